@@ -1,0 +1,46 @@
+# One static library per module: src/<dir>/*.cpp becomes orv_<name>, which
+# links only the modules named in DEPS, so a layering fault is a link error.
+# A module without sources yet is an interface target carrying its include
+# path and dependencies.
+function(orv_module name)
+    cmake_parse_arguments(M "" "DIR" "DEPS;PRIVATE_DEPS" ${ARGN})
+    if(NOT M_DIR)
+        set(M_DIR ${name})
+    endif()
+    file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${M_DIR}/*.cpp)
+    if(srcs)
+        add_library(orv_${name} STATIC ${srcs})
+        target_include_directories(orv_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+        target_link_libraries(orv_${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+    else()
+        add_library(orv_${name} INTERFACE)
+        target_include_directories(orv_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+        target_link_libraries(orv_${name} INTERFACE ${M_DEPS})
+    endif()
+endfunction()
+
+# tests/<dir>/*.cpp become one GoogleTest program per module; a module that
+# needs more (helper programs, tests with their own environment) adds them in
+# tests/<dir>/extra.cmake.
+function(orv_module_tests name)
+    cmake_parse_arguments(T "" "DIR" "DEPS" ${ARGN})
+    if(NOT T_DIR)
+        set(T_DIR ${name})
+    endif()
+    set(dir ${PROJECT_SOURCE_DIR}/tests/${T_DIR})
+    file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+    if(srcs)
+        add_executable(orv_${name}_tests ${srcs})
+        target_link_libraries(orv_${name}_tests PRIVATE orv_${name} ${T_DEPS}
+                              GTest::gtest GTest::gtest_main)
+        target_compile_definitions(orv_${name}_tests PRIVATE
+            ORV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+            ORV_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata")
+        gtest_discover_tests(orv_${name}_tests DISCOVERY_MODE PRE_TEST
+                             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+                             PROPERTIES LABELS ${name})
+    endif()
+    if(EXISTS ${dir}/extra.cmake)
+        include(${dir}/extra.cmake)
+    endif()
+endfunction()

@@ -1,0 +1,52 @@
+#pragma once
+// One conversion specification, such as «08.3f» or «#x», as used by
+// Orv::format, Orv::lexical_cast and every writer and reader of a value.
+
+#include <cstdint>
+#include <iosfwd>
+#include <stdexcept>
+
+namespace Orv {
+
+// A malformed format text, a wrong number of format arguments, or an invalid
+// conversion spec (then the text is the spec).
+class format_error: public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+// A plain value; every field may be set directly.
+struct Fmt {
+    enum FloatMode { FIXED = 0, AUTOFLOAT = 1, SCIENTIFIC = 2 };
+    enum Align { LEFT = 0, RIGHT = 1 };
+    enum Type { NUMERIC = 0, CHAR = 1, STRING = 2 };
+
+    std::uint32_t width = 0;
+    std::uint32_t precision = 6;
+    bool showpos = false;
+    // '0' means zero fill between sign or prefix and digits; a padded text
+    // uses the low 8 bits.
+    std::uint16_t fill = ' ';
+    // 2, 8, 10 or 16; 0 writes decimal and lets readers detect a prefix.
+    std::int32_t base = 10;
+    bool showbase = false;
+    FloatMode floatmode = AUTOFLOAT;
+    bool showpoint = false;
+    Align align = RIGHT;
+    bool uppercase = false;
+    Type type = STRING;
+
+    Fmt() = default;
+    // The defaults, then parse(spec).
+    Fmt(const char *spec);
+
+    // Reads «[%][#0-+]*[width][.precision]letter» on top of the current
+    // fields. Throws format_error with the whole spec text.
+    void parse(const char *spec);
+
+    // Sets the stream's flags (replaced as a whole), fill, width and
+    // precision from this spec.
+    void apply(std::ostream &os) const;
+};
+
+} // namespace Orv

@@ -1,0 +1,155 @@
+#include "strings/lexical.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <type_traits>
+
+namespace Orv {
+
+void LexicalConverter::result(const char *begin, const char *end)
+{
+    const std::size_t len = static_cast<std::size_t>(end - begin);
+    filled = true;
+    if (len >= fmt.width) {
+        buf.assign(begin, len);
+        return;
+    }
+    const char pad = static_cast<char>(fmt.fill & 0xff);
+    if (fmt.align == Fmt::LEFT) {
+        buf.assign(begin, len);
+        buf.append(fmt.width - len, pad);
+    } else {
+        buf.assign(fmt.width - len, pad);
+        buf.append(begin, len);
+    }
+}
+
+const std::string &LexicalConverter::get() const
+{
+    if (!filled)
+        throw lexical_error("conversion not performed");
+    return buf;
+}
+
+namespace {
+
+// Writes sign, prefix, zero fill and digits backwards from the end of a
+// scratch buffer big enough for every text of T (base 2 plus sign and a
+// two-character prefix) or for the width, whichever is larger.
+template<class T>
+void write_integer(LexicalConverter &c, T value)
+{
+    using U = std::make_unsigned_t<T>;
+    const Fmt &f = c.get_fmt();
+    if (f.type == Fmt::CHAR) {
+        const char ch = static_cast<char>(static_cast<unsigned char>(value));
+        c.result(&ch, &ch + 1);
+        return;
+    }
+
+    constexpr std::size_t fixed = std::numeric_limits<U>::digits + 3;
+    const std::size_t need = std::max<std::size_t>({fixed, f.width, f.precision});
+    char stack_buf[128];
+    std::unique_ptr<char[]> heap_buf;
+    char *buf = stack_buf;
+    if (need > sizeof stack_buf) {
+        heap_buf.reset(new char[need]);
+        buf = heap_buf.get();
+    }
+    char *const end = buf + need;
+    char *p = end;
+
+    bool negative = false;
+    U mag = static_cast<U>(value);
+    if constexpr (std::is_signed_v<T>) {
+        if (value < 0) {
+            negative = true;
+            mag = static_cast<U>(U(0) - mag);
+        }
+    }
+
+    const unsigned base = f.base == 0 ? 10u : static_cast<unsigned>(f.base);
+    const char *digits = f.uppercase ? "0123456789ABCDEF" : "0123456789abcdef";
+    if (mag == 0) {
+        *--p = '0';
+    } else if (base == 10) {
+        while (mag) {
+            *--p = static_cast<char>('0' + mag % 10);
+            mag /= 10;
+        }
+    } else {
+        while (mag) {
+            *--p = digits[mag % base];
+            mag /= base;
+        }
+    }
+
+    const char sign = negative ? '-' : f.showpos ? '+' : '\0';
+    if (f.fill == '0') {
+        std::size_t prefix = 0;
+        if (f.showbase && base != 10)
+            prefix = f.base == 8 ? 1 : 2;
+        std::size_t count = (sign ? 1 : 0) + prefix + static_cast<std::size_t>(end - p);
+        for (; count < f.width; ++count)
+            *--p = '0';
+    }
+    if (value != 0 && f.showbase) {
+        if (f.base == 2) {
+            *--p = f.uppercase ? 'B' : 'b';
+            *--p = '0';
+        } else if (f.base == 16) {
+            *--p = f.uppercase ? 'X' : 'x';
+            *--p = '0';
+        } else if (f.base == 8) {
+            *--p = '0';
+        }
+    }
+    if (sign)
+        *--p = sign;
+    c.result(p, end);
+}
+
+} // namespace
+
+void operator<<(LexicalConverter &c, char v)
+{
+    if (c.get_fmt().type == Fmt::NUMERIC)
+        write_integer(c, static_cast<signed char>(v));
+    else
+        c.result(&v, &v + 1);
+}
+
+void operator<<(LexicalConverter &c, signed char v) { write_integer(c, v); }
+void operator<<(LexicalConverter &c, short v) { write_integer(c, v); }
+void operator<<(LexicalConverter &c, int v) { write_integer(c, v); }
+void operator<<(LexicalConverter &c, long v) { write_integer(c, v); }
+void operator<<(LexicalConverter &c, long long v) { write_integer(c, v); }
+void operator<<(LexicalConverter &c, unsigned char v) { write_integer(c, v); }
+void operator<<(LexicalConverter &c, unsigned short v) { write_integer(c, v); }
+void operator<<(LexicalConverter &c, unsigned int v) { write_integer(c, v); }
+void operator<<(LexicalConverter &c, unsigned long v) { write_integer(c, v); }
+void operator<<(LexicalConverter &c, unsigned long long v) { write_integer(c, v); }
+
+void operator<<(LexicalConverter &c, bool v)
+{
+    if (c.get_fmt().type == Fmt::STRING)
+        c.result(v ? "true" : "false");
+    else
+        c.result(v ? "1" : "0");
+}
+
+void operator<<(LexicalConverter &c, const std::string &v)
+{
+    if (c.get_fmt().type == Fmt::NUMERIC)
+        throw format_mismatch("string conversion with numeric format");
+    c.result(v);
+}
+
+void operator<<(LexicalConverter &c, const char *v)
+{
+    const std::string s(v); // a null pointer throws std::logic_error here
+    c << s;
+}
+
+} // namespace Orv

@@ -1,0 +1,135 @@
+#pragma once
+// The meeting point of a value and its text under one conversion spec.
+//
+// Writers (operator<< on a converter) turn a value into text; readers
+// (operator>> on a const converter) parse a text strictly back into a value.
+// Built-in types never go through standard streams or locales. Other modules
+// add a writer and a reader of the same shape for their own enumerations;
+// they are found by argument-dependent lookup through LexicalConverter.
+
+#include "strings/fmt.h"
+
+#include <concepts>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+namespace Orv {
+
+// A text that cannot be converted, or a converter read before it was filled.
+class lexical_error: public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A value whose kind does not fit the spec's type.
+class format_mismatch: public lexical_error {
+public:
+    using lexical_error::lexical_error;
+};
+
+class LexicalConverter {
+public:
+    // Empty, for a writer to fill.
+    explicit LexicalConverter(const Fmt &fmt): fmt(fmt) {}
+    // Filled with text, for a reader.
+    LexicalConverter(const std::string &text, const Fmt &fmt)
+        : fmt(fmt), filled(true), buf(text) {}
+
+    const Fmt &get_fmt() const { return fmt; }
+    bool is_filled() const { return filled; }
+
+    // Stores a text, padded to the spec's width with its fill byte.
+    void result(const std::string &text) { result(text.data(), text.data() + text.size()); }
+    void result(const char *begin, const char *end);
+
+    // Throws lexical_error "conversion not performed" while unfilled.
+    const std::string &get() const;
+
+private:
+    Fmt fmt;
+    bool filled = false;
+    std::string buf;
+};
+
+// Writers of the built-in types.
+void operator<<(LexicalConverter &c, char v);
+void operator<<(LexicalConverter &c, signed char v);
+void operator<<(LexicalConverter &c, short v);
+void operator<<(LexicalConverter &c, int v);
+void operator<<(LexicalConverter &c, long v);
+void operator<<(LexicalConverter &c, long long v);
+void operator<<(LexicalConverter &c, unsigned char v);
+void operator<<(LexicalConverter &c, unsigned short v);
+void operator<<(LexicalConverter &c, unsigned int v);
+void operator<<(LexicalConverter &c, unsigned long v);
+void operator<<(LexicalConverter &c, unsigned long long v);
+void operator<<(LexicalConverter &c, bool v);
+void operator<<(LexicalConverter &c, float v);
+void operator<<(LexicalConverter &c, double v);
+void operator<<(LexicalConverter &c, long double v);
+void operator<<(LexicalConverter &c, const std::string &v);
+void operator<<(LexicalConverter &c, const char *v);
+
+template<class T>
+concept OStreamable = requires(std::ostream &os, const T &v) { os << v; };
+
+// Any other type goes through its stream insertion operator. The converter's
+// type is a template parameter checked first, so that looking up os << v for
+// a type of this namespace never recurses into this very constraint.
+template<class C, class T>
+    requires std::same_as<C, LexicalConverter> && OStreamable<T>
+void operator<<(C &c, const T &v)
+{
+    std::ostringstream os;
+    c.get_fmt().apply(os);
+    os << v;
+    c.result(os.str());
+}
+
+// Whether a value of T can be written: a writer of its own or a stream
+// insertion operator.
+template<class T>
+concept LexicallyWritable = requires(LexicalConverter &c, const T &v) { c << v; };
+
+// Readers of the built-in types. Each throws lexical_error "conversion not
+// performed" on an unfilled converter and leaves the target unchanged on any
+// failure.
+void operator>>(const LexicalConverter &c, std::string &v);
+void operator>>(const LexicalConverter &c, bool &v);
+void operator>>(const LexicalConverter &c, char &v);
+void operator>>(const LexicalConverter &c, signed char &v);
+void operator>>(const LexicalConverter &c, unsigned char &v);
+void operator>>(const LexicalConverter &c, short &v);
+void operator>>(const LexicalConverter &c, unsigned short &v);
+void operator>>(const LexicalConverter &c, int &v);
+void operator>>(const LexicalConverter &c, unsigned int &v);
+void operator>>(const LexicalConverter &c, long &v);
+void operator>>(const LexicalConverter &c, unsigned long &v);
+void operator>>(const LexicalConverter &c, long long &v);
+void operator>>(const LexicalConverter &c, unsigned long long &v);
+void operator>>(const LexicalConverter &c, float &v);
+void operator>>(const LexicalConverter &c, double &v);
+void operator>>(const LexicalConverter &c, long double &v);
+
+// Value to text.
+template<class T>
+std::string lexical_cast(const T &value, const Fmt &fmt = Fmt())
+{
+    LexicalConverter c(fmt);
+    c << value;
+    return c.get();
+}
+
+// Text to value; every check is the reader's.
+template<class T>
+T lexical_cast(const std::string &text, const Fmt &fmt = Fmt())
+{
+    LexicalConverter c(text, fmt);
+    T value{};
+    c >> value;
+    return value;
+}
+
+} // namespace Orv
