@@ -1,0 +1,1 @@
+orv_bench(format orv_strings)
