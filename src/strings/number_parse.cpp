@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <climits>
+#include <limits>
 #include <string>
 #include <type_traits>
 
@@ -29,11 +30,20 @@ int digit_value(char ch)
     throw lexical_error(format(fmt, std::string(text)));
 }
 
-// value times ten to the exponent, one rounding per step, no power function.
-// Once the value is zero or infinite further steps change nothing, so a huge
-// exponent ends there.
+// value (not negative) times ten to the exponent, one rounding per step, no
+// power function. Once the value is zero or infinite further steps change
+// nothing. From the smallest long double to beyond the largest, or back to
+// zero, takes fewer than 10000 steps, so a longer way ends where it would
+// without being walked.
 long double scale(long double value, long long exponent)
 {
+    constexpr long long span = 10000;
+    if (value != 0 && value <= LDBL_MAX) {
+        if (exponent > span)
+            return std::numeric_limits<long double>::infinity();
+        if (exponent < -span)
+            return 0;
+    }
     if (exponent > 0) {
         for (; exponent > 0 && value != 0 && value <= LDBL_MAX; --exponent)
             value *= 10;

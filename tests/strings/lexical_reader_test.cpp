@@ -294,6 +294,17 @@ TEST(LexicalReader, RealsOutOfRange)
     EXPECT_EQ(Orv::lexical_cast<double>("0.0000001e-2147483647"), 0.0);
     EXPECT_EQ(Orv::lexical_cast<double>("10000000e-2147483647"), 0.0);
 
+    // Long digit strings against long exponents: 1e4000 scaled down to just
+    // above the smallest long double, and far past it.
+    const std::string digits = "1" + std::string(4000, '0');
+    const long double smallest = Orv::lexical_cast<long double>(digits + "e-8950");
+    EXPECT_TRUE(smallest > 0 && smallest < 1e-4949L);
+    EXPECT_EQ(Orv::lexical_cast<long double>(digits + "e-10001"), 0);
+    EXPECT_EQ(Orv::lexical_cast<long double>("0." + digits + "e-20000"), 0);
+    const long double raised = Orv::lexical_cast<long double>("0." + std::string(5000, '0') + "1e9000");
+    EXPECT_TRUE(raised > 0.99999e3999L && raised < 1.00001e3999L);
+    EXPECT_EQ(Orv::lexical_cast<long double>(digits + digits + "e-1"), HUGE_VALL);
+
     // Beyond the target but within long double.
     EXPECT_EQ(Orv::lexical_cast<double>("1e400"), inf);
     EXPECT_EQ(Orv::lexical_cast<float>("1e39"), std::numeric_limits<float>::infinity());
