@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 
 namespace codec_testing {
 
@@ -61,6 +62,27 @@ std::vector<Step> steps(Orv::StringCodec::Codec::Decoder &decoder, const std::st
 std::string encoded(Orv::StringCodec::Codec::Encoder &&encoder, const ustring &text)
 {
     return Orv::StringCodec::encode(encoder, text);
+}
+
+std::string encoded_hex(Orv::StringCodec::Codec::Encoder &&encoder, const ustring &text)
+{
+    try {
+        return hex(encoded(std::move(encoder), text));
+    } catch (const Orv::StringCodec::codec_error &e) {
+        return e.what();
+    }
+}
+
+std::string decoded(Orv::StringCodec::Codec::Decoder &&decoder, const std::string &bytes)
+{
+    std::string text;
+    try {
+        for (unichar c: Orv::StringCodec::decode(decoder, bytes))
+            text += (text.empty() ? "" : " ") + u(c);
+    } catch (const Orv::StringCodec::codec_error &e) {
+        text = e.what();
+    }
+    return text;
 }
 
 } // namespace codec_testing

@@ -49,4 +49,11 @@ std::vector<Step> steps(Orv::StringCodec::Codec::Decoder &decoder, const std::st
 // The encoder's output for text, with its sync.
 std::string encoded(Orv::StringCodec::Codec::Encoder &&encoder, const ustring &text);
 
+// The same in hexadecimal ("41 5C"), or the text of the codec_error.
+std::string encoded_hex(Orv::StringCodec::Codec::Encoder &&encoder, const ustring &text);
+
+// The code points decoded from bytes ("U+0041 U+00A5"), or the text of the
+// codec_error.
+std::string decoded(Orv::StringCodec::Codec::Decoder &&decoder, const std::string &bytes);
+
 } // namespace codec_testing

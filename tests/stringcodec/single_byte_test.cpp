@@ -8,39 +8,26 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <utility>
 
 namespace {
 
 using namespace Orv::StringCodec;
 using codec_testing::bytes;
 using codec_testing::encoded;
-using codec_testing::error_of;
-using codec_testing::hex;
 using codec_testing::u;
 
-// Decoding each byte and encoding each code point in mode THROW; the result is
-// the code point or byte, or the error text.
+// Decoding one byte and encoding one code point in mode THROW: the code
+// point or byte, or the error text.
 std::string decoded(const Codec &codec, unsigned byte)
 {
-    const std::string input(1, static_cast<char>(byte));
-    std::string text;
-    try {
-        for (unichar c: decode(*codec.create_decoder(THROW), input))
-            text += u(c);
-    } catch (const codec_error &e) {
-        text = e.what();
-    }
-    return text;
+    return codec_testing::decoded(std::move(*codec.create_decoder(THROW)),
+                                  std::string(1, static_cast<char>(byte)));
 }
 
-std::string encoded_char(const Codec &codec, unichar c, ErrorMode mode = THROW)
+std::string encoded_char(const Codec &codec, unichar c)
 {
-    try {
-        return hex(encode(*codec.create_encoder(mode), ustring(1, c)));
-    } catch (const codec_error &e) {
-        return e.what();
-    }
+    return codec_testing::encoded_hex(std::move(*codec.create_encoder(THROW)), ustring(1, c));
 }
 
 TEST(SingleByte, Decodes)
