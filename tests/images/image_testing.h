@@ -48,12 +48,13 @@ inline const char *format_name(Orv::Graphics::PixelFormat fmt)
     return fmt <= Orv::Graphics::BGRX ? names[fmt] : "?";
 }
 
-// "RGB 3x5 stride 9", or the error as "bad: text" / "unsupported: text" /
-// "other: text".
-inline std::string outcome(const std::string &bytes)
+// What f, which returns an Image, comes to: "RGB 3x5 stride 9", or the
+// error as "bad: text" / "unsupported: text" / "other: text".
+template<class F>
+std::string describe(F f)
 {
     try {
-        const Orv::Graphics::Image image = decode(bytes);
+        const Orv::Graphics::Image image = f();
         std::ostringstream text;
         text << format_name(image.get_format()) << ' ' << image.get_width() << 'x' << image.get_height()
              << " stride " << image.get_stride();
@@ -65,6 +66,22 @@ inline std::string outcome(const std::string &bytes)
     } catch (const std::exception &e) {
         return std::string("other: ") + e.what();
     }
+}
+
+// The outcome of decoding bytes from memory.
+inline std::string outcome(const std::string &bytes)
+{
+    return describe([&] { return decode(bytes); });
+}
+
+// The outcome of decoding a file by its name.
+inline std::string file_outcome(const std::string &path)
+{
+    return describe([&] {
+        Orv::Graphics::Image image;
+        image.load_file(path);
+        return image;
+    });
 }
 
 // A read-only stream over a string that may deliver fewer bytes than asked
