@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -271,6 +272,24 @@ TEST(Conformance, JpegFiles)
     expect_same_block("jpeg/generated", {"baseline-420.jpg", "progressive.jpg", "restart-every-row.jpg",
                                          "optimized-huffman.jpg", "arithmetic.jpg"});
     expect_same_block("jpeg/upstream", {"testimgint.jpg", "testimgari.jpg"});
+}
+
+// Copies of good files with a few bytes changed: each decodes or is refused
+// with the loaders' own errors.
+TEST(Conformance, CorruptedCopies)
+{
+    std::mt19937 random(12345);
+    for (const char *name: {"pngsuite/png/basi2c08.png", "bmpsuite/g/pal8.bmp", "jpeg/generated/progressive.jpg",
+                            "jpeg/generated/baseline-420.jpg"}) {
+        const std::string good = read_file(testdata(name));
+        for (int copy = 0; copy < 150; ++copy) {
+            std::string bad = good;
+            for (int n = 0; n < 4; ++n)
+                bad[3 + random() % (bad.size() - 3)] = static_cast<char>(random());
+            const std::string result = OrvTest::outcome(bad);
+            EXPECT_FALSE(result.starts_with("other: ")) << name << ' ' << copy << ": " << result;
+        }
+    }
 }
 
 } // namespace
