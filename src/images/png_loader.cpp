@@ -11,6 +11,7 @@
 #include <csetjmp>
 #include <limits>
 #include <new>
+#include <stdexcept>
 #include <vector>
 
 namespace Orv::Graphics {
@@ -67,6 +68,10 @@ bool PngLoader::detect(const std::string &signature)
 
 PngLoader::PngLoader(IO::Base &io, unsigned consumed): priv(std::make_unique<Private>())
 {
+    // libpng would take more through its error exit, which is not armed
+    // here.
+    if (consumed > 8)
+        throw std::invalid_argument("PngLoader::PngLoader");
     priv->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &priv->failure, on_error, nullptr);
     if (!priv->png)
         throw std::bad_alloc();

@@ -21,9 +21,10 @@ public:
     // The eight-byte PNG signature (as many of its bytes as given, up to 8).
     static bool detect(const std::string &signature);
 
-    // consumed: how many signature bytes the caller has read already. io
-    // must outlive the loader. Throws std::bad_alloc when libpng cannot
-    // create its structures.
+    // consumed: how many signature bytes the caller has read already (at
+    // most 8, else std::invalid_argument "PngLoader::PngLoader"). io must
+    // outlive the loader. Throws std::bad_alloc when libpng cannot create
+    // its structures.
     explicit PngLoader(IO::Base &io, unsigned consumed = 0);
     ~PngLoader() override;
 

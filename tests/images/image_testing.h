@@ -2,15 +2,13 @@
 // Helpers of the image tests: files read whole, decoding from memory, and
 // the outcome of a decode as one comparable text.
 
+#include "../io/test_streams.h"
 #include "images/exceptions.h"
 #include "images/image.h"
-#include "io/exceptions.h"
 #include "io/memory.h"
-#include "io/seekable.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <exception>
 #include <fstream>
 #include <iterator>
@@ -84,64 +82,29 @@ inline std::string file_outcome(const std::string &path)
     });
 }
 
-// A read-only stream over a string that may deliver fewer bytes than asked
-// (at most `piece` per read, which is no error) and may fail: a read that
-// reaches `fail_at` throws std::runtime_error "disk gone".
-class TestStream: public Orv::IO::Seekable {
+// A stream over a string that may deliver fewer bytes than asked (at most
+// `piece` per read, which is no error) and may fail: a read that would
+// reach `fail_at` throws std::runtime_error "disk gone".
+class TestStream: public StringFile {
 public:
     explicit TestStream(std::string bytes, unsigned piece = ~0u, std::size_t fail_at = std::string::npos)
-        : data(std::move(bytes)), piece(piece), fail_at(fail_at)
+        : StringFile(std::move(bytes), Orv::IO::M_READ), piece(piece), fail_at(fail_at)
     {
     }
-
-    void set_block(bool) override {}
-    void set_inherit(bool) override {}
-    Orv::IO::Handle &get_handle(Orv::IO::Mode) override { throw std::logic_error("TestStream::get_handle"); }
-
-    Orv::IO::SeekOffset seek(Orv::IO::SeekOffset offset, Orv::IO::SeekType type) override
-    {
-        Orv::IO::SeekOffset target = offset;
-        if (type == Orv::IO::S_CUR)
-            target += static_cast<Orv::IO::SeekOffset>(pos);
-        else if (type == Orv::IO::S_END)
-            target += static_cast<Orv::IO::SeekOffset>(data.size());
-        if (target < 0 || target > static_cast<Orv::IO::SeekOffset>(data.size()))
-            throw Orv::IO::bad_seek(offset, type);
-        pos = static_cast<std::size_t>(target);
-        return target;
-    }
-    Orv::IO::SeekOffset tell() const override { return static_cast<Orv::IO::SeekOffset>(pos); }
 
 protected:
-    unsigned do_write(const char *, unsigned) override { throw std::logic_error("TestStream::write"); }
     unsigned do_read(char *buffer, unsigned size) override
     {
-        const std::size_t n = std::min<std::size_t>({size, piece, data.size() - pos});
-        if (fail_at != std::string::npos && pos + n >= fail_at && n > 0)
+        const std::size_t n = std::min<std::size_t>({size, piece, pos < data.size() ? data.size() - pos : 0});
+        if (fail_at != std::string::npos && n > 0 && pos + n >= fail_at)
             throw std::runtime_error("disk gone");
-        std::memcpy(buffer, data.data() + pos, n);
-        pos += n;
-        return static_cast<unsigned>(n);
+        return StringFile::do_read(buffer, static_cast<unsigned>(n));
     }
 
 private:
-    std::string data;
-    std::size_t pos = 0;
     unsigned piece;
     std::size_t fail_at;
 };
-
-// The text of what f throws.
-template<class F>
-std::string thrown_text(F f)
-{
-    try {
-        f();
-    } catch (const std::exception &e) {
-        return e.what();
-    }
-    return "(nothing thrown)";
-}
 
 // The pixel block as a string, for comparisons.
 inline std::string block(const Orv::Graphics::Image &image)

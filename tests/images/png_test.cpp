@@ -1,8 +1,10 @@
 #include "image_testing.h"
+#include "images/png_loader.h"
 #include "png_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -154,6 +156,21 @@ TEST(PngLoader, StreamErrorsPassThroughTheLibrary)
         Image image;
         EXPECT_EQ(OrvTest::thrown_text([&] { image.load_io(io); }), "disk gone") << at;
     }
+}
+
+TEST(PngLoader, ConsumedSignatureBytes)
+{
+    const PngPicture p = grey_picture();
+    const std::string file = png_file(p);
+    Orv::IO::Memory io(file.data(), static_cast<unsigned>(file.size()));
+    io.seek(8, Orv::IO::S_SET);
+    PngLoader loader(io, 8);
+    Image image;
+    image.load(loader);
+    EXPECT_EQ(block(image), bottom_up(p.rows));
+
+    EXPECT_EQ(OrvTest::thrown_text([&] { PngLoader(io, 9); }), "PngLoader::PngLoader");
+    EXPECT_THROW(PngLoader(io, 9), std::invalid_argument);
 }
 
 } // namespace
