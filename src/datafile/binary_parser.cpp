@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdint>
 #include <stdexcept>
+#include <type_traits>
 
 namespace Orv::DataFile {
 
@@ -121,6 +122,31 @@ BinaryParser::InfoPtr BinaryParser::parse_keyword(bool required)
     return get_item(keywords, parse_int32());
 }
 
+template<class Put>
+void BinaryParser::parse_args(const std::string &signature, Put put)
+{
+    for (unsigned i = 0; i < signature.size(); ++i) {
+        const char letter = signature[i];
+        switch (letter) {
+        case 'b':
+            put(i, letter, parse_bool());
+            break;
+        case 'e':
+            put(i, letter, parse_symbol());
+            break;
+        case 'f':
+            put(i, letter, parse_float());
+            break;
+        case 'i':
+            put(i, letter, parse_int());
+            break;
+        case 's':
+            put(i, letter, parse_string());
+            break;
+        }
+    }
+}
+
 Statement BinaryParser::parse()
 {
     return parse_next(false);
@@ -144,27 +170,16 @@ Statement BinaryParser::parse_statement(const StatementInfo &info, unsigned dept
     st.keyword = info.key.keyword;
     st.valid = true;
     st.source = src;
-    const std::string &signature = info.key.signature;
-    st.args.reserve(signature.size());
-    for (char letter: signature) {
-        switch (letter) {
-        case 'b':
-            st.args.emplace_back('b', parse_bool());
-            break;
-        case 'e':
-            st.args.emplace_back('e', Symbol(parse_symbol()));
-            break;
-        case 'f':
-            st.args.emplace_back('f', parse_float());
-            break;
-        case 'i':
-            st.args.emplace_back('i', parse_int());
-            break;
-        case 's':
-            st.args.emplace_back('s', parse_string());
-            break;
+    st.args.reserve(info.key.signature.size());
+    parse_args(info.key.signature, [&st](unsigned, char letter, auto value) {
+        if constexpr (std::is_same_v<decltype(value), std::string>) {
+            if (letter == 'e') {
+                st.args.emplace_back('e', Symbol(value));
+                return;
+            }
         }
-    }
+        st.args.emplace_back(letter, std::move(value));
+    });
     const unsigned count = parse_count();
     if (count > 0)
         check_depth(depth);
@@ -224,26 +239,7 @@ bool BinaryParser::parse_and_load(unsigned level, Loader &loader, const LoaderAc
     const InfoPtr info = std::move(cur_info);
     cur_info.reset();
     ArgumentStore store(*info);
-    const std::string &signature = info->key.signature;
-    for (unsigned i = 0; i < signature.size(); ++i) {
-        switch (signature[i]) {
-        case 'b':
-            store.set(i, parse_bool());
-            break;
-        case 'e':
-            store.set(i, parse_symbol());
-            break;
-        case 'f':
-            store.set(i, parse_float());
-            break;
-        case 'i':
-            store.set(i, parse_int());
-            break;
-        case 's':
-            store.set(i, parse_string());
-            break;
-        }
-    }
+    parse_args(info->key.signature, [&store](unsigned i, char, auto value) { store.set(i, std::move(value)); });
     if (!sub_remaining.empty() && sub_remaining.back() > 0)
         --sub_remaining.back();
     const unsigned count = parse_count();

@@ -64,6 +64,11 @@ private:
     // The next whole statement at the innermost level, counted against it.
     Statement parse_next(bool required);
     Statement parse_statement(const StatementInfo &info, unsigned depth);
+    // Reads the arguments of a signature in order, handing each to put with
+    // its index and letter: bool, long long, double, or std::string (the
+    // text of 's' and 'e').
+    template<class Put>
+    void parse_args(const std::string &signature, Put put);
 
     std::map<int, InfoPtr> keywords;
     std::map<unsigned, std::string> strings;

@@ -1,5 +1,7 @@
 #include "datafile/input.h"
 
+#include "io/zlib_compressed.h"
+
 namespace Orv::DataFile {
 
 Input::Input(IO::Base &in): in(&in) {}
@@ -12,7 +14,8 @@ Input::~Input()
 
 void Input::start_decompression()
 {
-    // needs the zlib stream
+    decompressors.push_back(std::make_unique<IO::ZlibCompressed>(*in, IO::M_READ, 9));
+    in = decompressors.back().get();
 }
 
 } // namespace Orv::DataFile

@@ -1,7 +1,10 @@
 #include "datafile/data_errors.h"
 #include "datafile/parser.h"
 #include "io/memory.h"
+#include "binary_writer.h"
 #include "parse_helpers.h"
+
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +109,41 @@ TEST(Parser, ErrorsLeaveItNotGood)
     EXPECT_FALSE(parser);
     EXPECT_EQ(parser.peek(0), nullptr);
     EXPECT_EQ(error_text([&] { parser.parse(); }), "Parser::parse() !good");
+}
+
+std::string zlib(const std::string &data)
+{
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    std::string out(size, '\0');
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef *>(out.data()), &size,
+                        reinterpret_cast<const Bytef *>(data.data()), static_cast<uLong>(data.size()), 9),
+              Z_OK);
+    out.resize(size);
+    return out;
+}
+
+TEST(Parser, CompressedRest)
+{
+    // One byte after the ";" is looked ahead: a newline goes there.
+    const std::string text = "a 1;\n__z;\n" + zlib("b 2;\nc { d; };\n__z;\n" + zlib("e;\n")) + "never read";
+    EXPECT_EQ(parse_dump(text), "a:i 1\nb:i 2\nc {d}\ne\n");
+
+    // In the binary form the data starts right after the statement, and the
+    // definitions hold on in it.
+    DataFileTest::BinaryWriter w;
+    w.kwd(1, "__z", "");
+    w.kwd(2, "k", "s");
+    w.bytes += std::string("\x01\x00", 2) + zlib(std::string("\x02\x01x\x00", 4));
+    EXPECT_EQ(parse_dump(w.bytes), "k:s \"x\"\n");
+
+    // Lines go on counting in the decompressed text.
+    EXPECT_EQ(parse_dump("a;\n__z;\n" + zlib("b;\nc };")), "a\nb\nerror: t:4: Orv::DataFile::syntax_error (at '}')");
+
+    const std::string whole = zlib("b;\nc;\nd;\n");
+    const std::string cut = parse_dump("a;\n__z;\n" + whole.substr(0, whole.size() - 6));
+    // Data cut short is an error, wherever the cut falls.
+    EXPECT_TRUE(cut.starts_with("a\nb\n")) << cut;
+    EXPECT_TRUE(cut.ends_with(": Orv::IO::zlib_error (inflate: buffer error)")) << cut;
 }
 
 } // namespace
