@@ -2,6 +2,7 @@
 
 #include "datafile/binary_parser.h"
 #include "datafile/data_errors.h"
+#include "datafile/json_parser.h"
 #include "datafile/text_parser.h"
 #include "strings/format.h"
 
@@ -12,8 +13,11 @@ namespace Orv::DataFile {
 Parser::Parser(IO::Base &stream, const std::string &source)
     : in(stream), main_src(source), src(source)
 {
-    in.peek();
-    mode = std::make_unique<TextParser>(in, src);
+    // '[' and '{' differ in bit 5 only.
+    if ((in.peek() & 0xDF) == '[')
+        mode = std::make_unique<JsonParser>(in, src);
+    else
+        mode = std::make_unique<TextParser>(in, src);
 }
 
 Parser::~Parser() = default;

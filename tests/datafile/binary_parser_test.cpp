@@ -15,14 +15,10 @@
 namespace {
 
 using DataFileTest::BinaryWriter;
+using DataFileTest::bytes;
 using DataFileTest::parse_dump;
 using Orv::DataFile::FloatBits;
 using Orv::DataFile::Statement;
-
-std::string bytes(std::initializer_list<unsigned char> list)
-{
-    return std::string(list.begin(), list.end());
-}
 
 // The worked example of the form, byte for byte.
 const std::string example = bytes({

@@ -7,10 +7,16 @@
 
 #include <bit>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 
 namespace DataFileTest {
+
+inline std::string bytes(std::initializer_list<unsigned char> list)
+{
+    return std::string(list.begin(), list.end());
+}
 
 class BinaryWriter {
 public:

@@ -17,6 +17,8 @@
 namespace {
 
 using DataFileTest::BinaryWriter;
+using DataFileTest::bytes;
+using DataFileTest::Source;
 using Orv::DataFile::ArgumentStore;
 using Orv::DataFile::Loader;
 using Orv::DataFile::Parser;
@@ -89,17 +91,6 @@ std::string load_level(Parser &parser, unsigned level, const std::set<std::strin
         }
     }
     return log;
-}
-
-struct Source {
-    explicit Source(const std::string &text): text(text) {}
-    std::string text;
-    Orv::IO::Memory stream{text.data(), static_cast<unsigned>(text.size())};
-};
-
-std::string bytes(std::initializer_list<unsigned char> list)
-{
-    return std::string(list.begin(), list.end());
 }
 
 // Reads the text "__bin;" that starts every binary stream.

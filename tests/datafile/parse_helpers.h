@@ -5,6 +5,9 @@
 #include "datafile/parser.h"
 #include "io/memory.h"
 
+#include <gtest/gtest.h>
+
+#include <cstddef>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,6 +85,26 @@ inline std::string parse_dump(const std::string &data, const std::string &source
         return result + "error: " + e.what();
     }
 }
+
+// One input and what parse_dump makes of it.
+struct DumpCase {
+    const char *input;
+    const char *result;
+};
+
+template<std::size_t N>
+void check_dumps(const DumpCase (&cases)[N])
+{
+    for (const DumpCase &c: cases)
+        EXPECT_EQ(parse_dump(c.input), c.result) << c.input;
+}
+
+// A text and a memory stream over it.
+struct Source {
+    explicit Source(const std::string &text): text(text) {}
+    std::string text;
+    Orv::IO::Memory stream{text.data(), static_cast<unsigned>(text.size())};
+};
 
 template<class F>
 std::string error_text(F f)

@@ -14,14 +14,9 @@ namespace {
 
 using DataFileTest::error_text;
 using DataFileTest::parse_dump;
+using DataFileTest::Source;
 using Orv::DataFile::Parser;
 using Orv::DataFile::Statement;
-
-struct Source {
-    explicit Source(const std::string &text): text(text) {}
-    std::string text;
-    Orv::IO::Memory stream{text.data(), static_cast<unsigned>(text.size())};
-};
 
 TEST(Parser, EmptyStream)
 {
@@ -31,6 +26,20 @@ TEST(Parser, EmptyStream)
     EXPECT_FALSE(parser);
     EXPECT_FALSE(parser.parse().valid);
     EXPECT_EQ(parser.peek(0), nullptr);
+}
+
+TEST(Parser, FirstByteChoosesTheForm)
+{
+    const DataFileTest::DumpCase cases[] = {
+        {"[1]", "[]:i 1\n"},
+        {"{\"a\": 1}", "a:i 1\n"},
+        {"a 1;", "a:i 1\n"},
+        {" [1]", "error: t:1: Orv::DataFile::parse_error (after '[')"},
+        {"\n{}", "error: t:2: Orv::DataFile::syntax_error (at '{')"},
+        {"\xEF\xBB\xBF[1]", "error: t:1: Orv::DataFile::parse_error (after '\xEF')"},
+        {"__bin;\n[1]", "error: t:2: Orv::key_error (int(-37))"},
+    };
+    DataFileTest::check_dumps(cases);
 }
 
 TEST(Parser, TruthIsGoodAndMoreInput)

@@ -15,20 +15,9 @@ using DataFileTest::parse_dump;
 using Orv::DataFile::Statement;
 using Orv::DataFile::Token;
 
-struct Case {
-    const char *input;
-    const char *result;
-};
-
-void check(const Case *begin, const Case *end)
-{
-    for (const Case *c = begin; c != end; ++c)
-        EXPECT_EQ(parse_dump(c->input), c->result) << c->input;
-}
-
 TEST(TextParser, Statements)
 {
-    const Case cases[] = {
+    const DataFileTest::DumpCase cases[] = {
         {"color 1.0 0.5 0.0 1;", "color:fffi 1 0.5 0 1\n"},
         {"file \"mesh.mesh\" { slice 1024 380; object \"ground\" \"mesh\"; };",
          "file:s \"mesh.mesh\" {slice:ii 1024 380; object:ss \"ground\" \"mesh\"}\n"},
@@ -46,12 +35,12 @@ TEST(TextParser, Statements)
         {"", ""},
         {"  \n\t ", ""},
     };
-    check(std::begin(cases), std::end(cases));
+    DataFileTest::check_dumps(cases);
 }
 
 TEST(TextParser, Comments)
 {
-    const Case cases[] = {
+    const DataFileTest::DumpCase cases[] = {
         {"a /* x */ 1;", "a:i 1\n"},
         {"a // x\n1;", "a:i 1\n"},
         {"/*/ b 2;", "b:i 2\n"},
@@ -63,12 +52,12 @@ TEST(TextParser, Comments)
         {"a; /* open", "a\nerror: t:1: Orv::DataFile::parse_error (at end of input)"},
         {"a; /*/", "a\n"},
     };
-    check(std::begin(cases), std::end(cases));
+    DataFileTest::check_dumps(cases);
 }
 
 TEST(TextParser, EndOfInput)
 {
-    const Case cases[] = {
+    const DataFileTest::DumpCase cases[] = {
         // Without the final ";" a statement still ends with the input.
         {"foo { a 1; }", "foo {a:i 1}\n"},
         {"foo { a 1;", "foo {a:i 1}\n"},
@@ -81,12 +70,12 @@ TEST(TextParser, EndOfInput)
         {"a \"open", "error: t:1: Orv::DataFile::syntax_error (at end of input)"},
         {"b; a", "b\n"},
     };
-    check(std::begin(cases), std::end(cases));
+    DataFileTest::check_dumps(cases);
 }
 
 TEST(TextParser, Errors)
 {
-    const Case cases[] = {
+    const DataFileTest::DumpCase cases[] = {
         {"k -x;", "error: t:1: Orv::DataFile::parse_error (after '-x')"},
         {"k 1a;", "error: t:1: Orv::DataFile::parse_error (after '1a')"},
         {"k 12a;", "error: t:1: Orv::DataFile::parse_error (after '12a')"},
@@ -114,7 +103,7 @@ TEST(TextParser, Errors)
         {"a\n{\n}\nb;", "error: t:4: Orv::DataFile::syntax_error (at 'b')"},
         {"a 1 }", "error: t:1: Orv::DataFile::syntax_error (at '}')"},
     };
-    check(std::begin(cases), std::end(cases));
+    DataFileTest::check_dumps(cases);
 }
 
 TEST(TextParser, ErrorsNameSourceAndLine)
