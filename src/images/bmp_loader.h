@@ -3,7 +3,9 @@
 // engine itself: 8 bits give COLOR_INDEX (the palette is skipped), 24 BGR,
 // 32 BGRX. Rows keep their padding to a multiple of 4 bytes.
 //
-// Reads only forward, one read per row, straight into the image's block.
+// Reads forward, one read per row, straight into the image's block. A
+// stream that can seek is first measured (a seek to its end and back), so
+// that a block its data cannot fill is refused before it is allocated.
 
 #include "images/registered_image_loader.h"
 

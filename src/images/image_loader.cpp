@@ -97,11 +97,13 @@ std::unique_ptr<ImageLoader> ImageLoader::open_io(IO::Seekable &io)
 }
 
 void ImageLoader::allocate(Image::Data &data, PixelFormat fmt, std::uint64_t width, std::uint64_t height,
-                           std::uint64_t stride)
+                           std::uint64_t stride, std::uint64_t available)
 {
     constexpr std::uint64_t limit = std::numeric_limits<std::uint32_t>::max();
     if (width > limit || height > limit || stride > limit || (height != 0 && stride > limit / height))
         throw unsupported_image_format("image too large");
+    if (stride * height > available)
+        throw bad_image_data("premature end of file");
     data.pixels.reset(new std::uint8_t[stride * height]);
     data.fmt = fmt;
     data.width = static_cast<std::uint32_t>(width);

@@ -9,6 +9,7 @@
 
 #include "images/image.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -64,9 +65,12 @@ protected:
     // Sets every field of data, with a new block of stride × height bytes.
     // Sizes are taken in 64 bits: a picture whose stride or block does not
     // fit in 32 bits is refused with unsupported_image_format
-    // "image too large" before anything is allocated or changed.
+    // "image too large", then a block larger than available (the bytes the
+    // stream can still deliver, for a loader that reads the block as it is
+    // stored) with bad_image_data "premature end of file", both before
+    // anything is allocated or changed.
     static void allocate(Image::Data &data, PixelFormat fmt, std::uint64_t width, std::uint64_t height,
-                         std::uint64_t stride);
+                         std::uint64_t stride, std::uint64_t available = UINT64_MAX);
 
 private:
     std::unique_ptr<IO::Base> source;

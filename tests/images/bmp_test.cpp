@@ -101,9 +101,27 @@ TEST(BmpLoader, Outcomes)
         // Each number fits, the block (65536 × 65536 × 4) does not.
         {"block too large", Bmp().width(0x10000).height(0x10000).bits(32), "unsupported: image too large"},
         {"most negative height", Bmp().height(INT32_MIN).bits(32), "unsupported: image too large"},
+        // Rows of no width: nothing to read, however many there are.
+        {"no width", Bmp().width(0).height(0x7FFFFFFF), "BGR 0x2147483647 stride 0"},
     };
     for (const Case &c: cases)
         EXPECT_EQ(outcome(c.bmp.file()), c.expected) << c.name;
+}
+
+// A header of a few bytes asking for 1 GB: refused before the block is
+// allocated, so the image is left as it was.
+TEST(BmpLoader, BlockLargerThanTheDataIsRefusedFirst)
+{
+    const std::string file = Bmp().width(0x4000).height(0x4000).bits(32).rows(bottom_row).file();
+    for (unsigned consumed: {0u, 2u}) {
+        Orv::IO::Memory io(file.data(), static_cast<unsigned>(file.size()));
+        io.seek(consumed, Orv::IO::S_SET);
+        BmpLoader loader(io, consumed);
+        Image image;
+        EXPECT_EQ(thrown_text([&] { image.load(loader); }), "premature end of file") << consumed;
+        EXPECT_EQ(image.get_width(), 0u);
+        EXPECT_EQ(image.get_pixels(), nullptr);
+    }
 }
 
 TEST(BmpLoader, RowsKeepTheirPaddingBottomRowFirst)
