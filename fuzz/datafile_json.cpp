@@ -1,0 +1,15 @@
+// The data-file parser on its JSON form: inputs that do not open with an
+// array or an object belong to the text target and are left out.
+
+#include "datafile_driver.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size == 0 || (data[0] != '[' && data[0] != '{'))
+        return -1;
+    OrvFuzz::parse_statements(reinterpret_cast<const char *>(data), size, false);
+    return 0;
+}

@@ -1,0 +1,9 @@
+// JPEG pictures, decoded through the image-loader registry.
+
+#include "image_driver.h"
+#include "images/jpeg_loader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    return OrvFuzz::decode_format<Orv::Graphics::JpegLoader>(data, size);
+}

@@ -1,0 +1,9 @@
+// PNG pictures, decoded through the image-loader registry.
+
+#include "image_driver.h"
+#include "images/png_loader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    return OrvFuzz::decode_format<Orv::Graphics::PngLoader>(data, size);
+}
