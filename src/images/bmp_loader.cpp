@@ -2,7 +2,7 @@
 
 #include "images/exceptions.h"
 #include "images/read_fully.h"
-#include "io/seekable.h"
+#include "io/base.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -30,19 +30,6 @@ void read_or_fail(IO::Base &io, unsigned char *buffer, unsigned size)
 {
     if (read_fully(io, reinterpret_cast<char *>(buffer), size) != size)
         throw bad_image_data("premature end of file");
-}
-
-// What is left of a stream that can tell its position; unbounded for any
-// other stream.
-std::uint64_t bytes_left(IO::Base &io)
-{
-    auto *seekable = dynamic_cast<IO::Seekable *>(&io);
-    if (!seekable)
-        return UINT64_MAX;
-    const IO::SeekOffset here = seekable->tell();
-    const IO::SeekOffset end = seekable->seek(0, IO::S_END);
-    seekable->seek(here, IO::S_SET);
-    return end > here ? static_cast<std::uint64_t>(end - here) : 0;
 }
 
 } // namespace
@@ -111,8 +98,6 @@ void BmpLoader::load(Image::Data &data)
 
     if (static_cast<std::int32_t>(width) < 0)
         throw unsupported_image_format("negative width");
-    // A header of a few bytes can ask for gigabytes: the block must fit in
-    // what the stream still holds before it is allocated.
     allocate(data, fmt, width, height, stride, bytes_left(io));
     // Rows of no width hold no bytes, however many the header counts.
     if (stride == 0)

@@ -111,4 +111,15 @@ void ImageLoader::allocate(Image::Data &data, PixelFormat fmt, std::uint64_t wid
     data.stride = static_cast<std::uint32_t>(stride);
 }
 
+std::uint64_t ImageLoader::bytes_left(IO::Base &io)
+{
+    auto *seekable = dynamic_cast<IO::Seekable *>(&io);
+    if (!seekable)
+        return UINT64_MAX;
+    const IO::SeekOffset here = seekable->tell();
+    const IO::SeekOffset end = seekable->seek(0, IO::S_END);
+    seekable->seek(here, IO::S_SET);
+    return end > here ? static_cast<std::uint64_t>(end - here) : 0;
+}
+
 } // namespace Orv::Graphics

@@ -65,12 +65,16 @@ protected:
     // Sets every field of data, with a new block of stride × height bytes.
     // Sizes are taken in 64 bits: a picture whose stride or block does not
     // fit in 32 bits is refused with unsupported_image_format
-    // "image too large", then a block larger than available (the bytes the
-    // stream can still deliver, for a loader that reads the block as it is
-    // stored) with bad_image_data "premature end of file", both before
-    // anything is allocated or changed.
+    // "image too large", then a block larger than available (the most the
+    // rest of the stream can yield, where the loader knows it) with
+    // bad_image_data "premature end of file", both before anything is
+    // allocated or changed: a header of a few bytes can ask for gigabytes.
     static void allocate(Image::Data &data, PixelFormat fmt, std::uint64_t width, std::uint64_t height,
                          std::uint64_t stride, std::uint64_t available = UINT64_MAX);
+
+    // What is left of a stream that can seek, measured by a seek to its end
+    // and back; UINT64_MAX for any other stream.
+    static std::uint64_t bytes_left(IO::Base &io);
 
 private:
     std::unique_ptr<IO::Base> source;

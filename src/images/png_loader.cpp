@@ -127,7 +127,10 @@ void PngLoader::read(Image::Data &data)
         throw unsupported_image_format("unknown color type");
     }
     const std::uint64_t stride = std::uint64_t(width) * channels;
-    allocate(data, fmt, width, height, stride);
+    // Deflate yields at most 1032 bytes for each byte it reads, and the
+    // rows come inflated with a filter byte each.
+    const std::uint64_t left = bytes_left(*static_cast<IO::Base *>(png_get_io_ptr(png)));
+    allocate(data, fmt, width, height, stride, left > UINT64_MAX / 1032 ? UINT64_MAX : left * 1032);
 
     std::uint8_t *const pixels = data.pixels.get();
     if (interlace == PNG_INTERLACE_ADAM7) {

@@ -31,7 +31,9 @@ public:
     // Throws bad_image_data with libpng's message for any error it reports
     // (a short read included: "premature end of file"), what the stream
     // throws, and unsupported_image_format "depth!=8", "unknown color type",
-    // "image too large".
+    // "image too large". On a stream that can seek, a picture larger than
+    // the rest of the stream can inflate to is refused as "premature end of
+    // file" before its block is allocated.
     void load(Image::Data &data) override;
 
 private:

@@ -128,6 +128,30 @@ TEST(PngLoader, LibraryErrorsAreBadImageData)
     EXPECT_EQ(outcome(file.substr(0, 8)), "bad: premature end of file");
 }
 
+// A header asking for 65055 × 30722 grey-and-alpha pixels (4 GB) ahead of
+// a few bytes of data: refused before the block is allocated, so the image
+// is left as it was. Data as compressed as deflate goes still decodes.
+TEST(PngLoader, BlockLargerThanTheDataCanInflateToIsRefusedFirst)
+{
+    const std::string ihdr = OrvTest::be32(65055) + OrvTest::be32(30722) + std::string("\x08\x04\0\0\0", 5);
+    const std::string file = std::string("\x89PNG\r\n\x1a\n", 8) + png_chunk("IHDR", ihdr) +
+                             png_chunk("IDAT", std::string("\x78\x9c\x01\x02\x00", 5));
+    Orv::IO::Memory io(file.data(), static_cast<unsigned>(file.size()));
+    PngLoader loader(io);
+    Image image;
+    EXPECT_EQ(OrvTest::thrown_text([&] { image.load(loader); }), "premature end of file");
+    EXPECT_EQ(image.get_width(), 0u);
+    EXPECT_EQ(image.get_pixels(), nullptr);
+
+    const PngPicture zeros{.width = 4000, .height = 1000, .color_type = 0,
+                           .rows = std::vector<std::string>(1000, std::string(4000, '\0')), .extra = "",
+                           .interlaced = false};
+    const std::string packed = png_file(zeros);
+    // Over 1000 bytes of picture for each byte of the file.
+    ASSERT_LT(packed.size() * 1000, 4000u * 1000u);
+    EXPECT_EQ(outcome(packed), "LUMINANCE 4000x1000 stride 4000");
+}
+
 TEST(PngLoader, EveryCutOfTheFileIsRefused)
 {
     const std::string file = png_file(grey_picture());
