@@ -4,10 +4,9 @@
 // the decoder interface held.
 
 #include "stringcodec/codec.h"
+#include "invariant.h"
 #include "stringcodec/codec_error.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -18,8 +17,7 @@ namespace SC = Orv::StringCodec;
 
 [[noreturn]] inline void broken(const char *what, const SC::Codec &codec, SC::ErrorMode mode)
 {
-    std::fprintf(stderr, "invariant broken: %s (%s, mode %d)\n", what, codec.get_name(), mode);
-    std::abort();
+    broken(std::string(what) + " (" + codec.get_name() + ", mode " + std::to_string(mode) + ")");
 }
 
 // Whether the codec's decoders throw in every mode: ISO-2022-JP hands its

@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -24,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string bytes = newline == std::string::npos ? "" : input.substr(newline + 1);
 
     if (!SC::detect_codec(bytes))
-        std::abort();
+        OrvFuzz::broken("no codec guessed");
     std::unique_ptr<SC::Codec> codec;
     try {
         codec = SC::create_codec(spec);

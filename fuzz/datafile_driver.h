@@ -8,28 +8,21 @@
 #include "datafile/data_errors.h"
 #include "datafile/loader_action.h"
 #include "datafile/parser.h"
+#include "invariant.h"
 #include "io/memory.h"
 
 #include <cstddef>
-#include <cstdlib>
-#include <cstdio>
 #include <stdexcept>
 #include <string>
 
 namespace OrvFuzz {
-
-[[noreturn]] inline void fail(const char *what)
-{
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-}
 
 // Reads each argument through its own kind and through the others a loader
 // may ask for; a wrong kind must be refused with an exception, not read.
 inline void read_arguments(const Orv::DataFile::Statement &st, unsigned depth)
 {
     if (st.get_signature().size() != st.args.size())
-        fail("signature length");
+        broken("signature length");
     st.get_location();
     for (const Orv::DataFile::Value &arg: st.args) {
         switch (arg.type) {
@@ -54,7 +47,7 @@ inline void read_arguments(const Orv::DataFile::Statement &st, unsigned depth)
             }
             break;
         default:
-            fail("argument kind");
+            broken("argument kind");
         }
         try {
             arg.get<std::string>();
@@ -62,7 +55,7 @@ inline void read_arguments(const Orv::DataFile::Statement &st, unsigned depth)
         }
     }
     if (depth > Orv::DataFile::ParserMode::max_depth)
-        fail("nesting depth");
+        broken("nesting depth");
     for (const Orv::DataFile::Statement &sub: st.sub)
         read_arguments(sub, depth + 1);
 }
@@ -84,7 +77,7 @@ inline void parse_statements(const char *data, std::size_t size, bool raw)
         }
     } catch (const Orv::DataFile::data_error &) {
         if (parser.good())
-            fail("good after an error");
+            broken("good after an error");
     }
 }
 
@@ -96,7 +89,7 @@ public:
 
     void execute(Orv::DataFile::Loader &, const Orv::DataFile::Statement &) const override
     {
-        fail("statement path in a direct load");
+        broken("statement path in a direct load");
     }
 
     void execute(Orv::DataFile::Loader &loader, const Orv::DataFile::ArgumentStore &args) const override

@@ -8,12 +8,11 @@
 
 #include "images/exceptions.h"
 #include "images/image.h"
+#include "invariant.h"
 #include "io/memory.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace OrvFuzz {
@@ -30,14 +29,12 @@ inline void decode_image(const std::uint8_t *data, std::size_t size)
         return;
     }
     const std::uint64_t bytes = std::uint64_t(image.get_stride()) * image.get_height();
-    if (image.get_stride() < image.get_width() || (bytes != 0 && !image.get_pixels())) {
-        std::fprintf(stderr, "invariant broken: image block\n");
-        std::abort();
-    }
+    if (image.get_stride() < image.get_width() || (bytes != 0 && !image.get_pixels()))
+        broken("image block");
     // Copies take a block of their own.
     const Orv::Graphics::Image copy = image;
     if (bytes != 0 && copy.get_pixels() == image.get_pixels())
-        std::abort();
+        broken("copy shares the block");
 }
 
 template<class Loader>

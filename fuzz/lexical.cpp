@@ -5,6 +5,7 @@
 // checked against std::from_chars, what a real reader accepts against
 // strtod within one unit in the last place.
 
+#include "invariant.h"
 #include "strings/lexical.h"
 
 #include <bit>
@@ -13,7 +14,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -24,8 +24,7 @@ namespace {
 
 [[noreturn]] void broken(const char *what, const std::string &text)
 {
-    std::fprintf(stderr, "invariant broken: %s for '%s'\n", what, text.c_str());
-    std::abort();
+    OrvFuzz::broken(std::string(what) + " for '" + text + "'");
 }
 
 template<class T>
@@ -80,8 +79,9 @@ std::uint64_t ulps(T a, T b)
     return x > y ? x - y : y - x;
 }
 
+// Reals take no base: the spec is the default one.
 template<class T>
-void check_real(const std::string &text)
+void check_real(const std::string &text, const Orv::Fmt &)
 {
     const std::optional<T> value = read<T>(text, Orv::Fmt());
     if (!value)
@@ -102,6 +102,25 @@ void check_real(const std::string &text)
         broken("real reader more than one unit off", text);
 }
 
+template<class T>
+void check_reader(const std::string &text, const Orv::Fmt &fmt)
+{
+    read<T>(text, fmt);
+}
+
+// By the first byte of the input.
+using Check = void (*)(const std::string &, const Orv::Fmt &);
+const Check checks[16] = {
+    check_reader<std::string>,          check_reader<bool>,
+    check_reader<char>,                 check_integer<signed char>,
+    check_integer<unsigned char>,       check_integer<short>,
+    check_integer<unsigned short>,      check_integer<int>,
+    check_integer<unsigned int>,        check_integer<long>,
+    check_integer<unsigned long>,       check_integer<long long>,
+    check_integer<unsigned long long>,  check_real<float>,
+    check_real<double>,                 check_reader<long double>,
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -113,55 +132,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fmt.base = bases[(data[1] & 7) % 5];
     fmt.type = static_cast<Orv::Fmt::Type>((data[1] >> 3 & 3) % 3);
     const std::string text(reinterpret_cast<const char *>(data) + 2, size - 2);
-    switch (data[0] & 15) {
-    case 0:
-        read<std::string>(text, fmt);
-        break;
-    case 1:
-        read<bool>(text, fmt);
-        break;
-    case 2:
-        read<char>(text, fmt);
-        break;
-    case 3:
-        check_integer<signed char>(text, fmt);
-        break;
-    case 4:
-        check_integer<unsigned char>(text, fmt);
-        break;
-    case 5:
-        check_integer<short>(text, fmt);
-        break;
-    case 6:
-        check_integer<unsigned short>(text, fmt);
-        break;
-    case 7:
-        check_integer<int>(text, fmt);
-        break;
-    case 8:
-        check_integer<unsigned int>(text, fmt);
-        break;
-    case 9:
-        check_integer<long>(text, fmt);
-        break;
-    case 10:
-        check_integer<unsigned long>(text, fmt);
-        break;
-    case 11:
-        check_integer<long long>(text, fmt);
-        break;
-    case 12:
-        check_integer<unsigned long long>(text, fmt);
-        break;
-    case 13:
-        check_real<float>(text);
-        break;
-    case 14:
-        check_real<double>(text);
-        break;
-    default:
-        read<long double>(text, Orv::Fmt());
-        break;
-    }
+    checks[data[0] & 15](text, fmt);
     return 0;
 }
