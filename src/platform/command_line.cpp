@@ -6,12 +6,12 @@
 
 namespace Orv::Platform {
 
-bool command_line(std::vector<std::string> &args)
+int command_line(std::vector<std::string> &args)
 {
     // The kernel keeps every argument followed by a NUL.
     const int fd = ::open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return errno;
     std::string bytes;
     char buf[4096];
     for (;;) {
@@ -21,8 +21,7 @@ bool command_line(std::vector<std::string> &args)
         if (n < 0) {
             const int error = errno;
             ::close(fd);
-            errno = error;
-            return false;
+            return error;
         }
         if (n == 0)
             break;
@@ -39,7 +38,7 @@ bool command_line(std::vector<std::string> &args)
         pos = end + 1;
     }
     args.swap(result);
-    return true;
+    return 0;
 }
 
 } // namespace Orv::Platform

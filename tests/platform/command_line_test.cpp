@@ -12,7 +12,7 @@ namespace {
 TEST(CommandLine, StartsWithTheProgram)
 {
     std::vector<std::string> args{"stale"};
-    ASSERT_TRUE(Orv::Platform::command_line(args));
+    ASSERT_EQ(Orv::Platform::command_line(args), 0);
     ASSERT_FALSE(args.empty());
     EXPECT_TRUE(args[0].ends_with("/orv_platform_tests")) << args[0];
 }
