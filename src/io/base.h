@@ -83,6 +83,9 @@ protected:
     virtual unsigned do_write(const char *data, unsigned size) = 0;
     virtual unsigned do_read(char *buffer, unsigned size) = 0;
 
+    // Sets or clears bits of the mode.
+    void set_mode_bits(Mode bits, bool on) { mode = on ? mode | bits : mode & ~bits; }
+
     Mode mode = M_READ;
     bool eof_flag = false;
 

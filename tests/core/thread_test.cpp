@@ -89,8 +89,11 @@ public:
 protected:
     void main() override
     {
+        // Once started is signalled the test may destroy this object (the
+        // base destructor kills the thread), so touch no member after it.
+        Orv::Semaphore &wait_on = never;
         started.signal();
-        never.wait();
+        wait_on.wait();
     }
 
 private:

@@ -1,13 +1,18 @@
 #pragma once
-// Helpers for stream tests: the text of an exception, a seekable byte store that behaves like a file (it
-// announces each seek), and a write sink that records its calls.
+// Helpers for stream tests: the text of an exception, a temporary directory
+// with whole-file reads and writes, and a seekable byte store that behaves
+// like a file and records its calls.
 
 #include "io/exceptions.h"
 #include "io/seekable.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,6 +29,40 @@ std::string thrown_text(F f)
         return e.what();
     }
     return "(nothing thrown)";
+}
+
+// A fresh directory for one test, removed with everything in it at the end.
+class TempDir {
+public:
+    TempDir()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "orv-io-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp");
+        dir = pattern;
+    }
+    ~TempDir() { std::filesystem::remove_all(dir); }
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+
+    // A name inside the directory.
+    std::string operator/(const std::string &name) const { return dir + "/" + name; }
+    const std::string &path() const { return dir; }
+
+private:
+    std::string dir;
+};
+
+// A whole file's bytes, read behind the engine's back.
+inline std::string slurp(const std::string &name)
+{
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void spit(const std::string &name, const std::string &data)
+{
+    std::ofstream(name, std::ios::binary) << data;
 }
 
 // A file-like stream over a string: reads and writes at one position, a
