@@ -27,6 +27,15 @@ void fill(const struct stat &st, FileInfo &info)
     info.group = st.st_gid;
 }
 
+int query(int (*call)(const char *, struct stat *), const std::string &path, FileInfo &info)
+{
+    struct stat st;
+    if (call(native_path(path).c_str(), &st) != 0)
+        return errno;
+    fill(st, info);
+    return 0;
+}
+
 int result(int rc)
 {
     return rc == 0 ? 0 : errno;
@@ -80,20 +89,12 @@ int account_name(unsigned id, Lookup lookup, std::string &name)
 
 int file_info(const std::string &path, FileInfo &info)
 {
-    struct stat st;
-    if (::stat(native_path(path).c_str(), &st) != 0)
-        return errno;
-    fill(st, info);
-    return 0;
+    return query(::stat, path, info);
 }
 
 int link_info(const std::string &path, FileInfo &info)
 {
-    struct stat st;
-    if (::lstat(native_path(path).c_str(), &st) != 0)
-        return errno;
-    fill(st, info);
-    return 0;
+    return query(::lstat, path, info);
 }
 
 bool parent_is_directory(const std::string &path)
