@@ -1,6 +1,7 @@
 #include "fs/file_system.h"
 
 #include "core/exceptions.h"
+#include "core/mutex.h"
 #include "platform/file_system.h"
 #include "strings/format.h"
 
@@ -17,9 +18,9 @@ void check(int rc, const char *operation)
         throw system_error(operation, rc);
 }
 
-std::mutex &current_directory_lock()
+Mutex &current_directory_lock()
 {
-    static std::mutex lock;
+    static Mutex lock;
     return lock;
 }
 
@@ -106,7 +107,7 @@ void rmpath(const Path &p)
 
 Path getcwd()
 {
-    std::lock_guard<std::mutex> hold(current_directory_lock());
+    std::lock_guard<Mutex> hold(current_directory_lock());
     std::string native;
     check(Platform::current_directory(native), "GetCurrentDirectory");
     return Path(native);
@@ -114,7 +115,7 @@ Path getcwd()
 
 void chdir(const Path &p)
 {
-    std::lock_guard<std::mutex> hold(current_directory_lock());
+    std::lock_guard<Mutex> hold(current_directory_lock());
     check(Platform::change_directory(p.str()), "SetCurrentDirectory");
 }
 

@@ -1,6 +1,8 @@
 #include "fs/stat.h"
 
 #include "core/exceptions.h"
+#include "core/time.h"
+#include "platform/file.h"
 #include "platform/file_system.h"
 #include "strings/format.h"
 
@@ -29,7 +31,7 @@ Stat Stat::query(const Path &p, bool follow_links)
 {
     Platform::FileInfo info;
     int rc = follow_links ? Platform::file_info(p.str(), info) : Platform::link_info(p.str(), info);
-    if (rc == ENOENT && Platform::parent_is_directory(p.str()))
+    if (rc == ENOENT && Platform::parent_directory_exists(p.str()))
         return Stat();
     if (rc != 0)
         throw system_error(format("CreateFile(%s)", p.str()), rc);
@@ -38,7 +40,7 @@ Stat Stat::query(const Path &p, bool follow_links)
     st.type = info.directory ? FILE_DIRECTORY : FILE_REGULAR;
     st.size = info.size;
     st.alloc_size = (info.size + 511) & ~std::uint64_t(511);
-    st.mtime = info.mtime;
+    st.mtime = Time::filetime_to_timestamp(info.mtime);
     st.ids = Ids{info.owner, info.group};
     return st;
 }

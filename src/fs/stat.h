@@ -2,6 +2,7 @@
 // The status of one file: existence, kind, sizes, last write, owner and
 // group.
 
+#include "core/time_stamp.h"
 #include "fs/path.h"
 
 #include <cstdint>
@@ -25,7 +26,8 @@ public:
     std::uint64_t size = 0;
     // size raised to the next multiple of 512.
     std::uint64_t alloc_size = 0;
-    std::int64_t mtime = 0;
+    // The last write.
+    Time::TimeStamp mtime;
     // Empty until asked for through get_owner or get_group.
     mutable std::string owner;
     mutable std::string group;

@@ -22,7 +22,7 @@ void fill(const struct stat &st, FileInfo &info)
     info.directory = S_ISDIR(st.st_mode);
     info.symbolic_link = S_ISLNK(st.st_mode);
     info.size = static_cast<std::uint64_t>(st.st_size);
-    info.mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000 + st.st_mtim.tv_nsec / 1000;
+    info.mtime = st.st_mtim;
     info.owner = st.st_uid;
     info.group = st.st_gid;
 }
@@ -95,17 +95,6 @@ int file_info(const std::string &path, FileInfo &info)
 int link_info(const std::string &path, FileInfo &info)
 {
     return query(::lstat, path, info);
-}
-
-bool parent_is_directory(const std::string &path)
-{
-    std::string native = native_path(path);
-    while (native.size() > 1 && native.back() == '/')
-        native.pop_back();
-    std::string::size_type slash = native.rfind('/');
-    std::string parent = slash == std::string::npos ? "." : native.substr(0, slash == 0 ? 1 : slash);
-    struct stat st;
-    return ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 int list_directory(const std::string &path, std::vector<std::string> &names)

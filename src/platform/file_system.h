@@ -3,6 +3,8 @@
 // reach the system in native form (native_path.h). Every call returns 0 or
 // the system's error code (errno) and never throws.
 
+#include "platform/clock.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,8 +16,8 @@ struct FileInfo {
     bool directory = false;
     bool symbolic_link = false;
     std::uint64_t size = 0;
-    // Last write, in microseconds since 1970-01-01 00:00:00 UTC.
-    std::int64_t mtime = 0;
+    // Last write.
+    FileTime mtime = {};
     unsigned owner = 0;
     unsigned group = 0;
 };
@@ -24,11 +26,6 @@ struct FileInfo {
 int file_info(const std::string &path, FileInfo &info);
 // lstat: a symbolic link is reported as itself.
 int link_info(const std::string &path, FileInfo &info);
-
-// Whether the directory that would hold path exists. The system says ENOENT
-// both for a missing file and for a missing directory on the way; this
-// tells the two apart.
-bool parent_is_directory(const std::string &path);
 
 // The names in a directory, "." and ".." included, sorted by their bytes
 // with ASCII letters folded to lower case (ties in raw byte order), so that

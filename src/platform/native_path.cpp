@@ -1,36 +1,28 @@
 #include "platform/native_path.h"
 
+#include <algorithm>
+
 namespace Orv::Platform {
 
 namespace {
 
-bool is_separator(char c)
+bool is_letter(char c)
 {
-    return c == '/' || c == '\\';
-}
-
-bool starts_with_drive(const std::string &path)
-{
-    if (path.size() < 2 || path[1] != ':')
-        return false;
-    char c = path[0];
-    bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    return letter && (path.size() == 2 || is_separator(path[2]));
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 } // namespace
 
 std::string native_path(const std::string &path)
 {
-    std::string native;
-    std::string::size_type from = 0;
-    if (starts_with_drive(path)) {
-        native = "/";
-        from = path.size() == 2 ? 2 : 3;
+    std::string native = path;
+    std::replace(native.begin(), native.end(), '\\', '/');
+    if (native.size() >= 2 && is_letter(native[0]) && native[1] == ':'
+        && (native.size() == 2 || native[2] == '/')) {
+        native.erase(0, 2);
+        if (native.empty())
+            native = "/";
     }
-    native.reserve(native.size() + path.size() - from);
-    for (std::string::size_type i = from; i < path.size(); ++i)
-        native += path[i] == '\\' ? '/' : path[i];
     return native;
 }
 

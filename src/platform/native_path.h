@@ -1,14 +1,12 @@
 #pragma once
-// The engine writes paths with '\' separators and may start them with a
-// drive letter; the system takes '/' separators and has one root.
+// The engine writes paths with backslashes; the system wants slashes.
 
 #include <string>
 
 namespace Orv::Platform {
 
-// The system's form of an engine path text: every '\' becomes '/', and a
-// leading drive ("C:" alone or followed by a separator) becomes the root
-// "/". Any other text passes unchanged, so native text is accepted too.
+// The system's form of a path: every '\' becomes '/', and a drive-letter
+// root («C:\x», «C:») becomes the root «/x», «/». Other texts pass through.
 std::string native_path(const std::string &path);
 
 } // namespace Orv::Platform

@@ -93,7 +93,7 @@ TEST_F(FileSystem, StatTimeAndCopies)
     const timespec times[2] = {{1000000000, 0}, {1000000000, 123456789}};
     ASSERT_EQ(utimensat(AT_FDCWD, native("timed").c_str(), times, 0), 0);
     FS::Stat st = FS::stat(path("timed"));
-    EXPECT_EQ(st.mtime, 1000000000123456);
+    EXPECT_EQ(st.mtime.raw(), 1000000000123456);
 
     FS::Stat copy = st;
     EXPECT_EQ(copy.size, 700u);
