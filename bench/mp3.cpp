@@ -87,22 +87,18 @@ void BM_Orv_Mp3SeekToMiddle(benchmark::State &state)
 }
 BENCHMARK(BM_Orv_Mp3SeekToMiddle)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_Sox_Decode(benchmark::State &state)
+// The tool decoding the file to nothing: the command before and after the
+// file's name.
+void BM_Tool_Decode(benchmark::State &state, const char *before, const char *after)
 {
-    const std::string command = "sox -q " + music().mp3 + " -t raw /dev/null";
+    const std::string command = before + music().mp3 + after;
     for (auto _: state)
         run(command);
     set_counter(state);
 }
-BENCHMARK(BM_Sox_Decode)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_Lame_Decode(benchmark::State &state)
-{
-    const std::string command = "lame --quiet --decode " + music().mp3 + " /dev/null";
-    for (auto _: state)
-        run(command);
-    set_counter(state);
-}
-BENCHMARK(BM_Lame_Decode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Tool_Decode, sox, "sox -q ", " -t raw /dev/null")
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Tool_Decode, lame, "lame --quiet --decode ", " /dev/null")
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "../io/test_streams.h"
 #include "al/format.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 namespace {
 
 using namespace Orv::AL;
+using OrvTest::thrown_text;
 
 struct FormatCase {
     ALenum format;
@@ -33,27 +35,20 @@ TEST(Format, LayoutOfTheFourFormats)
     }
 }
 
-template<class F>
-std::string invalid_argument_text(F f)
-{
-    try {
-        f();
-    } catch (const std::invalid_argument &e) {
-        return e.what();
-    }
-    return "(no invalid_argument)";
-}
-
 TEST(Format, OtherValuesAreRefused)
 {
-    EXPECT_EQ(invalid_argument_text([] { create_format(3, 1); }), "create_format");
-    EXPECT_EQ(invalid_argument_text([] { create_format(0, 2); }), "create_format");
-    EXPECT_EQ(invalid_argument_text([] { create_format(2, 3); }), "create_format");
-    EXPECT_EQ(invalid_argument_text([] { create_format(1, 0); }), "create_format");
+    EXPECT_THROW(create_format(3, 1), std::invalid_argument);
+    EXPECT_THROW(get_sample_size(0x1104), std::invalid_argument);
+    EXPECT_THROW(get_n_channels(0x1104), std::invalid_argument);
+    EXPECT_THROW(get_unit_size(0x1104), std::invalid_argument);
+    EXPECT_EQ(thrown_text([] { create_format(3, 1); }), "create_format");
+    EXPECT_EQ(thrown_text([] { create_format(0, 2); }), "create_format");
+    EXPECT_EQ(thrown_text([] { create_format(2, 3); }), "create_format");
+    EXPECT_EQ(thrown_text([] { create_format(1, 0); }), "create_format");
     for (ALenum format: {0x10FF, 0x1104, 0}) {
-        EXPECT_EQ(invalid_argument_text([&] { get_sample_size(format); }), "get_sample_size");
-        EXPECT_EQ(invalid_argument_text([&] { get_n_channels(format); }), "get_n_channels");
-        EXPECT_EQ(invalid_argument_text([&] { get_unit_size(format); }), "get_sample_size");
+        EXPECT_EQ(thrown_text([&] { get_sample_size(format); }), "get_sample_size");
+        EXPECT_EQ(thrown_text([&] { get_n_channels(format); }), "get_n_channels");
+        EXPECT_EQ(thrown_text([&] { get_unit_size(format); }), "get_sample_size");
     }
 }
 

@@ -1,5 +1,6 @@
 // Run with ALSOFT_DRIVERS=null (an output that discards what it mixes), or
 // with no usable driver for the NoOutput cases.
+#include "../io/test_streams.h"
 #include "al/context.h"
 #include "al/device.h"
 
@@ -13,17 +14,7 @@
 namespace {
 
 using namespace Orv::AL;
-
-template<class F>
-std::string runtime_error_text(F f)
-{
-    try {
-        f();
-    } catch (const std::runtime_error &e) {
-        return e.what();
-    }
-    return "(no runtime_error)";
-}
+using OrvTest::thrown_text;
 
 TEST(Device, DefaultDeviceAndCurrentContext)
 {
@@ -43,12 +34,12 @@ TEST(Device, DefaultDeviceAndCurrentContext)
 TEST(Device, ByName)
 {
     { Device device("No Output"); }
-    EXPECT_EQ(runtime_error_text([] { Device device("no such device"); }), "Couldn't get OpenAL device");
+    EXPECT_EQ(thrown_text([] { Device device("no such device"); }), "Couldn't get OpenAL device");
 }
 
 TEST(NoOutput, DefaultDeviceIsRefused)
 {
-    EXPECT_EQ(runtime_error_text([] { Device device; }), "Couldn't get OpenAL device");
+    EXPECT_EQ(thrown_text([] { Device device; }), "Couldn't get OpenAL device");
 }
 
 } // namespace
