@@ -251,7 +251,7 @@ unsigned Mp3Decoder::read(char *buffer, unsigned size)
     const unsigned unit = 2 * channels;
     const mad_pcm &pcm = state->synth.pcm;
     unsigned written = 0;
-    while (written + unit <= size) {
+    while (size - written >= unit) {
         if (position >= pcm.length) {
             if (!decode_frame(true)) {
                 eof_flag = true;

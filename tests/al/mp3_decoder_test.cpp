@@ -146,6 +146,24 @@ TEST_F(Mp3, ToneKeepsItsPitch)
     EXPECT_NEAR(OrvTest::tone_frequency(samples, 2, 1, 44100), 660.0, 0.5);
 }
 
+// Later frames are decoded in the first frame's format: mono ones in a
+// stereo stream play on both sides.
+TEST_F(Mp3, MonoFramesInAStereoStream)
+{
+    const std::size_t stereo_part = decode(stereo).size();
+    const std::size_t mono_part = decode(mono).size();
+    const std::string both = stereo + mono;
+    Orv::IO::Memory in(both.data(), unsigned(both.size()));
+    Mp3Decoder decoder(in);
+    EXPECT_EQ(decoder.get_format(), AL_FORMAT_STEREO16);
+    const auto samples = OrvTest::samples16(read_all(decoder));
+    ASSERT_EQ(samples.size() * 2, stereo_part + 2 * mono_part);
+    std::size_t differing = 0;
+    for (std::size_t i = stereo_part / 2; i < samples.size(); i += 2)
+        differing += samples[i] != samples[i + 1];
+    EXPECT_EQ(differing, 0u);
+}
+
 TEST_F(Mp3, ReadsWholeSampleFrames)
 {
     const std::string full = decode(joint);
