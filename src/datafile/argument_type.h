@@ -2,8 +2,9 @@
 // How loader actions take their arguments: the signature of each parameter
 // type and its reading from a parsed statement or from a binary statement's
 // typed store. The set of types is closed: numbers, bool, std::string,
-// enumerations (read from a word by their own text reader) and vectors of
-// these, a vector taking every argument.
+// enumerations (read from a word by their own text reader), const pointers
+// to collection items (named by a string) and vectors of these, a vector
+// taking every argument.
 
 #include "datafile/argument_store.h"
 #include "datafile/data_errors.h"
@@ -86,6 +87,25 @@ struct ArgumentType<T> {
     static T read(const Arguments &args, unsigned i, L &)
     {
         return args.template get<T>(i);
+    }
+};
+
+// An item of the loader's collection, named by a string argument: the
+// loader needs get_collection (no_collection when it has none), and the
+// collection's get<T> creates or loads the item on first request. The
+// collection keeps the item; the pointer shares no ownership.
+template<class T>
+    requires std::is_class_v<T>
+struct ArgumentType<const T *> {
+    static constexpr bool sequence = false;
+
+    static std::string signature() { return "s"; }
+
+    template<class Arguments, class L>
+    static const T *read(const Arguments &args, unsigned i, L &loader)
+    {
+        const std::string name = args.template get<std::string>(i);
+        return loader.get_collection().template get<T>(name);
     }
 };
 

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "datafile/collection.h"
 #include "datafile/data_errors.h"
 #include "datafile/object_loader.h"
 
 #include <typeinfo>
 
 namespace Orv::DataFile {
-
-class Collection;
 
 // An object loader that also reaches a collection of named items (of class
 // C), for arguments that name items. Built without a collection, it fails
