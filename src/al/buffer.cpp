@@ -1,6 +1,7 @@
 #include "al/buffer.h"
 
 #include "al/sound.h"
+#include "io/memory.h"
 
 namespace Orv::AL {
 
@@ -29,6 +30,19 @@ void Buffer::load_data(const std::string &name)
     Sound sound;
     sound.load_file(name);
     data(sound);
+}
+
+Buffer::Loader::Loader(Buffer &buffer): ObjectLoader(buffer)
+{
+    add("sound_data", &Loader::sound_data);
+}
+
+void Buffer::Loader::sound_data(const std::string &bytes)
+{
+    IO::Memory in(bytes.data(), unsigned(bytes.size()));
+    Sound sound;
+    sound.load_io(in);
+    obj->data(sound);
 }
 
 } // namespace Orv::AL

@@ -3,9 +3,11 @@
 #include "al/sound.h"
 #include "al/source.h"
 #include "audio_context.h"
+#include "datafile/parser.h"
 #include "io/memory.h"
 #include "fake_decoder.h"
 #include "sound_files.h"
+#include "strings/string_utils.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +165,41 @@ TEST_F(AudioObjects, AttachQueueAndUnqueue)
     EXPECT_EQ(source.get_state(), AL_STOPPED);
     source.clear_buffers();
     EXPECT_EQ(alGetError(), AL_NO_ERROR);
+}
+
+class BufferLoading: public OrvTest::WithContext {};
+
+// The loader reads a data file in the text form from a string.
+void load_text(Buffer &buffer, const std::string &text)
+{
+    Orv::IO::Memory in(text.data(), unsigned(text.size()));
+    Orv::DataFile::Parser parser(in, "buffer.txt");
+    Buffer::Loader loader(buffer);
+    loader.load(parser);
+}
+
+TEST_F(BufferLoading, SoundData)
+{
+    OrvTest::TempDir dir;
+    const std::string mp3 = OrvTest::make_mp3(dir, 22050, 1, "1 sine 440", "-m m");
+    Orv::IO::Memory in(mp3.data(), unsigned(mp3.size()));
+    Mp3Decoder decoder(in);
+    const std::size_t decoded = OrvTest::read_all(decoder).size();
+
+    Buffer buffer;
+    load_text(buffer, "sound_data \"" + Orv::c_escape(mp3, true) + "\";\n");
+    const ALuint id = only_name(alIsBuffer);
+    EXPECT_EQ(buffer_property(id, AL_SIZE), ALint(decoded));
+    EXPECT_EQ(buffer_property(id, AL_FREQUENCY), 22050);
+    EXPECT_EQ(buffer_property(id, AL_CHANNELS), 1);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+
+    // Failures name the statement; the buffer keeps its data.
+    EXPECT_EQ(OrvTest::thrown_text([&] { load_text(buffer, "\n\nsound_data \"RIFF\";"); }),
+              "buffer.txt:3: Orv::AL::unsupported_sound (52 49 46 46 00 00 00 00)");
+    EXPECT_EQ(OrvTest::thrown_text([&] { load_text(buffer, "sound_data 5;"); }),
+              "buffer.txt:1: Orv::DataFile::invalid_signature (sound_data i)");
+    EXPECT_EQ(buffer_property(id, AL_SIZE), ALint(decoded));
 }
 
 } // namespace
