@@ -5,34 +5,6 @@
 
 namespace Orv {
 
-namespace {
-
-// Bytes of an instruction by opcode; 0 for an invalid one.
-std::size_t instruction_size(unsigned op)
-{
-    switch (op) {
-    case Regex::NEGATE:
-    case Regex::MATCH_BEGIN:
-    case Regex::MATCH_END:
-    case Regex::MATCH_ANY:
-        return 1;
-    case Regex::MATCH_CHAR:
-        return 2;
-    case Regex::JUMP:
-    case Regex::ND_JUMP:
-    case Regex::GROUP_BEGIN:
-    case Regex::GROUP_END:
-    case Regex::MATCH_RANGE:
-        return 3;
-    case Regex::MATCH_MASK:
-        return 33;
-    default:
-        return 0;
-    }
-}
-
-} // namespace
-
 std::string Regex::disassemble() const
 {
     std::string out;

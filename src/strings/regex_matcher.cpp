@@ -1,7 +1,10 @@
 #include "strings/regex.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -42,17 +45,114 @@ bool group_better(const std::uint64_t *a, const std::uint64_t *b, std::size_t gr
     return false;
 }
 
+// Records are kept in blocks of eight words (the unused ones zero), so that
+// copies and comparisons are a few fixed-size moves rather than calls.
+constexpr std::size_t BLOCK = 8;
+
+void copy_records(const std::uint64_t *from, std::uint64_t *to, std::size_t blocks)
+{
+    for (std::size_t b = 0; b < blocks; ++b)
+        std::memcpy(to + b * BLOCK, from + b * BLOCK, BLOCK * sizeof *to);
+}
+
+bool equal_records(const std::uint64_t *a, const std::uint64_t *b, std::size_t blocks)
+{
+    for (std::size_t i = 0; i < blocks * BLOCK; i += BLOCK)
+        if (std::memcmp(a + i, b + i, BLOCK * sizeof *a) != 0)
+            return false;
+    return true;
+}
+
+// Storage that lives inside its owner up to N elements and on the heap
+// beyond, so that matching short texts allocates nothing but its result.
+template<class T, std::size_t N>
+class Scratch {
+public:
+    Scratch() = default;
+    Scratch(const Scratch &) = delete;
+    Scratch &operator=(const Scratch &) = delete;
+
+    T *data() { return ptr; }
+    T &operator[](std::size_t i) { return ptr[i]; }
+    std::size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    void clear() { count = 0; }
+    T pop() { return ptr[--count]; }
+
+    // Appends n elements left uninitialised.
+    T *grow(std::size_t n)
+    {
+        if (capacity - count < n)
+            reserve(count + n);
+        T *p = ptr + count;
+        count += n;
+        return p;
+    }
+
+private:
+    void reserve(std::size_t least)
+    {
+        const std::size_t c = std::max(least, 2 * capacity);
+        std::unique_ptr<T[]> bigger(new T[c]);
+        std::copy_n(ptr, count, bigger.get());
+        heap = std::move(bigger);
+        ptr = heap.get();
+        capacity = c;
+    }
+
+    T local[N];
+    std::unique_ptr<T[]> heap;
+    T *ptr = local;
+    std::size_t count = 0;
+    std::size_t capacity = N;
+};
+
+// A set of byte values.
+struct ByteSet {
+    std::uint64_t bits[4] = {};
+
+    bool has(unsigned v) const { return (bits[v >> 6] >> (v & 63)) & 1; }
+    void add(unsigned v) { bits[v >> 6] |= std::uint64_t(1) << (v & 63); }
+    // From 32 bytes, bit (v & 7) of byte v >> 3 for v.
+    void set_bytes(const unsigned char *bytes)
+    {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(bits, bytes, sizeof bits);
+        } else {
+            for (unsigned k = 0; k < 32; ++k)
+                bits[k >> 3] |= std::uint64_t(bytes[k]) << (8 * (k & 7));
+        }
+    }
+
+    void add(const ByteSet &other, bool negate)
+    {
+        for (int i = 0; i < 4; ++i)
+            bits[i] |= negate ? ~other.bits[i] : other.bits[i];
+    }
+};
+
+int jump_offset(const unsigned char *instruction)
+{
+    return static_cast<std::int16_t>(instruction[1] | instruction[2] << 8);
+}
+
+unsigned operand_u16(const unsigned char *instruction)
+{
+    return instruction[1] | instruction[2] << 8;
+}
+
 } // namespace
 
 // Runs the code from one start offset at a time, with all paths at once: a
-// thread is a code position and its own group records, and every thread
-// takes one subject byte per step.
+// thread is a code position and its group positions, and every thread takes
+// one subject byte per step.
 //
-// Two threads about to run from the same code position with equal records
-// have the same future, so only the first is kept. This keeps the thread
-// list small and ends the loops of repetitions whose body can match empty;
-// the result is unchanged because the best records are the maximum of a
-// ranking under which equal records tie.
+// Threads share their records until one of them writes (counted
+// references), so a fork copies nothing. A thread list never holds two
+// equal threads (same position, negation and records): their futures are
+// the same. This keeps the lists small and ends the loops of repetitions
+// whose body matches empty, without changing the result: the best records
+// are the maximum of a ranking under which equal records tie.
 class Regex::Matcher {
 public:
     Matcher(const Regex &re, const std::string &subject)
@@ -61,10 +161,11 @@ public:
           text(reinterpret_cast<const unsigned char *>(subject.data())),
           size(subject.size()),
           groups(re.n_groups > 0 ? static_cast<std::size_t>(re.n_groups) : 0),
-          width(2 * groups),
-          best(fresh_records()),
-          at(code_size + 1)
+          blocks((2 * groups + BLOCK - 1) / BLOCK),
+          stride(blocks * BLOCK)
     {
+        best.grow(stride);
+        work.grow(stride);
     }
 
     // Whether a match may start at an offset inside the subject (not at its
@@ -73,10 +174,7 @@ public:
     {
         if (!filter_ready)
             make_start_filter();
-        if (!filter_used)
-            return true;
-        const unsigned byte = text[start];
-        return (start_set[byte >> 3] >> (byte & 7)) & 1;
+        return !filter_used || start_bytes.has(text[start]);
     }
 
     // Runs the threads from one start offset until none is left or the end
@@ -85,28 +183,32 @@ public:
     bool run(std::size_t start)
     {
         found = false;
-        current.clear();
-        current.push_back({0, new_slot(), NONE});
-        init_records(current[0].slot);
+        words.clear();
+        refs.clear();
+        unused.clear();
+        current->clear();
+        next->clear();
+        const std::uint32_t fresh = new_records();
+        std::uint64_t *r = records(fresh);
+        std::fill_n(r, stride, 0);
+        for (std::size_t g = 0; g < groups; ++g)
+            r[2 * g + 1] = UNMATCHED;
+        add(*current, 0, fresh, false);
         for (std::size_t p = start;; ++p) {
-            ++step;
-            seen.clear();
-            seen_records.clear();
             const unsigned input = p < size ? text[p] : END_OF_SUBJECT;
-            for (std::size_t i = 0; i < current.size(); ++i)
-                visit(current[i], p, input);
-            current.swap(next);
-            next.clear();
-            if (p == size || current.empty())
-                break;
+            for (std::size_t i = 0; i < current->threads.size(); ++i)
+                visit(current->threads[i], p, input);
+            std::swap(current, next);
+            for (std::size_t i = 0; i < next->threads.size(); ++i)
+                release(next->threads[i].records);
+            next->clear();
+            if (p == size || current->threads.empty())
+                return found;
         }
-        for (const Thread &t: current)
-            free_slots.push_back(t.slot);
-        current.clear();
-        return found;
     }
 
-    std::vector<RegMatch::Group> result() const
+    // The winner's records; call after a run that found a match.
+    std::vector<RegMatch::Group> result()
     {
         std::vector<RegMatch::Group> out(groups);
         for (std::size_t g = 0; g < groups; ++g) {
@@ -122,63 +224,49 @@ public:
 private:
     struct Thread {
         std::uint32_t pc;
-        std::uint32_t slot; // of its records
-        std::uint32_t link; // the previous thread parked at pc in this step
-    };
-
-    // A state that a thread started from in this step.
-    struct Seen {
-        std::uint32_t link; // the previous one at the same position
         std::uint32_t records;
-        bool negate;
+        std::uint32_t link; // the previous thread of the list at pc, once indexed
+        bool negate;        // only code not from the compiler sets it
     };
 
-    // Per code position: the threads parked there and the states started
-    // there, each valid while its stamp is the current step.
-    struct Position {
-        std::uint64_t park_step = 0;
-        std::uint32_t park_head = NONE;
-        std::uint64_t seen_step = 0;
-        std::uint32_t seen_head = NONE;
+    // Per code position: the last thread of the list there, valid while
+    // its stamp is the list's.
+    struct Head {
+        std::uint64_t stamp;
+        std::uint32_t last;
     };
 
-    std::vector<std::uint64_t> fresh_records() const
-    {
-        std::vector<std::uint64_t> r(width);
-        for (std::size_t g = 0; g < groups; ++g)
-            r[2 * g + 1] = UNMATCHED;
-        return r;
-    }
+    // The threads to run at one position. Each holds a reference to its
+    // records, which nobody changes while it is in the list. Short lists
+    // are searched from end to end; longer ones keep an index by code
+    // position, made when they first grow long.
+    struct List {
+        static constexpr std::size_t INDEX_FROM = 16;
 
-    void init_records(std::uint32_t slot)
-    {
-        std::uint64_t *r = records(slot);
-        for (std::size_t g = 0; g < groups; ++g) {
-            r[2 * g] = 0;
-            r[2 * g + 1] = UNMATCHED;
+        Scratch<Thread, 32> threads;
+        Scratch<Head, 64> heads; // per code position, once indexed
+        std::uint64_t stamp = 0;
+        bool indexed = false;
+
+        void clear()
+        {
+            threads.clear();
+            indexed = false;
         }
-    }
+    };
 
-    std::uint64_t *records(std::uint32_t slot) { return pool.data() + slot * width; }
-
-    std::uint32_t new_slot()
+    // The decoding of an instruction checks what it reads, so that code
+    // not from the compiler fails cleanly where a thread reaches it.
+    void need(std::size_t pc, std::size_t length) const
     {
-        if (!free_slots.empty()) {
-            const std::uint32_t slot = free_slots.back();
-            free_slots.pop_back();
-            return slot;
-        }
-        pool.resize(pool.size() + width);
-        return slot_count++;
+        if (code_size - pc < length)
+            invalid_code();
     }
 
-    std::uint32_t read_u16(std::size_t pc) const { return code[pc + 1] | code[pc + 2] << 8; }
-
-    // The jump target of the instruction at pc, checked to lie in the code.
     std::size_t jump_target(std::size_t pc) const
     {
-        const long offset = static_cast<std::int16_t>(read_u16(pc));
-        const long target = static_cast<long>(pc) + 3 + offset;
+        need(pc, 3);
+        const long target = static_cast<long>(pc) + 3 + jump_offset(code + pc);
         if (target < 0 || target > static_cast<long>(code_size))
             invalid_code();
         return static_cast<std::size_t>(target);
@@ -186,118 +274,248 @@ private:
 
     std::size_t group_operand(std::size_t pc) const
     {
-        const std::size_t g = read_u16(pc);
+        need(pc, 3);
+        const std::size_t g = operand_u16(code + pc);
         if (g >= groups)
             invalid_code();
         return g;
     }
 
-    void need(std::size_t pc, std::size_t length) const
+    // The outcome of the byte test at pc and its size.
+    bool test(std::size_t pc, unsigned input, std::size_t &length) const
     {
-        if (code_size - pc < length)
+        const unsigned char *instruction = code + pc;
+        switch (instruction[0]) {
+        case MATCH_CHAR:
+            need(pc, length = 2);
+            return input == instruction[1];
+        case MATCH_RANGE:
+            need(pc, length = 3);
+            return instruction[1] <= input && input <= instruction[2];
+        case MATCH_MASK:
+            need(pc, length = 33);
+            return input != END_OF_SUBJECT && (instruction[1 + (input >> 3)] >> (input & 7)) & 1;
+        case MATCH_ANY:
+            length = 1;
+            return true;
+        default:
             invalid_code();
-    }
-
-    // Records the state of a thread about to run from pc; false when an
-    // equal one already ran from there in this step.
-    bool first_start(std::size_t pc, std::uint32_t slot, bool negate)
-    {
-        const std::uint64_t *r = records(slot);
-        Position &pos = at[pc];
-        if (pos.seen_step == step) {
-            for (std::uint32_t i = pos.seen_head; i != NONE; i = seen[i].link)
-                if (seen[i].negate == negate
-                    && std::equal(r, r + width, seen_records.begin() + seen[i].records))
-                    return false;
-        } else {
-            pos.seen_step = step;
-            pos.seen_head = NONE;
         }
-        seen.push_back({pos.seen_head, static_cast<std::uint32_t>(seen_records.size()), negate});
-        pos.seen_head = static_cast<std::uint32_t>(seen.size() - 1);
-        seen_records.insert(seen_records.end(), r, r + width);
-        return true;
     }
 
-    // Keeps a thread for the next step unless an equal one waits at pc.
-    void park(std::size_t pc, std::uint32_t slot)
+    std::uint64_t *records(std::uint32_t r) { return words.data() + r * stride; }
+
+    // New records with one reference and unspecified contents.
+    std::uint32_t new_records()
     {
-        Position &pos = at[pc];
-        if (pos.park_step == step) {
-            const std::uint64_t *r = records(slot);
-            for (std::uint32_t i = pos.park_head; i != NONE; i = next[i].link)
-                if (std::equal(r, r + width, records(next[i].slot))) {
-                    free_slots.push_back(slot);
-                    return;
-                }
-        } else {
-            pos.park_step = step;
-            pos.park_head = NONE;
+        if (!unused.empty()) {
+            const std::uint32_t r = unused.pop();
+            refs[r] = 1;
+            return r;
         }
-        next.push_back({static_cast<std::uint32_t>(pc), slot, pos.park_head});
-        pos.park_head = static_cast<std::uint32_t>(next.size() - 1);
+        words.grow(stride);
+        *refs.grow(1) = 1;
+        return static_cast<std::uint32_t>(refs.size() - 1);
     }
 
-    void fork(std::size_t pc, std::uint32_t slot)
+    void release(std::uint32_t r)
     {
-        const std::uint32_t copy = new_slot(); // may move the pool
-        const std::uint64_t *r = records(slot);
-        std::copy(r, r + width, records(copy));
-        current.push_back({static_cast<std::uint32_t>(pc), copy, NONE});
+        if (--refs[r] == 0)
+            *unused.grow(1) = r;
     }
 
-    void reached_end(std::uint32_t slot)
+    // Makes r a reference of its own, to be written.
+    void own(std::uint32_t &r)
     {
+        if (refs[r] == 1)
+            return;
+        const std::uint32_t copy = new_records(); // may move the records
+        copy_records(records(r), records(copy), blocks);
+        --refs[r];
+        r = copy;
+    }
+
+    bool same(List &l, std::uint32_t i, std::size_t pc, std::uint32_t r, bool negate)
+    {
+        const Thread &t = l.threads[i];
+        return t.pc == pc && t.negate == negate
+            && (t.records == r || equal_records(records(t.records), records(r), blocks));
+    }
+
+    void link(List &l, std::uint32_t i)
+    {
+        Head &head = l.heads[l.threads[i].pc];
+        if (head.stamp != l.stamp)
+            head = {l.stamp, NONE};
+        l.threads[i].link = head.last;
+        head.last = i;
+    }
+
+    // Appends a thread at pc, handing it one reference to r, unless the
+    // list holds an equal one.
+    void add(List &l, std::size_t pc, std::uint32_t r, bool negate)
+    {
+        if (l.threads.empty())
+            *l.threads.grow(1) = {static_cast<std::uint32_t>(pc), r, NONE, negate};
+        else
+            add_to_some(l, pc, r, negate);
+    }
+
+    void add_to_some(List &l, std::size_t pc, std::uint32_t r, bool negate)
+    {
+        const auto count = static_cast<std::uint32_t>(l.threads.size());
+        bool known = false;
+        if (!l.indexed) {
+            for (std::uint32_t i = 0; i < count && !known; ++i)
+                known = same(l, i, pc, r, negate);
+        } else if (l.heads[pc].stamp == l.stamp) {
+            for (std::uint32_t i = l.heads[pc].last; i != NONE && !known; i = l.threads[i].link)
+                known = same(l, i, pc, r, negate);
+        }
+        if (known) {
+            release(r);
+            return;
+        }
+        *l.threads.grow(1) = {static_cast<std::uint32_t>(pc), r, NONE, negate};
+        if (l.indexed) {
+            link(l, count);
+        } else if (count + 1 == List::INDEX_FROM) {
+            if (l.heads.empty())
+                std::fill_n(l.heads.grow(code_size + 1), code_size + 1, Head{0, NONE});
+            l.stamp = ++stamps;
+            l.indexed = true;
+            for (std::uint32_t i = 0; i <= count; ++i)
+                link(l, i);
+        }
+    }
+
+    // Keeps the records of a thread that matched when they are the best
+    // so far.
+    void reached_end(const std::uint64_t *r)
+    {
+        if (found && !group_better(r, best.data(), groups))
+            return;
         found = true;
-        const std::uint64_t *r = records(slot);
-        if (group_better(r, best.data(), groups))
-            std::copy(r, r + width, best.begin());
+        copy_records(r, best.data(), blocks);
     }
 
-    // Executes one thread until it parks after a byte test or dies.
-    void visit(Thread t, std::size_t p, unsigned input)
+    // The records of a visiting thread: those of its list entry, read in
+    // place, until it first writes; from then on a working copy, which
+    // becomes shared records only when it parks or forks. A thread that
+    // dies, as most do, allocates nothing.
+    class Visit {
+    public:
+        Visit(Matcher &m, std::uint32_t r): m(m), base(r) {}
+
+        std::uint64_t get(std::size_t word) { return words()[word]; }
+
+        void set(std::size_t word, std::uint64_t value)
+        {
+            if (!dirty) {
+                copy_records(m.records(base), m.work.data(), m.blocks);
+                dirty = true;
+            }
+            m.work[word] = value;
+        }
+
+        // A reference to the current records, for a new holder.
+        std::uint32_t share()
+        {
+            settle();
+            ++m.refs[base];
+            return base;
+        }
+
+        // A reference for a new holder; the visit ends.
+        std::uint32_t hand_over()
+        {
+            settle();
+            if (borrowed)
+                ++m.refs[base];
+            borrowed = true;
+            return base;
+        }
+
+        void matched() { m.reached_end(words()); }
+
+        void end()
+        {
+            if (!borrowed)
+                m.release(base);
+        }
+
+    private:
+        const std::uint64_t *words() { return dirty ? m.work.data() : m.records(base); }
+
+        void settle()
+        {
+            if (!dirty)
+                return;
+            if (!borrowed)
+                m.release(base);
+            base = m.new_records();
+            copy_records(m.work.data(), m.records(base), m.blocks);
+            borrowed = false;
+            dirty = false;
+        }
+
+        Matcher &m;
+        std::uint32_t base;
+        bool borrowed = true; // base is the list entry's, without a reference of its own
+        bool dirty = false;   // the records are in the working copy
+    };
+
+    // A new thread at pc in this step. One that starts with a byte test
+    // takes it at once.
+    void fork(std::size_t pc, Visit &v, std::size_t p, unsigned input)
     {
-        std::size_t pc = t.pc;
-        const std::uint32_t slot = t.slot;
-        bool negate = false;
-        for (;;) {
-            if (pc == code_size)
-                break;
-            bool pass;
+        if (pc < code_size && code[pc] >= MATCH_CHAR && code[pc] <= MATCH_ANY) {
             std::size_t length;
+            if (test(pc, input, length) && p < size)
+                add(*next, pc + length, v.share(), false);
+            return;
+        }
+        add(*current, pc, v.share(), false);
+    }
+
+    // Executes a thread of the current list until it parks in the next
+    // list after a byte test or dies. Throws std::logic_error for an
+    // instruction the compiler cannot produce; the matcher is then dropped
+    // with all its threads.
+    void visit(const Thread t, std::size_t p, unsigned input)
+    {
+        Visit v(*this, t.records);
+        std::size_t pc = t.pc;
+        bool negate = t.negate;
+        while (pc != code_size) {
             switch (code[pc]) {
             case JUMP: {
-                need(pc, 3);
                 const std::size_t target = jump_target(pc);
-                if (target <= pc && !first_start(target, slot, negate))
-                    goto die;
+                if (target <= pc) {
+                    // A loop: go on as a new thread, so that it ends.
+                    add(*current, target, v.hand_over(), negate);
+                    return;
+                }
                 pc = target;
                 continue;
             }
-            case ND_JUMP: {
-                need(pc, 3);
-                const std::size_t target = jump_target(pc);
-                if (target > pc || first_start(target, slot, false))
-                    fork(target, slot);
+            case ND_JUMP:
+                fork(jump_target(pc), v, p, input);
                 pc += 3;
                 continue;
-            }
             case GROUP_BEGIN: {
-                need(pc, 3);
-                std::uint64_t *r = records(slot) + 2 * group_operand(pc);
-                if (r[1] == UNMATCHED)
-                    r[0] = p;
+                const std::size_t word = 2 * group_operand(pc);
+                if (v.get(word + 1) == UNMATCHED && v.get(word) != p)
+                    v.set(word, p);
                 pc += 3;
                 continue;
             }
             case GROUP_END: {
-                need(pc, 3);
                 const std::size_t g = group_operand(pc);
-                std::uint64_t *r = records(slot) + 2 * g;
-                if (r[1] == UNMATCHED) {
-                    r[1] = p;
+                if (v.get(2 * g + 1) == UNMATCHED) {
+                    v.set(2 * g + 1, p);
                     if (g == 0)
-                        reached_end(slot);
+                        v.matched();
                 }
                 pc += 3;
                 continue;
@@ -308,118 +526,99 @@ private:
                 continue;
             case MATCH_BEGIN:
             case MATCH_END:
-                if (((code[pc] == MATCH_BEGIN ? p == 0 : p == size)) == negate)
-                    goto die;
+                if ((code[pc] == MATCH_BEGIN ? p == 0 : p == size) == negate) {
+                    v.end();
+                    return;
+                }
                 negate = false;
                 pc += 1;
                 continue;
-            case MATCH_CHAR:
-                need(pc, 2);
-                pass = input == code[pc + 1];
-                length = 2;
-                break;
-            case MATCH_RANGE:
-                need(pc, 3);
-                pass = code[pc + 1] <= input && input <= code[pc + 2];
-                length = 3;
-                break;
-            case MATCH_MASK:
-                need(pc, 33);
-                pass = input != END_OF_SUBJECT && (code[pc + 1 + (input >> 3)] >> (input & 7)) & 1;
-                length = 33;
-                break;
-            case MATCH_ANY:
-                pass = true;
-                length = 1;
-                break;
-            default:
-                invalid_code();
+            default: {
+                // A byte test: the thread goes on at the next position,
+                // where there is one.
+                std::size_t length;
+                if (test(pc, input, length) != negate && p < size)
+                    add(*next, pc + length, v.hand_over(), false);
+                else
+                    v.end();
+                return;
             }
-            // A byte test: the thread goes on at the next position, where
-            // there is one.
-            if (pass == negate || p == size)
-                break;
-            park(pc + length, slot);
-            return;
+            }
         }
-    die:
-        free_slots.push_back(slot);
+        v.end();
     }
 
     // The bytes that can begin a match inside the subject: the tests
     // reachable from the start without consuming, where neither «^» nor «$»
     // holds. Not used when the end of the pattern is reachable that way or
-    // the code cannot be read.
+    // the code cannot be read (the runs report that).
     void make_start_filter()
     {
         filter_ready = true;
-        std::vector<bool> visited(2 * (code_size + 1));
-        std::vector<std::pair<std::size_t, bool>> todo{{0, false}};
-        auto add_test = [this](bool negate, auto accepts) {
-            for (unsigned v = 0; v < 256; ++v)
-                if (accepts(v) != negate)
-                    start_set[v >> 3] |= static_cast<unsigned char>(1u << (v & 7));
+        Scratch<bool, 256> visited; // per position and negation
+        std::fill_n(visited.grow(2 * code_size + 2), 2 * code_size + 2, false);
+        struct Path {
+            std::size_t pc;
+            bool negate;
         };
+        Scratch<Path, 32> todo;
+        auto push = [&todo](std::size_t pc, bool negate) { *todo.grow(1) = {pc, negate}; };
+        push(0, false);
+        ByteSet bytes;
         while (!todo.empty()) {
-            const auto [pc, negate] = todo.back();
-            todo.pop_back();
+            const auto [pc, negate] = todo.pop();
             if (pc == code_size || visited[2 * pc + negate])
                 continue;
             visited[2 * pc + negate] = true;
-            const unsigned op = code[pc];
-            const std::size_t length = op == JUMP || op == ND_JUMP || op == GROUP_BEGIN
-                    || op == GROUP_END || op == MATCH_RANGE ? 3
-                : op == MATCH_CHAR ? 2
-                : op == MATCH_MASK ? 33
-                : 1;
-            if (op < JUMP || op > MATCH_ANY || code_size - pc < length)
-                return; // the runs report it
-            switch (op) {
+            const unsigned char *instruction = code + pc;
+            const std::size_t length = instruction_size(instruction[0]);
+            if (length == 0 || code_size - pc < length)
+                return;
+            ByteSet test;
+            switch (instruction[0]) {
             case JUMP:
             case ND_JUMP: {
-                const long target = static_cast<long>(pc) + 3 + static_cast<std::int16_t>(read_u16(pc));
+                const long target = static_cast<long>(pc) + 3 + jump_offset(instruction);
                 if (target < 0 || target > static_cast<long>(code_size))
                     return;
-                todo.push_back({static_cast<std::size_t>(target), op == JUMP && negate});
-                if (op == ND_JUMP)
-                    todo.push_back({pc + 3, negate});
-                break;
+                push(static_cast<std::size_t>(target), instruction[0] == JUMP && negate);
+                if (instruction[0] == ND_JUMP)
+                    push(pc + 3, negate);
+                continue;
             }
-            case GROUP_END:
-                if (read_u16(pc) == 0)
-                    return; // a match without consuming: every start matches
-                [[fallthrough]];
             case GROUP_BEGIN:
-                if (read_u16(pc) >= groups)
+            case GROUP_END:
+                if (operand_u16(instruction) >= groups)
                     return;
-                todo.push_back({pc + 3, negate});
-                break;
+                if (instruction[0] == GROUP_END && operand_u16(instruction) == 0)
+                    return; // a match without consuming: every start matches
+                push(pc + 3, negate);
+                continue;
             case NEGATE:
-                todo.push_back({pc + 1, true});
-                break;
+                push(pc + 1, true);
+                continue;
             case MATCH_BEGIN:
             case MATCH_END:
                 if (negate)
-                    todo.push_back({pc + 1, false});
-                break;
+                    push(pc + 1, false);
+                continue;
             case MATCH_CHAR:
-                add_test(negate, [c = code[pc + 1]](unsigned v) { return v == c; });
+                test.add(instruction[1]);
                 break;
             case MATCH_RANGE:
-                add_test(negate, [lo = code[pc + 1], hi = code[pc + 2]](unsigned v) {
-                    return lo <= v && v <= hi;
-                });
+                for (unsigned v = instruction[1]; v <= instruction[2]; ++v)
+                    test.add(v);
                 break;
             case MATCH_MASK:
-                add_test(negate, [mask = code + pc + 1](unsigned v) {
-                    return (mask[v >> 3] >> (v & 7)) & 1;
-                });
+                test.set_bytes(instruction + 1);
                 break;
             case MATCH_ANY:
-                add_test(negate, [](unsigned) { return true; });
+                test.add(ByteSet(), true);
                 break;
             }
+            bytes.add(test, negate);
         }
+        start_bytes = bytes;
         filter_used = true;
     }
 
@@ -428,24 +627,26 @@ private:
     const unsigned char *text;
     std::size_t size;
     std::size_t groups;
-    std::size_t width; // words of one thread's records
+    std::size_t blocks; // of one thread's records
+    std::size_t stride; // words of one thread's records
 
-    std::vector<std::uint64_t> best;
+    // Records by number, stride words each, with their reference counts.
+    Scratch<std::uint64_t, 256> words;
+    Scratch<std::uint32_t, 32> refs;
+    Scratch<std::uint32_t, 32> unused;
+
+    Scratch<std::uint64_t, 32> best; // the best match so far, once found
+    Scratch<std::uint64_t, 32> work; // the records of a visiting thread that wrote
     bool found = false;
 
-    std::vector<std::uint64_t> pool; // records of all threads, width words a slot
-    std::uint32_t slot_count = 0;
-    std::vector<std::uint32_t> free_slots;
-    std::vector<Thread> current, next;
-
-    std::uint64_t step = 0;
-    std::vector<Position> at;
-    std::vector<Seen> seen;
-    std::vector<std::uint64_t> seen_records;
+    List lists[2];
+    List *current = &lists[0];
+    List *next = &lists[1];
+    std::uint64_t stamps = 0;
 
     bool filter_ready = false;
     bool filter_used = false;
-    unsigned char start_set[32] = {};
+    ByteSet start_bytes;
 };
 
 RegMatch Regex::match(const std::string &subject) const
