@@ -18,14 +18,17 @@
 // matches, and no match is tried from the end of the subject.
 //
 // A Regex is a plain value; construction is its only work (keep one for a
-// constant pattern). Matching only reads it, so one Regex can be matched
-// from several threads at once.
+// constant pattern): it compiles the pattern into code and decodes that
+// once more for the matcher. Matching only reads it, so one Regex can be
+// matched from several threads at once. Code and group count may be
+// replaced; matching then decodes them at every call.
 
 #include "strings/bad_regex.h"
 #include "strings/regmatch.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace Orv {
@@ -64,6 +67,7 @@ public:
 
 private:
     class Matcher;
+    struct Program;
     using Cursor = std::string::const_iterator;
 
     // Each takes the pattern and a cursor into it, which it advances, and
@@ -77,6 +81,9 @@ private:
                              unsigned &max);
 
     static std::string disassemble_instruction(const std::string &code, std::size_t &pos);
+
+    // The code decoded for matching, made with it.
+    std::shared_ptr<const Program> program;
     // Bytes of an instruction with its operands; 0 for an invalid opcode.
     static std::size_t instruction_size(unsigned op)
     {

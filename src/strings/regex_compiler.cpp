@@ -1,4 +1,5 @@
 #include "strings/regex.h"
+#include "strings/regex_program.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -59,6 +60,7 @@ Regex::Regex(const std::string &pattern)
     Cursor cur = pattern.begin();
     code = compile(pattern, cur, n_groups, false);
     n_groups += 1;
+    program = std::make_shared<const Program>(code, n_groups);
 }
 
 std::string Regex::compile(const std::string &pattern, Cursor &cur, std::int32_t &groups,

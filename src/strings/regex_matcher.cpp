@@ -1,10 +1,11 @@
 #include "strings/regex.h"
+#include "strings/regex_program.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -107,45 +108,11 @@ private:
     std::size_t capacity = N;
 };
 
-// A set of byte values.
-struct ByteSet {
-    std::uint64_t bits[4] = {};
-
-    bool has(unsigned v) const { return (bits[v >> 6] >> (v & 63)) & 1; }
-    void add(unsigned v) { bits[v >> 6] |= std::uint64_t(1) << (v & 63); }
-    // From 32 bytes, bit (v & 7) of byte v >> 3 for v.
-    void set_bytes(const unsigned char *bytes)
-    {
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(bits, bytes, sizeof bits);
-        } else {
-            for (unsigned k = 0; k < 32; ++k)
-                bits[k >> 3] |= std::uint64_t(bytes[k]) << (8 * (k & 7));
-        }
-    }
-
-    void add(const ByteSet &other, bool negate)
-    {
-        for (int i = 0; i < 4; ++i)
-            bits[i] |= negate ? ~other.bits[i] : other.bits[i];
-    }
-};
-
-int jump_offset(const unsigned char *instruction)
-{
-    return static_cast<std::int16_t>(instruction[1] | instruction[2] << 8);
-}
-
-unsigned operand_u16(const unsigned char *instruction)
-{
-    return instruction[1] | instruction[2] << 8;
-}
-
 } // namespace
 
-// Runs the code from one start offset at a time, with all paths at once: a
-// thread is a code position and its group positions, and every thread takes
-// one subject byte per step.
+// Runs the decoded code from one start offset at a time, with all paths at
+// once: a thread is a code position and its group positions, and every
+// thread takes one subject byte per step.
 //
 // Threads share their records until one of them writes (counted
 // references), so a fork copies nothing. A thread list never holds two
@@ -155,12 +122,13 @@ unsigned operand_u16(const unsigned char *instruction)
 // are the maximum of a ranking under which equal records tie.
 class Regex::Matcher {
 public:
-    Matcher(const Regex &re, const std::string &subject)
-        : code(reinterpret_cast<const unsigned char *>(re.code.data())),
-          code_size(re.code.size()),
+    Matcher(const Program &program, const std::string &subject)
+        : ops(program.ops.data()),
+          positions(program.ops.size()),
+          sets(program.sets.data()),
           text(reinterpret_cast<const unsigned char *>(subject.data())),
           size(subject.size()),
-          groups(re.n_groups > 0 ? static_cast<std::size_t>(re.n_groups) : 0),
+          groups(program.n_groups > 0 ? static_cast<std::size_t>(program.n_groups) : 0),
           blocks((2 * groups + BLOCK - 1) / BLOCK),
           stride(blocks * BLOCK)
     {
@@ -168,14 +136,8 @@ public:
         work.grow(stride);
     }
 
-    // Whether a match may start at an offset inside the subject (not at its
-    // start, where «^» holds).
-    bool may_start_at(std::size_t start)
-    {
-        if (!filter_ready)
-            make_start_filter();
-        return !filter_used || start_bytes.has(text[start]);
-    }
+    // Whether a match may start at an offset inside the subject.
+    bool may_start_at(std::size_t start) const { return can_go_on(0, text[start]); }
 
     // Runs the threads from one start offset until none is left or the end
     // of the subject; true when any reached the end of the pattern, the
@@ -194,10 +156,13 @@ public:
         for (std::size_t g = 0; g < groups; ++g)
             r[2 * g + 1] = UNMATCHED;
         add(*current, 0, fresh, false);
-        for (std::size_t p = start;; ++p) {
-            const unsigned input = p < size ? text[p] : END_OF_SUBJECT;
+        for (p = start;; ++p) {
+            if (p > 0 && current->threads.size() == 1)
+                skip_loop();
+            inside = p > 0 && p < size;
+            input = p < size ? text[p] : END_OF_SUBJECT;
             for (std::size_t i = 0; i < current->threads.size(); ++i)
-                visit(current->threads[i], p, input);
+                visit(current->threads[i]);
             std::swap(current, next);
             for (std::size_t i = 0; i < next->threads.size(); ++i)
                 release(next->threads[i].records);
@@ -222,6 +187,8 @@ public:
     }
 
 private:
+    using Op = Program::Op;
+
     struct Thread {
         std::uint32_t pc;
         std::uint32_t records;
@@ -255,52 +222,37 @@ private:
         }
     };
 
-    // The decoding of an instruction checks what it reads, so that code
-    // not from the compiler fails cleanly where a thread reaches it.
-    void need(std::size_t pc, std::size_t length) const
+    // A lone thread in a loop over one byte test («[0-9]+», «[a-z_]*»)
+    // comes back to the same state at every byte the test takes, as long as
+    // what follows the loop takes no byte there. Those steps are skipped: p
+    // becomes the first that is not such a step. What follows the loop may
+    // have ended a match at the skipped steps; then it ends a longer one,
+    // which outranks them, at the step that comes next.
+    void skip_loop()
     {
-        if (code_size - pc < length)
-            invalid_code();
+        const Thread &t = current->threads[0];
+        const Op &fork = ops[t.pc];
+        if (!fork.loop || t.negate)
+            return;
+        const Program::ByteSet &takes = sets[ops[fork.target].target];
+        const Program::ByteSet &after = sets[ops[fork.next].inside];
+        while (p < size && takes.has(text[p]) && !after.has(text[p]))
+            ++p;
     }
 
-    std::size_t jump_target(std::size_t pc) const
+    // Whether a thread starting at pc can go on at a byte inside the
+    // subject: take it, or reach the end of the pattern.
+    bool can_go_on(std::size_t pc, unsigned byte) const
     {
-        need(pc, 3);
-        const long target = static_cast<long>(pc) + 3 + jump_offset(code + pc);
-        if (target < 0 || target > static_cast<long>(code_size))
-            invalid_code();
-        return static_cast<std::size_t>(target);
+        const Op &op = ops[pc];
+        return op.ends_inside || sets[op.inside].has(byte);
     }
 
-    std::size_t group_operand(std::size_t pc) const
-    {
-        need(pc, 3);
-        const std::size_t g = operand_u16(code + pc);
-        if (g >= groups)
-            invalid_code();
-        return g;
-    }
+    bool dead(std::size_t pc) const { return inside && !can_go_on(pc, input); }
 
-    // The outcome of the byte test at pc and its size.
-    bool test(std::size_t pc, unsigned input, std::size_t &length) const
+    bool passes(const Op &test, bool negate) const
     {
-        const unsigned char *instruction = code + pc;
-        switch (instruction[0]) {
-        case MATCH_CHAR:
-            need(pc, length = 2);
-            return input == instruction[1];
-        case MATCH_RANGE:
-            need(pc, length = 3);
-            return instruction[1] <= input && input <= instruction[2];
-        case MATCH_MASK:
-            need(pc, length = 33);
-            return input != END_OF_SUBJECT && (instruction[1 + (input >> 3)] >> (input & 7)) & 1;
-        case MATCH_ANY:
-            length = 1;
-            return true;
-        default:
-            invalid_code();
-        }
+        return p < size && sets[test.target].has(input) != (negate && !test.folded);
     }
 
     std::uint64_t *records(std::uint32_t r) { return words.data() + r * stride; }
@@ -322,17 +274,6 @@ private:
     {
         if (--refs[r] == 0)
             *unused.grow(1) = r;
-    }
-
-    // Makes r a reference of its own, to be written.
-    void own(std::uint32_t &r)
-    {
-        if (refs[r] == 1)
-            return;
-        const std::uint32_t copy = new_records(); // may move the records
-        copy_records(records(r), records(copy), blocks);
-        --refs[r];
-        r = copy;
     }
 
     bool same(List &l, std::uint32_t i, std::size_t pc, std::uint32_t r, bool negate)
@@ -381,7 +322,7 @@ private:
             link(l, count);
         } else if (count + 1 == List::INDEX_FROM) {
             if (l.heads.empty())
-                std::fill_n(l.heads.grow(code_size + 1), code_size + 1, Head{0, NONE});
+                std::fill_n(l.heads.grow(positions), positions, Head{0, NONE});
             l.stamp = ++stamps;
             l.indexed = true;
             for (std::uint32_t i = 0; i <= count; ++i)
@@ -389,14 +330,21 @@ private:
         }
     }
 
-    // Keeps the records of a thread that matched when they are the best
-    // so far.
-    void reached_end(const std::uint64_t *r)
+    // Keeps the records of a thread that matched, group 0 ending at end,
+    // when they are the best so far.
+    void reached_end(const std::uint64_t *r, std::uint64_t end)
     {
-        if (found && !group_better(r, best.data(), groups))
-            return;
+        if (found) {
+            const std::uint64_t *b = best.data();
+            const bool better = r[0] != b[0] ? r[0] < b[0]
+                : end != b[1]                ? end > b[1]
+                                             : group_better(r + 2, b + 2, groups - 1);
+            if (!better)
+                return;
+        }
         found = true;
         copy_records(r, best.data(), blocks);
+        best[1] = end;
     }
 
     // The records of a visiting thread: those of its list entry, read in
@@ -436,7 +384,8 @@ private:
             return base;
         }
 
-        void matched() { m.reached_end(words()); }
+        // Group 0 ends at end.
+        void matched(std::uint64_t end) { m.reached_end(words(), end); }
 
         void end()
         {
@@ -465,170 +414,112 @@ private:
         bool dirty = false;   // the records are in the working copy
     };
 
-    // A new thread at pc in this step. One that starts with a byte test
+    // A new thread at pc in this step; one that starts with a byte test
     // takes it at once.
-    void fork(std::size_t pc, Visit &v, std::size_t p, unsigned input)
+    void fork(std::size_t pc, Visit &v)
     {
-        if (pc < code_size && code[pc] >= MATCH_CHAR && code[pc] <= MATCH_ANY) {
-            std::size_t length;
-            if (test(pc, input, length) && p < size)
-                add(*next, pc + length, v.share(), false);
-            return;
+        const Op &op = ops[pc];
+        if (op.kind == Program::TEST) {
+            if (passes(op, false))
+                add(*next, op.next, v.share(), false);
+        } else if (!dead(pc)) {
+            add(*current, pc, v.share(), false);
         }
-        add(*current, pc, v.share(), false);
     }
 
     // Executes a thread of the current list until it parks in the next
     // list after a byte test or dies. Throws std::logic_error for an
     // instruction the compiler cannot produce; the matcher is then dropped
     // with all its threads.
-    void visit(const Thread t, std::size_t p, unsigned input)
+    void visit(const Thread t)
     {
         Visit v(*this, t.records);
         std::size_t pc = t.pc;
         bool negate = t.negate;
-        while (pc != code_size) {
-            switch (code[pc]) {
-            case JUMP: {
-                const std::size_t target = jump_target(pc);
-                if (target <= pc) {
+        for (;;) {
+            const Op &op = ops[pc];
+            switch (op.kind) {
+            case Program::CODE_END:
+                v.end();
+                return;
+            case Program::GOTO:
+                if (op.target <= pc) {
                     // A loop: go on as a new thread, so that it ends.
-                    add(*current, target, v.hand_over(), negate);
+                    add(*current, op.target, v.hand_over(), negate);
                     return;
                 }
-                pc = target;
+                pc = op.target;
                 continue;
-            }
-            case ND_JUMP:
-                fork(jump_target(pc), v, p, input);
-                pc += 3;
+            case Program::FORK:
+                fork(op.target, v);
+                pc = op.next;
+                if (!negate && dead(pc)) {
+                    v.end();
+                    return;
+                }
                 continue;
-            case GROUP_BEGIN: {
-                const std::size_t word = 2 * group_operand(pc);
+            case Program::OPEN_GROUP: {
+                const std::size_t word = 2 * op.group;
                 if (v.get(word + 1) == UNMATCHED && v.get(word) != p)
                     v.set(word, p);
-                pc += 3;
+                pc = op.next;
                 continue;
             }
-            case GROUP_END: {
-                const std::size_t g = group_operand(pc);
-                if (v.get(2 * g + 1) == UNMATCHED) {
-                    v.set(2 * g + 1, p);
-                    if (g == 0)
-                        v.matched();
+            case Program::CLOSE_GROUP:
+                if (v.get(2 * op.group + 1) == UNMATCHED) {
+                    if (op.group == 0) {
+                        v.matched(p);
+                        // The last instruction, always so in compiled code.
+                        if (ops[op.next].kind == Program::CODE_END) {
+                            v.end();
+                            return;
+                        }
+                    }
+                    v.set(2 * op.group + 1, p);
                 }
-                pc += 3;
+                pc = op.next;
                 continue;
-            }
-            case NEGATE:
+            case Program::SET_NEGATE:
                 negate = true;
-                pc += 1;
+                pc = op.next;
                 continue;
-            case MATCH_BEGIN:
-            case MATCH_END:
-                if ((code[pc] == MATCH_BEGIN ? p == 0 : p == size) == negate) {
+            case Program::AT_BEGIN:
+            case Program::AT_END:
+                if ((op.kind == Program::AT_BEGIN ? p == 0 : p == size) == negate) {
                     v.end();
                     return;
                 }
                 negate = false;
-                pc += 1;
+                pc = op.next;
                 continue;
-            default: {
-                // A byte test: the thread goes on at the next position,
-                // where there is one.
-                std::size_t length;
-                if (test(pc, input, length) != negate && p < size)
-                    add(*next, pc + length, v.hand_over(), false);
+            case Program::TEST:
+                // The thread goes on at the next position, where there is
+                // one.
+                if (passes(op, negate))
+                    add(*next, op.next, v.hand_over(), false);
                 else
                     v.end();
                 return;
-            }
+            case Program::INVALID:
+                invalid_code();
             }
         }
-        v.end();
     }
 
-    // The bytes that can begin a match inside the subject: the tests
-    // reachable from the start without consuming, where neither «^» nor «$»
-    // holds. Not used when the end of the pattern is reachable that way or
-    // the code cannot be read (the runs report that).
-    void make_start_filter()
-    {
-        filter_ready = true;
-        Scratch<bool, 256> visited; // per position and negation
-        std::fill_n(visited.grow(2 * code_size + 2), 2 * code_size + 2, false);
-        struct Path {
-            std::size_t pc;
-            bool negate;
-        };
-        Scratch<Path, 32> todo;
-        auto push = [&todo](std::size_t pc, bool negate) { *todo.grow(1) = {pc, negate}; };
-        push(0, false);
-        ByteSet bytes;
-        while (!todo.empty()) {
-            const auto [pc, negate] = todo.pop();
-            if (pc == code_size || visited[2 * pc + negate])
-                continue;
-            visited[2 * pc + negate] = true;
-            const unsigned char *instruction = code + pc;
-            const std::size_t length = instruction_size(instruction[0]);
-            if (length == 0 || code_size - pc < length)
-                return;
-            ByteSet test;
-            switch (instruction[0]) {
-            case JUMP:
-            case ND_JUMP: {
-                const long target = static_cast<long>(pc) + 3 + jump_offset(instruction);
-                if (target < 0 || target > static_cast<long>(code_size))
-                    return;
-                push(static_cast<std::size_t>(target), instruction[0] == JUMP && negate);
-                if (instruction[0] == ND_JUMP)
-                    push(pc + 3, negate);
-                continue;
-            }
-            case GROUP_BEGIN:
-            case GROUP_END:
-                if (operand_u16(instruction) >= groups)
-                    return;
-                if (instruction[0] == GROUP_END && operand_u16(instruction) == 0)
-                    return; // a match without consuming: every start matches
-                push(pc + 3, negate);
-                continue;
-            case NEGATE:
-                push(pc + 1, true);
-                continue;
-            case MATCH_BEGIN:
-            case MATCH_END:
-                if (negate)
-                    push(pc + 1, false);
-                continue;
-            case MATCH_CHAR:
-                test.add(instruction[1]);
-                break;
-            case MATCH_RANGE:
-                for (unsigned v = instruction[1]; v <= instruction[2]; ++v)
-                    test.add(v);
-                break;
-            case MATCH_MASK:
-                test.set_bytes(instruction + 1);
-                break;
-            case MATCH_ANY:
-                test.add(ByteSet(), true);
-                break;
-            }
-            bytes.add(test, negate);
-        }
-        start_bytes = bytes;
-        filter_used = true;
-    }
-
-    const unsigned char *code;
-    std::size_t code_size;
+    const Op *ops;
+    std::size_t positions;
+    const Program::ByteSet *sets;
     const unsigned char *text;
     std::size_t size;
     std::size_t groups;
     std::size_t blocks; // of one thread's records
     std::size_t stride; // words of one thread's records
+
+    // The step: its position, input (a byte or END_OF_SUBJECT) and whether
+    // it lies strictly inside the subject.
+    std::size_t p = 0;
+    unsigned input = 0;
+    bool inside = false;
 
     // Records by number, stride words each, with their reference counts.
     Scratch<std::uint64_t, 256> words;
@@ -643,17 +534,18 @@ private:
     List *current = &lists[0];
     List *next = &lists[1];
     std::uint64_t stamps = 0;
-
-    bool filter_ready = false;
-    bool filter_used = false;
-    ByteSet start_bytes;
 };
 
 RegMatch Regex::match(const std::string &subject) const
 {
     if (subject.empty())
         return {};
-    Matcher matcher(*this, subject);
+    // Fields changed since construction are decoded for this call.
+    const Program *decoded = program.get();
+    std::optional<Program> redecoded;
+    if (!decoded || decoded->n_groups != n_groups || decoded->code != code)
+        decoded = &redecoded.emplace(code, n_groups);
+    Matcher matcher(*decoded, subject);
     for (std::size_t start = 0; start < subject.size(); ++start) {
         if (start > 0 && !matcher.may_start_at(start))
             continue;
@@ -670,7 +562,7 @@ RegMatch::RegMatch(const std::string &subject, std::vector<Group> records)
         if (!g.match)
             continue;
         g.length = g.end - g.begin;
-        g.str = subject.substr(g.begin, g.length);
+        g.str.assign(subject, g.begin, g.length);
     }
 }
 

@@ -220,17 +220,35 @@ TEST(RegexMatch, CodeNotFromTheCompiler)
     const std::string gb0("\x03\x00\x00", 3), ge0("\x04\x00\x00", 3);
     EXPECT_EQ(run(gb0 + std::string(1, '\0') + ge0, 1, "a"), invalid);
     EXPECT_EQ(run(gb0 + "\x0c" + ge0, 1, "a"), invalid);
-    EXPECT_EQ(run(gb0 + "\x0a\x00", 1, "a"), invalid);               // mask cut short
+    EXPECT_EQ(run(gb0 + std::string("\x0a\x00", 2), 1, "a"), invalid); // mask cut short
     EXPECT_EQ(run(gb0 + std::string("\x04\x01\x00", 3), 1, "a"), invalid); // no group 1
     EXPECT_EQ(run(gb0 + ge0, 0, "a"), invalid);
-    EXPECT_EQ(run(gb0 + "\x01\x10\x00" + ge0, 1, "a"), invalid);    // jump past the end
-    EXPECT_EQ(run(gb0 + "\x02\xf0\xff" + ge0, 1, "a"), invalid);    // jump before the start
+    EXPECT_EQ(run(gb0 + std::string("\x01\x04\x00", 3) + ge0, 1, "a"), invalid); // past the end
+    EXPECT_EQ(run(gb0 + "\x02\xf0\xff" + ge0, 1, "a"), invalid); // before the start
+    // Only what a thread reaches is read: an invalid byte jumped over is no
+    // fault, and a jump into an operand reads the bytes there as code.
+    const std::string jump_one("\x01\x01\x00", 3);
+    EXPECT_EQ(run(gb0 + jump_one + std::string(1, '\0') + ge0, 1, "a"), "(0,0)");
+    EXPECT_EQ(run(gb0 + jump_one + "\x09\x08\x61" + ge0, 1, "Aa"), "(1,2)"); // 'a', not 08-61
     // A jump to itself ends like any other loop that consumes nothing.
     EXPECT_EQ(run(gb0 + "\x01\xfd\xff" + ge0, 1, "a"), "NOMATCH");
     EXPECT_EQ(run(gb0 + "\x02\xfd\xff" + ge0, 1, "a"), "(0,0)");
     // Negation applies to the next test only, and to the anchors.
     EXPECT_EQ(run(gb0 + "\x05\x06\x08\x61" + ge0, 1, "aa"), "(1,2)");
     EXPECT_EQ(run(gb0 + "\x05\x0b" + ge0, 1, "a"), "NOMATCH");
+}
+
+TEST(RegexMatch, FieldsReplacedAfterConstruction)
+{
+    Regex r("(a)");
+    const Regex other("(b)(c)");
+    r.code = other.code;
+    r.n_groups = other.n_groups;
+    EXPECT_EQ(describe(r.match("xbc"), "xbc"), "(1,3)(1,2)(2,3)");
+    const Regex copy = r;
+    EXPECT_EQ(describe(copy.match("bc"), "bc"), "(0,2)(0,1)(1,2)");
+    r = Regex("a+");
+    EXPECT_EQ(describe(r.match("baa"), "baa"), "(1,3)");
 }
 
 // The matcher against the plain reading of its rules: every path is its own
