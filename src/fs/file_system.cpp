@@ -3,7 +3,7 @@
 #include "core/exceptions.h"
 #include "core/mutex.h"
 #include "platform/file_system.h"
-#include "strings/format.h"
+#include "strings/regex.h"
 
 #include <mutex>
 #include <vector>
@@ -42,14 +42,13 @@ not_a_directory::not_a_directory(const Path &p)
 
 std::list<std::string> list_filtered(const Path &d, const std::string &filter)
 {
+    const Regex regex(filter);
     std::vector<std::string> names;
     check(Platform::list_directory(d.str(), names), "opendir");
     std::list<std::string> result;
     for (std::string &name: names) {
-        if (name == "." || name == "..")
-            continue;
-        (void)filter;
-        result.push_back(std::move(name));
+        if (name != "." && name != ".." && regex.match(name))
+            result.push_back(std::move(name));
     }
     return result;
 }

@@ -1,6 +1,7 @@
 #include "core/exceptions.h"
 #include "fs/file_system.h"
 #include "fs/stat.h"
+#include "strings/bad_regex.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +172,33 @@ TEST_F(FileSystem, ListFiles)
     expect_text<Orv::system_error>([&] { FS::list_files(path("missing")); },
                                    "opendir: No such file or directory");
     expect_text<Orv::system_error>([&] { FS::list_files(path("b")); }, "opendir: Not a directory");
+}
+
+TEST_F(FileSystem, ListFiltered)
+{
+    for (const char *name: {"notes.txt", "a.txt.bak", "B.TXT", "txt", ".txt", "x.txt"})
+        write_file(name);
+    make_dir("dir.txt");
+
+    struct Case {
+        const char *filter;
+        std::list<std::string> names;
+    };
+    const Case cases[] = {
+        {"\\.txt$", {".txt", "dir.txt", "notes.txt", "x.txt"}},
+        {"^[a-z]", {"a.txt.bak", "dir.txt", "notes.txt", "txt", "x.txt"}},
+        {"TXT", {"B.TXT"}},
+        {"^\\.", {".txt"}},
+        {"", {".txt", "a.txt.bak", "B.TXT", "dir.txt", "notes.txt", "txt", "x.txt"}},
+        {"^nothing$", {}},
+    };
+    for (const Case &c: cases)
+        EXPECT_EQ(FS::list_filtered(path(), c.filter), c.names) << c.filter;
+
+    // The pattern is compiled before the directory is opened.
+    for (const char *bad: {"(a", "a)", "[abc", "*"})
+        EXPECT_THROW(FS::list_filtered(path("missing"), bad), Orv::bad_regex) << bad;
+    EXPECT_THROW(FS::list_filtered(path("missing"), "a"), Orv::system_error);
 }
 
 TEST_F(FileSystem, MakeAndRemoveDirectories)
