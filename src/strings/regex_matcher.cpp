@@ -56,11 +56,22 @@ void copy_records(const std::uint64_t *from, std::uint64_t *to, std::size_t bloc
         std::memcpy(to + b * BLOCK, from + b * BLOCK, BLOCK * sizeof *to);
 }
 
-bool equal_records(const std::uint64_t *a, const std::uint64_t *b, std::size_t blocks)
+// Whether the records a rank above b, or equal, in every future two
+// threads at one code position share. Their futures take the same paths,
+// which change both records alike, except that a group that has matched
+// keeps its place: where the first group in which they differ has matched
+// in both, its places rank them whatever comes next. Without that nothing
+// is sure, and both threads must go on; otherwise the threads of a pattern
+// like «((.*)|(.))*a» grow with a power of the subject's length.
+bool covers(const std::uint64_t *a, const std::uint64_t *b, std::size_t groups)
 {
-    for (std::size_t i = 0; i < blocks * BLOCK; i += BLOCK)
-        if (std::memcmp(a + i, b + i, BLOCK * sizeof *a) != 0)
-            return false;
+    for (std::size_t g = 0; g < groups; ++g) {
+        const std::uint64_t a_begin = a[2 * g], a_end = a[2 * g + 1];
+        const std::uint64_t b_begin = b[2 * g], b_end = b[2 * g + 1];
+        if (a_begin == b_begin && a_end == b_end)
+            continue;
+        return a_end != UNMATCHED && b_end != UNMATCHED && group_better(a + 2 * g, b + 2 * g, 1);
+    }
     return true;
 }
 
@@ -115,11 +126,12 @@ private:
 // thread takes one subject byte per step.
 //
 // Threads share their records until one of them writes (counted
-// references), so a fork copies nothing. A thread list never holds two
-// equal threads (same position, negation and records): their futures are
-// the same. This keeps the lists small and ends the loops of repetitions
-// whose body matches empty, without changing the result: the best records
-// are the maximum of a ranking under which equal records tie.
+// references), so a fork copies nothing. A thread list never takes a
+// thread whose records another at the same position (and negation) covers,
+// equal ones included: its futures are that one's, none ranking higher.
+// This keeps the lists small and ends the loops of repetitions whose body
+// matches empty, without changing the result: the best records are the
+// maximum of a ranking under which equal records tie.
 class Regex::Matcher {
 public:
     Matcher(const Program &program, const std::string &subject)
@@ -161,8 +173,8 @@ public:
                 skip_loop();
             inside = p > 0 && p < size;
             input = p < size ? text[p] : END_OF_SUBJECT;
-            for (std::size_t i = 0; i < current->threads.size(); ++i)
-                visit(current->threads[i]);
+            for (visiting = 0; visiting < current->threads.size(); ++visiting)
+                visit(current->threads[visiting]);
             std::swap(current, next);
             for (std::size_t i = 0; i < next->threads.size(); ++i)
                 release(next->threads[i].records);
@@ -276,12 +288,22 @@ private:
             *unused.grow(1) = r;
     }
 
-    bool same(List &l, std::uint32_t i, std::size_t pc, std::uint32_t r, bool negate)
+    // How a thread at pc with records r compares with thread i of the
+    // list: whether i covers it, else whether it covers i.
+    enum Cover { NEITHER, COVERED, COVERING };
+
+    Cover compare(List &l, std::uint32_t i, std::size_t pc, std::uint32_t r, bool negate)
     {
         const Thread &t = l.threads[i];
-        return t.pc == pc && t.negate == negate
-            && (t.records == r || equal_records(records(t.records), records(r), blocks));
+        if (t.pc != pc || t.negate != negate)
+            return NEITHER;
+        if (t.records == r || covers(records(t.records), records(r), groups))
+            return COVERED;
+        return covers(records(r), records(t.records), groups) ? COVERING : NEITHER;
     }
+
+    // Whether thread i of the list is still to be visited in this step.
+    bool waiting(const List &l, std::uint32_t i) const { return &l == next || i > visiting; }
 
     void link(List &l, std::uint32_t i)
     {
@@ -293,7 +315,8 @@ private:
     }
 
     // Appends a thread at pc, handing it one reference to r, unless the
-    // list holds an equal one.
+    // list holds one that covers it; one that it covers and that is still
+    // to be visited takes r instead.
     void add(List &l, std::size_t pc, std::uint32_t r, bool negate)
     {
         if (l.threads.empty())
@@ -306,15 +329,27 @@ private:
     {
         const auto count = static_cast<std::uint32_t>(l.threads.size());
         bool known = false;
+        std::uint32_t covered = NONE;
+        const auto consider = [&](std::uint32_t i) {
+            const Cover cover = compare(l, i, pc, r, negate);
+            known = cover == COVERED;
+            if (cover == COVERING && covered == NONE && waiting(l, i))
+                covered = i;
+        };
         if (!l.indexed) {
             for (std::uint32_t i = 0; i < count && !known; ++i)
-                known = same(l, i, pc, r, negate);
+                consider(i);
         } else if (l.heads[pc].stamp == l.stamp) {
             for (std::uint32_t i = l.heads[pc].last; i != NONE && !known; i = l.threads[i].link)
-                known = same(l, i, pc, r, negate);
+                consider(i);
         }
         if (known) {
             release(r);
+            return;
+        }
+        if (covered != NONE) {
+            release(l.threads[covered].records);
+            l.threads[covered].records = r;
             return;
         }
         *l.threads.grow(1) = {static_cast<std::uint32_t>(pc), r, NONE, negate};
@@ -520,6 +555,8 @@ private:
     std::size_t p = 0;
     unsigned input = 0;
     bool inside = false;
+    // The thread of the current list being visited.
+    std::size_t visiting = 0;
 
     // Records by number, stride words each, with their reference counts.
     Scratch<std::uint64_t, 256> words;

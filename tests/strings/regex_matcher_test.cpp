@@ -182,6 +182,12 @@ TEST(RegexMatch, ManyPathsStayCheap)
     EXPECT_EQ(match("(a|aa)*b", as + "b"), "(0,2001)(0,2)");
     EXPECT_EQ(match("a*a*a*a*a*b", as + "b"), "(0,2001)");
     EXPECT_EQ(match("(a?){30}a{30}", std::string(30, 'a')), "(0,30)(0,0)");
+    // Groups that have each matched at one of many places: of the threads
+    // that differ only there, the best goes on (without that, a power of
+    // the length in time).
+    const std::string xs(300, 'x');
+    EXPECT_EQ(match("((.*)|(.))*a", xs + "a"), "(0,301)(0,300)(0,300)(?,?)");
+    EXPECT_EQ(match("((.*)|(.))*a", xs), "NOMATCH");
 }
 
 TEST(RegexMatch, GroupAccess)
