@@ -51,8 +51,9 @@ public:
         MATCH_ANY,
     };
 
-    // Throws bad_regex for a malformed pattern, and for one whose code
-    // would need a jump or a group number beyond 16 bits.
+    // Throws bad_regex for a malformed pattern, for one whose code would
+    // need a jump or a group number beyond 16 bits, and "pattern too large"
+    // for a sequence of more than 1 MiB of code (bounds nest and multiply).
     explicit Regex(const std::string &pattern);
 
     // Empty when nothing matches. Throws std::logic_error "invalid

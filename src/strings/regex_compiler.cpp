@@ -11,6 +11,9 @@ namespace {
 
 constexpr unsigned UNLIMITED = 65535;
 constexpr std::int32_t MAX_GROUP = 65535;
+// The most code one sequence may take. Bounds nest and multiply: without a
+// limit «((a{1000}){1000}){1000}» would ask for a gigabyte of code.
+constexpr std::uint64_t MAX_CODE = 1 << 20;
 
 void put_u16(std::string &code, unsigned value)
 {
@@ -151,6 +154,12 @@ std::string Regex::compile(const std::string &pattern, Cursor &cur, std::int32_t
             unsigned min = 1, max = 1;
             parse_repeat(pattern, cur, min, max);
             const long size = static_cast<long>(atom.size()) + 3; // a copy with its jump
+            const std::uint64_t length = atom.size();
+            const std::uint64_t grows = min * length + (max != UNLIMITED ? (max - min) * (length + 3)
+                                                        : min == 0       ? length + 6
+                                                                         : 3);
+            if (out.size() + grows > MAX_CODE)
+                throw bad_regex("pattern too large", pattern, atom_pos);
 
             for (unsigned i = 0; i < min; ++i)
                 out += atom;

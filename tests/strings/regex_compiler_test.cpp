@@ -228,6 +228,18 @@ TEST(RegexCompiler, CodeBeyondTheJumpRange)
     EXPECT_EQ(m.group(1).length, 16379u);
 }
 
+// Nested bounds multiply: a sequence's code stops at 1 MiB, before it is
+// made.
+TEST(RegexCompiler, CodeOfASequenceHasALimit)
+{
+    EXPECT_EQ(Regex("(a{1023}){511}").code.size(), 3 + 511 * (6 + 2 * 1023) + 3);
+    EXPECT_EQ(error_text("(a{1023}){512}"), "pattern too large\n(a{1023}){512}\n^");
+    EXPECT_EQ(error_text("x((a{1000}){1000}){1000}"), "pattern too large\nx((a{1000}){1000}){1000}\n  ^");
+    // What the sequence holds already counts.
+    EXPECT_NO_THROW(Regex("(a{1000}){522}b{700}"));
+    EXPECT_EQ(error_text("(a{1000}){522}b{800}"), "pattern too large\n(a{1000}){522}b{800}\n              ^");
+}
+
 TEST(RegexCompiler, GroupNumbersBeyondSixteenBits)
 {
     std::string groups;
