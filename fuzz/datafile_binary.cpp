@@ -1,6 +1,7 @@
-// The data-file parser on its binary form. The first byte of the input
-// chooses the path, the rest follows the "__bin" line: odd, statements
-// parsed whole; even, the loaders' direct load at every level.
+// The data-file parser and loader on the binary form. The first byte of
+// the input chooses the path, the rest follows the "__bin" line: bit 0
+// set, statements parsed whole; clear, the test loader's direct load, strict
+// with bit 1.
 
 #include "datafile_driver.h"
 
@@ -16,6 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (data[0] & 1)
         OrvFuzz::parse_statements(bytes.data(), bytes.size(), true);
     else
-        OrvFuzz::load_directly(bytes.data(), bytes.size());
+        OrvFuzz::load_shape(bytes.data(), bytes.size(), data[0] & 2);
     return 0;
 }

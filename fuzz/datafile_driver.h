@@ -1,15 +1,17 @@
 #pragma once
 // What the data-file targets do with one input: parse it whole into
-// statements and read every argument as a loader would, or load it directly
-// at every level when the form allows. A data error of any kind is the
-// expected end of bad input; anything else leaving the parser is a fault.
+// statements and read every argument, or load it through a small test
+// loader, so that keyword dispatch runs too. A data error of any kind is
+// the expected end of bad input; anything else leaving the parser or the
+// loader is a fault.
 
-#include "datafile/argument_store.h"
 #include "datafile/data_errors.h"
-#include "datafile/loader_action.h"
 #include "datafile/parser.h"
 #include "invariant.h"
 #include "io/memory.h"
+
+// The loaders of the data-file tests.
+#include "../tests/datafile/shape.h"
 
 #include <cstddef>
 #include <stdexcept>
@@ -81,66 +83,30 @@ inline void parse_statements(const char *data, std::size_t size, bool raw)
     }
 }
 
-// Reads every argument slot of a directly loaded statement, then loads its
-// block at the next level, as a loader whose actions load blocks does.
-class BlockAction: public Orv::DataFile::LoaderAction {
-public:
-    BlockAction(Orv::DataFile::Parser &parser, unsigned level): parser(parser), level(level) {}
-
-    void execute(Orv::DataFile::Loader &, const Orv::DataFile::Statement &) const override
-    {
-        broken("statement path in a direct load");
-    }
-
-    void execute(Orv::DataFile::Loader &loader, const Orv::DataFile::ArgumentStore &args) const override
-    {
-        const std::string &signature = args.get_info().key.signature;
-        for (unsigned i = 0; i < signature.size(); ++i) {
-            switch (signature[i]) {
-            case 'i':
-                args.get<long long>(i);
-                break;
-            case 'f':
-                args.get<double>(i);
-                break;
-            case 'b':
-                args.get<bool>(i);
-                break;
-            default:
-                args.get<std::string>(i);
-                break;
-            }
-        }
-        load(parser, level + 1, loader);
-    }
-
-    std::string get_signature() const override { return "*"; }
-
-    static void load(Orv::DataFile::Parser &parser, unsigned level, Orv::DataFile::Loader &loader)
-    {
-        const BlockAction action(parser, level);
-        while (parser.peek(level))
-            parser.parse_and_load(level, loader, action);
-    }
-
-private:
-    Orv::DataFile::Parser &parser;
-    unsigned level;
-};
-
-inline void load_directly(const char *data, std::size_t size)
+// Loads the input into a test shape: a parent loader with blocks (a child
+// shape, its own block again, a block left unread) and the shape's own
+// loader as auxiliary, whose keywords take functions of 0 to 5 parameters,
+// sequences, members and an enumeration. Text and JSON go statement by
+// statement, the binary form directly. Strict, a block left unread is an
+// error too.
+inline void load_shape(const char *data, std::size_t size, bool strict)
 {
-    // The actions never touch their loader: the parser only hands it on.
-    alignas(std::max_align_t) static char no_loader[64];
     Orv::IO::Memory stream(data, static_cast<unsigned>(size));
     Orv::DataFile::Parser parser(stream, "fuzz");
+    DataFileTest::Shape shape;
+    DataFileTest::Parent parent(shape);
+    DataFileTest::Shape::Loader shape_loader(shape);
+    parent.add_auxiliary_loader(shape_loader);
+    parent.check_sub_loads = strict;
     try {
-        BlockAction::load(parser, 0, *reinterpret_cast<Orv::DataFile::Loader *>(no_loader));
+        parent.load(parser);
     } catch (const std::runtime_error &) {
-        // Errors of the direct load come unwrapped: parse_error,
-        // bad_definition, key_error and the stream's own.
+        // A data_error on the statement path; the direct path lets the
+        // parser's and the loader's own errors pass.
     } catch (const std::out_of_range &) {
-        // A count or id that does not fit.
+        // A count or id of the binary form that does not fit.
+    } catch (const Orv::DataFile::nesting_error &) {
+        // Blocks nested too deep.
     }
 }
 

@@ -1,5 +1,5 @@
-// The data-file parser on its JSON form: inputs that do not open with an
-// array or an object belong to the text target and are left out.
+// The data-file parser and loader on the JSON form: inputs that do not open
+// with an array or an object belong to the text target and are left out.
 
 #include "datafile_driver.h"
 
@@ -10,6 +10,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     if (size == 0 || (data[0] != '[' && data[0] != '{'))
         return -1;
-    OrvFuzz::parse_statements(reinterpret_cast<const char *>(data), size, false);
+    const char *text = reinterpret_cast<const char *>(data);
+    OrvFuzz::parse_statements(text, size, false);
+    OrvFuzz::load_shape(text, size, false);
+    OrvFuzz::load_shape(text, size, true);
     return 0;
 }

@@ -1,5 +1,5 @@
-// The data-file parser on text as it comes: the text form, and whatever
-// the first byte or its control statements switch to.
+// The data-file parser and loader on text as it comes: the text form, and
+// whatever the first byte or its control statements switch to.
 
 #include "datafile_driver.h"
 
@@ -11,5 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const char *text = reinterpret_cast<const char *>(data);
     OrvFuzz::parse_statements(text, size, false);
     OrvFuzz::parse_statements(text, size, true);
+    OrvFuzz::load_shape(text, size, false);
+    OrvFuzz::load_shape(text, size, true);
     return 0;
 }

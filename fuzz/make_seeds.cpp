@@ -2,7 +2,8 @@
 // under the folder given, in each target's own input layout. The public
 // material in the shared test data is read where it is by the fuzz script;
 // only what has to be cut up or converted first is written here: lines of
-// the number tables, and texts in the binary form and in every codec.
+// the number and regular-expression tables, the heads of the MP3 streams,
+// and texts in the binary form and in every codec.
 //
 //   fuzz_seeds <output folder>
 
@@ -16,9 +17,11 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -149,6 +152,46 @@ void lexical_seeds(const fs::path &testdata)
         write_seed("lexical", "int" + std::to_string(n++), std::string(text, 2) + (text + 2));
 }
 
+std::string read_file(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Pattern and subject of each case of the AT&T tables (tab-separated
+// fields: flags, pattern, subject, result), behind the pattern's length.
+void regex_seeds(const fs::path &testdata)
+{
+    int n = 0;
+    for (const char *table: {"basic.dat", "nullsubexpr.dat", "repetition.dat"}) {
+        std::ifstream in(testdata / "regex" / table);
+        std::string line;
+        while (std::getline(in, line)) {
+            std::vector<std::string> fields;
+            for (std::size_t at = 0; at < line.size();) {
+                const std::size_t tab = std::min(line.find('\t', at), line.size());
+                if (tab > at)
+                    fields.push_back(line.substr(at, tab - at));
+                at = tab + 1;
+            }
+            if (fields.size() < 3 || line[0] == '#' || fields[1].size() > 255)
+                continue;
+            const std::string subject = fields[2] == "NULL" ? "" : fields[2];
+            write_seed("regex", "case" + std::to_string(n++), static_cast<char>(fields[1].size()) + fields[1] + subject);
+        }
+    }
+}
+
+// The first 8 KB of each compliance stream: enough for a few frames of
+// each kind, short enough to mutate quickly.
+void mp3_seeds(const fs::path &testdata)
+{
+    for (const fs::directory_entry &entry: fs::directory_iterator(testdata / "mp3" / "vectors")) {
+        if (entry.path().extension() == ".bit")
+            write_seed("mp3", entry.path().stem().string(), read_file(entry.path()).substr(0, 8192));
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -162,6 +205,8 @@ int main(int argc, char **argv)
         datafile_seeds();
         codec_seeds();
         lexical_seeds(ORV_TESTDATA_DIR);
+        regex_seeds(ORV_TESTDATA_DIR);
+        mp3_seeds(ORV_TESTDATA_DIR);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "fuzz_seeds: %s\n", e.what());
         return 1;
