@@ -1,3 +1,5 @@
+#include "gl_testing.h"
+
 #include "gl/driver_text.h"
 #include "gl/version.h"
 
@@ -11,11 +13,8 @@
 namespace {
 
 using Orv::GL::Version;
+using OrvTest::text_of;
 
-std::string text_of(const Version &v)
-{
-    return std::to_string(v.major) + "." + std::to_string(v.minor);
-}
 
 TEST(Version, ParsesTheFirstTwoFields)
 {

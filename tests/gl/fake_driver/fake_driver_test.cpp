@@ -2,6 +2,7 @@
 // tests/gl/extra.cmake for the environment of each).
 
 #include "fake_driver.h"
+#include "../gl_testing.h"
 
 #include "gl/engine_extensions.h"
 #include "gl/exceptions.h"
@@ -42,20 +43,12 @@
 namespace Orv::GL {
 namespace {
 
+using OrvTest::held;
+using OrvTest::text_of;
 using FakeGL::address_of;
 using FakeGL::driver;
 using FakeGL::lookups_of;
 
-template<class Pointer>
-ProcAddress held(Pointer pointer)
-{
-    return reinterpret_cast<ProcAddress>(pointer);
-}
-
-std::string text_of(const Version &v)
-{
-    return std::to_string(v.major) + "." + std::to_string(v.minor);
-}
 
 TEST(FakeDriver, EsTexts)
 {
