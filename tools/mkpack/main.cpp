@@ -13,6 +13,7 @@
 
 #include <exception>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,9 @@ int main(int argc, char **argv)
         }
         Orv::IO::File pack(argv[1], Orv::IO::M_WRITE);
         MkPack::write_pack(pack, members);
+    } catch (const Orv::IO::file_not_found &e) {
+        Orv::IO::print(Orv::IO::cerr, "mkpack: %s: no such file\n", e.what());
+        return 1;
     } catch (const std::exception &e) {
         Orv::IO::print(Orv::IO::cerr, "mkpack: %s\n", e.what());
         return 1;
