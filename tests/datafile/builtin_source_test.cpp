@@ -4,7 +4,7 @@
 #include "datafile/data_errors.h"
 
 #include "parse_helpers.h"
-#include "resources.h"
+#include "source_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +18,9 @@ using namespace Orv::DataFile;
 using DataFileTest::error_text;
 using DataFileTest::Material;
 using DataFileTest::Mesh;
+using DataFileTest::read_all;
+using DataFileTest::read_and_free;
 using DataFileTest::Resources;
-
-std::string read_all(Orv::IO::Seekable &stream)
-{
-    std::string data;
-    char buffer[64];
-    while (unsigned n = stream.read(buffer, sizeof buffer))
-        data.append(buffer, n);
-    return data;
-}
 
 using BuiltinSources = DataFileTest::ItemsBalance;
 
@@ -66,11 +59,9 @@ TEST_F(BuiltinSources, ServeItemsAndStreams)
 
     std::unique_ptr<Orv::IO::Seekable> stream(source.open("raw"));
     ASSERT_NE(stream, nullptr);
-    EXPECT_EQ(read_all(*stream), std::string(bytes, sizeof bytes));
     EXPECT_EQ(stream->get_mode(), Orv::IO::M_READ);
-    stream.reset(source.open("empty.mat"));
-    ASSERT_NE(stream, nullptr);
-    EXPECT_EQ(read_all(*stream), "");
+    EXPECT_EQ(read_all(*stream), std::string(bytes, sizeof bytes));
+    EXPECT_EQ(read_and_free(source.open("empty.mat")), "");
     EXPECT_EQ(source.open("none"), nullptr);
     EXPECT_EQ(source.open("A.mat"), nullptr);
 }

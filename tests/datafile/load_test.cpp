@@ -8,7 +8,7 @@
 
 #include "../io/test_streams.h"
 #include "parse_helpers.h"
-#include "resources.h"
+#include "source_helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include "../io/test_streams.h"
 #include "parse_helpers.h"
-#include "resources.h"
+#include "source_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -23,25 +23,10 @@ using namespace Orv::DataFile;
 using DataFileTest::error_text;
 using DataFileTest::Material;
 using DataFileTest::Mesh;
+using DataFileTest::read_all;
+using DataFileTest::read_and_free;
 using DataFileTest::Resources;
 using OrvTest::StringFile;
-
-std::string read_all(Orv::IO::Seekable &stream)
-{
-    std::string data;
-    char buffer[64];
-    while (unsigned n = stream.read(buffer, sizeof buffer))
-        data.append(buffer, n);
-    return data;
-}
-
-std::string read_and_free(Orv::IO::Seekable *stream)
-{
-    if (!stream)
-        return "(null)";
-    std::unique_ptr<Orv::IO::Seekable> owned(stream);
-    return read_all(*owned);
-}
 
 // A pack written by hand: the index, padding that the reader skips up to
 // base_offset, then the member bytes.

@@ -4,7 +4,7 @@
 #include "datafile/pack_source.h"
 
 #include "../../io/test_streams.h"
-#include "../resources.h"
+#include "../source_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -21,20 +21,9 @@ namespace {
 using namespace Orv::DataFile;
 using DataFileTest::Material;
 using DataFileTest::Mesh;
+using DataFileTest::read_and_free;
 using DataFileTest::Resources;
 using Items = std::vector<std::pair<std::string, std::string>>;
-
-std::string read_member(PackSource &source, const std::string &name)
-{
-    std::unique_ptr<Orv::IO::Seekable> stream(source.open(name));
-    if (!stream)
-        return "(none)";
-    std::string data;
-    char buffer[256];
-    while (unsigned n = stream->read(buffer, sizeof buffer))
-        data.append(buffer, n);
-    return data;
-}
 
 TEST(PackWriter, TheBaseOffsetSettlesOnTheFirstMemberByte)
 {
@@ -48,8 +37,8 @@ TEST(PackWriter, TheBaseOffsetSettlesOnTheFirstMemberByte)
         OrvTest::StringFile pack(index + "firstsecond", Orv::IO::M_READ);
         PackSource source;
         source.add_pack_io(&pack, "p.ovp");
-        ASSERT_EQ(read_member(source, members[0].name), "first") << length;
-        ASSERT_EQ(read_member(source, "b.mat"), "second") << length;
+        ASSERT_EQ(read_and_free(source.open(members[0].name)), "first") << length;
+        ASSERT_EQ(read_and_free(source.open("b.mat")), "second") << length;
     }
 }
 
@@ -62,7 +51,7 @@ TEST(PackWriter, NamesAreWrittenEscaped)
     PackSource source;
     source.add_pack_io(&pack, "p.ovp");
     Resources resources;
-    EXPECT_EQ(read_member(source, name), "color 1 0 0;");
+    EXPECT_EQ(read_and_free(source.open(name)), "color 1 0 0;");
     EXPECT_TRUE(source.is_loadable(resources.material_type(), "x\"y"));
 }
 
@@ -129,7 +118,7 @@ TEST(Mkpack, WritesAPackThatServesItsMembers)
     EXPECT_EQ(resources.get<Material>("other.mat")->r, 1.0f);
     EXPECT_EQ(resources.get<Mesh>("tri")->vertices, 3);
     EXPECT_EQ(resources.get<Material>("a.mat")->g, 1.0f);
-    EXPECT_EQ(read_member(source, "raw.bin"), std::string("\0\1\2", 3));
+    EXPECT_EQ(read_and_free(source.open("raw.bin")), std::string("\0\1\2", 3));
     EXPECT_EQ(source.get_names(resources.material_type()),
               (std::list<std::string>{"a.mat", "brick.mat", "other.mat"}));
 }

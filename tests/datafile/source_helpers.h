@@ -1,11 +1,16 @@
 #pragma once
-// A collection of the test items for the source tests, and a fixture that
-// checks that no item is lost or deleted twice.
+// Helpers of the source tests: a collection of the test items, a fixture
+// that checks that no item is lost or deleted twice, and whole reads of the
+// streams that sources open.
 
 #include "datafile/collection.h"
+#include "io/seekable.h"
 #include "items.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
 
 namespace DataFileTest {
 
@@ -29,5 +34,23 @@ protected:
 
     int live_before = 0;
 };
+
+inline std::string read_all(Orv::IO::Seekable &stream)
+{
+    std::string data;
+    char buffer[64];
+    while (unsigned n = stream.read(buffer, sizeof buffer))
+        data.append(buffer, n);
+    return data;
+}
+
+// Reads a stream that the caller owns and deletes it; "(null)" for none.
+inline std::string read_and_free(Orv::IO::Seekable *stream)
+{
+    if (!stream)
+        return "(null)";
+    std::unique_ptr<Orv::IO::Seekable> owned(stream);
+    return read_all(*owned);
+}
 
 } // namespace DataFileTest
