@@ -6,7 +6,9 @@
 #include "strings/bad_regex.h"
 
 #include "../io/test_streams.h"
+#include "binary_writer.h"
 #include "parse_helpers.h"
+#include "statements.h"
 #include "source_helpers.h"
 
 #include <gtest/gtest.h>
@@ -20,12 +22,15 @@
 namespace {
 
 using namespace Orv::DataFile;
+using DataFileTest::arg;
+using DataFileTest::BinaryWriter;
 using DataFileTest::error_text;
 using DataFileTest::Material;
 using DataFileTest::Mesh;
 using DataFileTest::read_all;
 using DataFileTest::read_and_free;
 using DataFileTest::Resources;
+using DataFileTest::statement;
 using OrvTest::StringFile;
 
 // A pack written by hand: the index, padding that the reader skips up to
@@ -259,6 +264,27 @@ TEST_P(PackSources, WindowsOutsideThePackAreRefused)
     Resources resources;
     resources.add_source(source);
     EXPECT_THROW(resources.get<Material>("beyond.mat"), std::invalid_argument);
+}
+
+TEST(PackSource, AnIndexInTheBinaryForm)
+{
+    BinaryWriter index;
+    index.write(statement("base_offset", {arg(512)}));
+    index.write(statement("file", {arg("set.ovc")}, 0,
+                          {statement("slice", {arg(12), arg(static_cast<long long>(set.size()))}),
+                           statement("object", {arg("a.mat"), arg("material")})}));
+    index.write(statement("file", {arg("brick.mat")}, 0, {statement("slice", {arg(0), arg(12)})}));
+    index.write(statement("file", {arg("empty.mat")}));
+    index.write(statement("__end"));
+    StringFile pack(pack_bytes(index.bytes, 512, brick + set), Orv::IO::M_READ);
+    PackSource source;
+    source.add_pack_io(&pack, "p.ovp");
+    Resources resources;
+    EXPECT_EQ(file_names(source), (std::list<std::string>{"brick.mat:12", "empty.mat:0",
+                                                          "set.ovc:" + std::to_string(set.size())}));
+    EXPECT_EQ(source.get_names(resources.material_type()),
+              (std::list<std::string>{"a.mat", "brick.mat", "empty.mat"}));
+    EXPECT_EQ(read_and_free(source.open("set.ovc")), set);
 }
 
 TEST(PackSource, AMissingPackFile)
