@@ -1,6 +1,7 @@
 #include "datafile/builtin_source.h"
 
 #include "datafile/collection.h"
+#include "datafile/offered_names.h"
 #include "datafile/parser.h"
 #include "io/memory.h"
 
@@ -35,11 +36,7 @@ bool BuiltinSource::is_loadable(const CollectionItemTypeBase &, const std::strin
 
 std::list<std::string> BuiltinSource::get_names(const CollectionItemTypeBase &type) const
 {
-    std::list<std::string> names;
-    for (const auto &entry: objects)
-        if (type.match_name(entry.first))
-            names.push_back(entry.first);
-    return names;
+    return offered_names(objects, type);
 }
 
 void BuiltinSource::load(Collection &collection, const CollectionItemTypeBase &type, const std::string &name)
