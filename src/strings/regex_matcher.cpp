@@ -56,12 +56,25 @@ void copy_records(const std::uint64_t *from, std::uint64_t *to, std::size_t bloc
         std::memcpy(to + b * BLOCK, from + b * BLOCK, BLOCK * sizeof *to);
 }
 
-bool equal_records(const std::uint64_t *a, const std::uint64_t *b, std::size_t blocks)
+// How the records of two threads at one code position compare. Their
+// futures are the same and only write groups that have not matched, so when
+// the first group whose positions differ has matched in both, the thread
+// with the better one there outranks the other whatever comes.
+enum class Order { SAME, FIRST, SECOND, OPEN };
+
+Order compare_records(const std::uint64_t *a, const std::uint64_t *b, std::size_t groups)
 {
-    for (std::size_t i = 0; i < blocks * BLOCK; i += BLOCK)
-        if (std::memcmp(a + i, b + i, BLOCK * sizeof *a) != 0)
-            return false;
-    return true;
+    for (std::size_t g = 0; g < groups; ++g) {
+        const std::uint64_t a_begin = a[2 * g], a_end = a[2 * g + 1];
+        const std::uint64_t b_begin = b[2 * g], b_end = b[2 * g + 1];
+        if (a_begin == b_begin && a_end == b_end)
+            continue;
+        if (a_end == UNMATCHED || b_end == UNMATCHED)
+            return Order::OPEN;
+        const bool first = a_begin != b_begin ? a_begin < b_begin : a_end > b_end;
+        return first ? Order::FIRST : Order::SECOND;
+    }
+    return Order::SAME;
 }
 
 // Storage that lives inside its owner up to N elements and on the heap
@@ -115,11 +128,12 @@ private:
 // thread takes one subject byte per step.
 //
 // Threads share their records until one of them writes (counted
-// references), so a fork copies nothing. A thread list never holds two
-// equal threads (same position, negation and records): their futures are
-// the same. This keeps the lists small and ends the loops of repetitions
-// whose body matches empty, without changing the result: the best records
-// are the maximum of a ranking under which equal records tie.
+// references), so a fork copies nothing. Two threads at one position with
+// the same negation have the same future; a list keeps only one of them when
+// their records are equal, or when one is sure to outrank the other (see
+// compare_records). This keeps the lists small and ends the loops of
+// repetitions whose body matches empty, without changing the result: the
+// best records are the maximum of a ranking under which equal records tie.
 class Regex::Matcher {
 public:
     Matcher(const Program &program, const std::string &subject)
@@ -161,8 +175,8 @@ public:
                 skip_loop();
             inside = p > 0 && p < size;
             input = p < size ? text[p] : END_OF_SUBJECT;
-            for (std::size_t i = 0; i < current->threads.size(); ++i)
-                visit(current->threads[i]);
+            for (visiting = 0; visiting < current->threads.size(); ++visiting)
+                visit(current->threads[visiting]);
             std::swap(current, next);
             for (std::size_t i = 0; i < next->threads.size(); ++i)
                 release(next->threads[i].records);
@@ -276,11 +290,34 @@ private:
             *unused.grow(1) = r;
     }
 
-    bool same(List &l, std::uint32_t i, std::size_t pc, std::uint32_t r, bool negate)
+    // Whether thread i of a list can stand for a new thread at pc with
+    // records r, or r can take its place; false when both must run.
+    bool covers(List &l, std::uint32_t i, std::size_t pc, std::uint32_t &r, bool negate)
     {
-        const Thread &t = l.threads[i];
-        return t.pc == pc && t.negate == negate
-            && (t.records == r || equal_records(records(t.records), records(r), blocks));
+        Thread &t = l.threads[i];
+        if (t.pc != pc || t.negate != negate)
+            return false;
+        if (t.records == r) {
+            release(r);
+            return true;
+        }
+        switch (compare_records(records(t.records), records(r), groups)) {
+        case Order::SAME:
+        case Order::FIRST:
+            release(r);
+            return true;
+        case Order::SECOND:
+            // A thread already run has spread its paths; the new one must
+            // run too.
+            if (&l == current && i <= visiting)
+                return false;
+            release(t.records);
+            t.records = r;
+            return true;
+        case Order::OPEN:
+            break;
+        }
+        return false;
     }
 
     void link(List &l, std::uint32_t i)
@@ -293,7 +330,8 @@ private:
     }
 
     // Appends a thread at pc, handing it one reference to r, unless the
-    // list holds an equal one.
+    // list holds an equal or a better one; a worse one not yet run is
+    // replaced.
     void add(List &l, std::size_t pc, std::uint32_t r, bool negate)
     {
         if (l.threads.empty())
@@ -305,17 +343,14 @@ private:
     void add_to_some(List &l, std::size_t pc, std::uint32_t r, bool negate)
     {
         const auto count = static_cast<std::uint32_t>(l.threads.size());
-        bool known = false;
         if (!l.indexed) {
-            for (std::uint32_t i = 0; i < count && !known; ++i)
-                known = same(l, i, pc, r, negate);
+            for (std::uint32_t i = 0; i < count; ++i)
+                if (covers(l, i, pc, r, negate))
+                    return;
         } else if (l.heads[pc].stamp == l.stamp) {
-            for (std::uint32_t i = l.heads[pc].last; i != NONE && !known; i = l.threads[i].link)
-                known = same(l, i, pc, r, negate);
-        }
-        if (known) {
-            release(r);
-            return;
+            for (std::uint32_t i = l.heads[pc].last; i != NONE; i = l.threads[i].link)
+                if (covers(l, i, pc, r, negate))
+                    return;
         }
         *l.threads.grow(1) = {static_cast<std::uint32_t>(pc), r, NONE, negate};
         if (l.indexed) {
@@ -520,6 +555,7 @@ private:
     std::size_t p = 0;
     unsigned input = 0;
     bool inside = false;
+    std::size_t visiting = 0; // the thread of the current list being run
 
     // Records by number, stride words each, with their reference counts.
     Scratch<std::uint64_t, 256> words;
