@@ -1,6 +1,9 @@
+#include "core/exceptions.h"
 #include "graphics/display.h"
 #include "graphics/unsupported_video_mode.h"
+#include "fake_devices.h"
 #include "platform/display_devices.h"
+#include "platform/x11_message_box.h"
 
 #include <gtest/gtest.h>
 
@@ -16,44 +19,9 @@ using Orv::Graphics::Monitor;
 using Orv::Graphics::VideoMode;
 using Orv::Platform::DisplayDevice;
 
-struct Switch {
-    unsigned device, mode;
-    bool with_rate;
-};
-
-// Devices as the test lists them; records every switch and refuses on
-// request.
-class FakeDevices: public Orv::Platform::DisplayDevices {
-public:
-    FakeDevices(std::vector<DisplayDevice> devices, std::vector<Switch> &switches, const bool &refuse)
-        : devices(std::move(devices)), switches(switches), refuse(refuse)
-    {
-    }
-    std::vector<DisplayDevice> enumerate() override { return devices; }
-    bool set_mode(unsigned device, unsigned mode, bool with_rate) override
-    {
-        if (refuse)
-            return false;
-        switches.push_back({device, mode, with_rate});
-        return true;
-    }
-
-private:
-    std::vector<DisplayDevice> devices;
-    std::vector<Switch> &switches;
-    const bool &refuse;
-};
-
-DisplayDevice device(const std::string &name, bool primary, std::vector<Orv::Platform::DisplayDeviceMode> modes,
-                     int current)
-{
-    DisplayDevice d;
-    d.name = name;
-    d.primary = primary;
-    d.modes = std::move(modes);
-    d.current = current;
-    return d;
-}
+using OrvTest::device;
+using OrvTest::FakeDevices;
+using OrvTest::Switch;
 
 class DisplayModes: public ::testing::Test {
 protected:
@@ -241,6 +209,17 @@ TEST_F(DisplayModes, RestoreModeSwitchesEveryMonitorWithADesktopMode)
     EXPECT_EQ(switches[0].mode, 0u);
     EXPECT_EQ(switches[1].device, 2u); // never changed, switched all the same
     EXPECT_EQ(d.get_monitors()[0].current_settings.mode, &d.get_modes()[0]);
+}
+
+TEST(DisplayWithoutServer, OpeningFails)
+{
+    try {
+        Display display(":987");
+        ADD_FAILURE() << "no exception";
+    } catch (const Orv::system_error &e) {
+        EXPECT_STREQ(e.what(), "XOpenDisplay(:987): cannot open display");
+    }
+    EXPECT_FALSE(Orv::Platform::show_message_box(":987", "Uncaught exception", "text"));
 }
 
 TEST_F(DisplayModes, WithoutConnectionNothingIsPumped)
