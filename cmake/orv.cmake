@@ -19,6 +19,14 @@ function(orv_module name)
     endif()
 endfunction()
 
+# The shared conformance material sits beside the checkout (or beside the
+# worktree folder that holds it).
+set(ORV_TESTDATA_DIR "${PROJECT_SOURCE_DIR}/../shared/testdata")
+if(NOT EXISTS ${ORV_TESTDATA_DIR} AND EXISTS "${PROJECT_SOURCE_DIR}/../../shared/testdata")
+    set(ORV_TESTDATA_DIR "${PROJECT_SOURCE_DIR}/../../shared/testdata")
+endif()
+cmake_path(NORMAL_PATH ORV_TESTDATA_DIR)
+
 # tests/<dir>/*.cpp become one GoogleTest program per module; a module that
 # needs more (helper programs, tests with their own environment) adds them in
 # tests/<dir>/extra.cmake.
@@ -35,7 +43,7 @@ function(orv_module_tests name)
                               GTest::gtest GTest::gtest_main)
         target_compile_definitions(orv_${name}_tests PRIVATE
             ORV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-            ORV_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata")
+            ORV_TESTDATA_DIR="${ORV_TESTDATA_DIR}")
         gtest_discover_tests(orv_${name}_tests DISCOVERY_MODE PRE_TEST
                              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                              PROPERTIES LABELS ${name})

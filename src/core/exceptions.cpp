@@ -1,23 +1,13 @@
 #include "core/exceptions.h"
 
-#include "core/demangle.h"
+#include "core/type_name.h"
 #include "platform/error_text.h"
 #include "strings/format.h"
 #include "strings/string_utils.h"
 
 namespace Orv {
 
-namespace {
-
-std::string type_name(const std::type_info &type)
-{
-    const char *name = type.name();
-    if (*name == '*')
-        ++name;
-    return Debug::demangle(name);
-}
-
-} // namespace
+using Debug::type_name;
 
 usage_error::usage_error(const std::string &message, const std::string &help)
     : std::runtime_error(message), help_text(help)

@@ -1,8 +1,10 @@
 #include "strings/lexical.h"
 
+#include "strings/put_digits.h"
+#include "strings/scratch_buffer.h"
+
 #include <algorithm>
 #include <limits>
-#include <memory>
 #include <type_traits>
 
 namespace Orv {
@@ -34,9 +36,8 @@ const std::string &LexicalConverter::get() const
 
 namespace {
 
-// Writes sign, prefix, zero fill and digits backwards from the end of a
-// scratch buffer big enough for every text of T (base 2 plus sign and a
-// two-character prefix) or for the width, whichever is larger.
+// The digits go into a scratch buffer big enough for every text of T (base 2
+// plus sign and a two-character prefix) or for the width, whichever is larger.
 template<class T>
 void write_integer(LexicalConverter &c, T value)
 {
@@ -50,64 +51,8 @@ void write_integer(LexicalConverter &c, T value)
 
     constexpr std::size_t fixed = std::numeric_limits<U>::digits + 3;
     const std::size_t need = std::max<std::size_t>({fixed, f.width, f.precision});
-    char stack_buf[128];
-    std::unique_ptr<char[]> heap_buf;
-    char *buf = stack_buf;
-    if (need > sizeof stack_buf) {
-        heap_buf.reset(new char[need]);
-        buf = heap_buf.get();
-    }
-    char *const end = buf + need;
-    char *p = end;
-
-    bool negative = false;
-    U mag = static_cast<U>(value);
-    if constexpr (std::is_signed_v<T>) {
-        if (value < 0) {
-            negative = true;
-            mag = static_cast<U>(U(0) - mag);
-        }
-    }
-
-    const unsigned base = f.base == 0 ? 10u : static_cast<unsigned>(f.base);
-    const char *digits = f.uppercase ? "0123456789ABCDEF" : "0123456789abcdef";
-    if (mag == 0) {
-        *--p = '0';
-    } else if (base == 10) {
-        while (mag) {
-            *--p = static_cast<char>('0' + mag % 10);
-            mag /= 10;
-        }
-    } else {
-        while (mag) {
-            *--p = digits[mag % base];
-            mag /= base;
-        }
-    }
-
-    const char sign = negative ? '-' : f.showpos ? '+' : '\0';
-    if (f.fill == '0') {
-        std::size_t prefix = 0;
-        if (f.showbase && base != 10)
-            prefix = f.base == 8 ? 1 : 2;
-        std::size_t count = (sign ? 1 : 0) + prefix + static_cast<std::size_t>(end - p);
-        for (; count < f.width; ++count)
-            *--p = '0';
-    }
-    if (value != 0 && f.showbase) {
-        if (f.base == 2) {
-            *--p = f.uppercase ? 'B' : 'b';
-            *--p = '0';
-        } else if (f.base == 16) {
-            *--p = f.uppercase ? 'X' : 'x';
-            *--p = '0';
-        } else if (f.base == 8) {
-            *--p = '0';
-        }
-    }
-    if (sign)
-        *--p = sign;
-    c.result(p, end);
+    ScratchBuffer buf(need);
+    c.result(put_digits(value, f, buf.end()), buf.end());
 }
 
 } // namespace

@@ -1,0 +1,1 @@
+orv_bench(float orv_strings)

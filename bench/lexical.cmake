@@ -1,0 +1,1 @@
+orv_bench(lexical orv_strings)

@@ -1,0 +1,166 @@
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <utility>
+
+namespace Orv {
+
+// Shared owner of one heap object.
+//
+// Every RefPtr to the same object shares one separately allocated 32-bit
+// count word: bits 0 to 30 count the sharers, bit 31 is the keep flag. The
+// last sharer deletes the object (through its virtual destructor where T has
+// one) and frees the word; with the keep flag set only the word is freed, so
+// kept RefPtrs can point at an object owned elsewhere, which must outlive
+// them. A null object never gets a word. The count is not atomic: all
+// RefPtrs sharing a word must be used by one thread at a time.
+template<class T>
+class RefPtr {
+public:
+    static constexpr std::uint32_t keep_flag = 0x80000000u;
+
+    RefPtr() noexcept = default;
+
+    // Adopts the object. Should the count word fail to allocate, the object
+    // is deleted and std::bad_alloc passes on.
+    explicit RefPtr(T *object): data(object), counts(new_count(object)) {}
+
+    RefPtr(const RefPtr &other) noexcept: data(other.data), counts(other.counts) { add_share(); }
+
+    template<class U>
+        requires std::convertible_to<U *, T *>
+    RefPtr(const RefPtr<U> &other) noexcept: data(other.data), counts(other.counts)
+    {
+        add_share();
+    }
+
+    RefPtr(RefPtr &&other) noexcept
+        : data(std::exchange(other.data, nullptr)), counts(std::exchange(other.counts, nullptr))
+    {
+    }
+
+    ~RefPtr() { drop_share(); }
+
+    RefPtr &operator=(const RefPtr &other) noexcept
+    {
+        share(other.data, other.counts);
+        return *this;
+    }
+
+    template<class U>
+        requires std::convertible_to<U *, T *>
+    RefPtr &operator=(const RefPtr<U> &other) noexcept
+    {
+        share(other.data, other.counts);
+        return *this;
+    }
+
+    RefPtr &operator=(RefPtr &&other) noexcept
+    {
+        if (this != &other) {
+            T *object = std::exchange(other.data, nullptr);
+            std::uint32_t *word = std::exchange(other.counts, nullptr);
+            drop_share();
+            data = object;
+            counts = word;
+        }
+        return *this;
+    }
+
+    // Releases the current share and adopts the object. Assigning the object
+    // this RefPtr already holds keeps it and its count as they are.
+    RefPtr &operator=(T *object)
+    {
+        if (object != data) {
+            std::uint32_t *word = new_count(object);
+            drop_share();
+            data = object;
+            counts = word;
+        }
+        return *this;
+    }
+
+    // Sets the keep flag: no sharer, now or later, deletes the object. Does
+    // nothing on an empty RefPtr.
+    void keep() noexcept
+    {
+        if (counts)
+            *counts |= keep_flag;
+    }
+
+    // Gives the object up without deleting it and leaves this RefPtr empty;
+    // other sharers keep their share. Returns the object.
+    T *release() noexcept
+    {
+        T *object = std::exchange(data, nullptr);
+        std::uint32_t *word = std::exchange(counts, nullptr);
+        if (word && (--*word & ~keep_flag) == 0)
+            delete word;
+        return object;
+    }
+
+    T *get() const noexcept { return data; }
+    T *operator->() const noexcept { return data; }
+    T &operator*() const noexcept { return *data; }
+    explicit operator bool() const noexcept { return data != nullptr; }
+
+    // The raw count word, for checks; 0 for an empty RefPtr.
+    std::uint32_t count_word() const noexcept { return counts ? *counts : 0; }
+
+private:
+    template<class U>
+    friend class RefPtr;
+
+    static std::uint32_t *new_count(T *object)
+    {
+        if (!object)
+            return nullptr;
+        try {
+            return new std::uint32_t(1);
+        } catch (...) {
+            delete object;
+            throw;
+        }
+    }
+
+    void add_share() noexcept
+    {
+        if (counts)
+            ++*counts;
+    }
+
+    // Takes the other share before dropping the own one, so that assigning
+    // a RefPtr to itself, or one that lives inside the object released, is
+    // safe.
+    void share(T *object, std::uint32_t *word) noexcept
+    {
+        if (word)
+            ++*word;
+        drop_share();
+        data = object;
+        counts = word;
+    }
+
+    // Both fields are cleared before the object is deleted, so that its
+    // destructor never meets this RefPtr half released.
+    void drop_share() noexcept
+    {
+        if (!counts)
+            return;
+        T *object = std::exchange(data, nullptr);
+        std::uint32_t *word = std::exchange(counts, nullptr);
+        std::uint32_t left = --*word;
+        if (left == 0) {
+            delete object;
+            delete word;
+        } else if (left == keep_flag) {
+            delete word;
+        }
+    }
+
+    T *data = nullptr;
+    std::uint32_t *counts = nullptr;
+};
+
+} // namespace Orv

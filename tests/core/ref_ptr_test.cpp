@@ -1,0 +1,275 @@
+#include "core/ref_ptr.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+
+namespace {
+
+// Counts its own deletions; a second deletion of one object would also be
+// caught by AddressSanitizer.
+struct Probe {
+    static inline int live = 0;
+    static inline int deleted = 0;
+
+    Probe() { ++live; }
+    virtual ~Probe()
+    {
+        --live;
+        ++deleted;
+    }
+};
+
+struct DerivedProbe: Probe {
+    std::string payload = std::string(100, 'x'); // leaks show if ~Probe alone runs
+};
+
+class RefPtrTest: public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Probe::live = 0;
+        Probe::deleted = 0;
+    }
+};
+
+using Ptr = Orv::RefPtr<Probe>;
+
+TEST_F(RefPtrTest, NullAllocatesNothing)
+{
+    Ptr a(nullptr);
+    EXPECT_FALSE(a);
+    EXPECT_EQ(a.get(), nullptr);
+    EXPECT_EQ(a.count_word(), 0u);
+    a.keep();
+    Ptr b(a);
+    Ptr c;
+    c = a;
+    EXPECT_EQ(b.count_word(), 0u);
+    EXPECT_EQ(c.count_word(), 0u);
+    EXPECT_EQ(a.release(), nullptr);
+}
+
+TEST_F(RefPtrTest, ObjectAndCopyDeletedOnceWithSecond)
+{
+    {
+        std::optional<Ptr> a(std::in_place, new Probe);
+        EXPECT_EQ(a->count_word(), 1u);
+        {
+            Ptr b(*a);
+            EXPECT_EQ(b.get(), a->get());
+            EXPECT_EQ(a->count_word(), 2u);
+            a.reset();
+            EXPECT_EQ(Probe::deleted, 0);
+            EXPECT_EQ(b.count_word(), 1u);
+        }
+        EXPECT_EQ(Probe::deleted, 1);
+    }
+    EXPECT_EQ(Probe::live, 0);
+}
+
+TEST_F(RefPtrTest, KeptWordSequenceLeavesObjectAlive)
+{
+    Probe object;
+    {
+        Ptr a(&object);
+        a.keep();
+        EXPECT_EQ(a.count_word(), 0x80000001u);
+        {
+            Ptr b(a);
+            EXPECT_EQ(a.count_word(), 0x80000002u);
+        }
+        EXPECT_EQ(a.count_word(), 0x80000001u);
+    }
+    // The word was freed (LeakSanitizer would report it) and the object,
+    // which lives on this stack, was never deleted.
+    EXPECT_EQ(Probe::deleted, 0);
+    EXPECT_EQ(Probe::live, 1);
+}
+
+TEST_F(RefPtrTest, KeepWithSeveralSharersKeepsObject)
+{
+    Probe *object = new Probe;
+    {
+        Ptr a(object);
+        Ptr b(a), c(b);
+        b.keep();
+        EXPECT_EQ(c.count_word(), 0x80000003u);
+        a = Ptr();
+        c = nullptr;
+    }
+    EXPECT_EQ(Probe::deleted, 0);
+    delete object;
+}
+
+struct Tracked: Probe {
+    explicit Tracked(int &deletions): deletions(deletions) {}
+    ~Tracked() override { ++deletions; }
+    int &deletions;
+};
+
+// Three holders of one object (made by adoption, copy and assignment) end
+// in every order and every combination of ways: the object dies exactly when
+// the last share goes, exactly once, and never when kept or when the last
+// holder released it.
+TEST_F(RefPtrTest, DeletedOnceInEveryEndingOrder)
+{
+    using Holder = std::optional<Ptr>;
+    struct Ending {
+        const char *name;
+        void (*run)(Holder &);
+    };
+    const Ending endings[] = {
+        {"destroy", [](Holder &p) { p.reset(); }},
+        {"assign null", [](Holder &p) { *p = nullptr; }},
+        {"assign empty", [](Holder &p) { *p = Ptr(); }},
+        {"assign other", [](Holder &p) { *p = Ptr(new Probe); }},
+        {"move away", [](Holder &p) { Ptr sink(std::move(*p)); }},
+        {"release", [](Holder &p) { p->release(); }},
+    };
+    constexpr int n = std::size(endings);
+    for (bool kept: {false, true})
+        for (int e = 0; e < n * n * n; ++e) {
+            const Ending *way[3] = {&endings[e % n], &endings[e / n % n], &endings[e / n / n]};
+            std::array<int, 3> order = {0, 1, 2};
+            do {
+                std::string trace = kept ? "kept" : "owned";
+                int deletions = 0;
+                Tracked *object = new Tracked(deletions);
+                {
+                    std::array<Holder, 3> holders;
+                    holders[0].emplace(object);
+                    holders[1].emplace(*holders[0]);
+                    holders[2].emplace();
+                    *holders[2] = *holders[1];
+                    *holders[2] = *holders[2];
+                    if (kept)
+                        holders[1]->keep();
+                    ASSERT_EQ(holders[0]->count_word(), (kept ? 0x80000000u : 0u) + 3);
+                    for (int step = 0; step < 3; ++step) {
+                        int h = order[step];
+                        trace += std::string(", ") + way[h]->name + " " + std::to_string(h);
+                        way[h]->run(holders[h]);
+                        if (step < 2) {
+                            ASSERT_EQ(deletions, 0) << trace;
+                        }
+                    }
+                }
+                bool owner_ends_it = !kept && way[order[2]] != &endings[n - 1];
+                ASSERT_EQ(deletions, owner_ends_it ? 1 : 0) << trace;
+                if (!owner_ends_it)
+                    delete object;
+            } while (std::next_permutation(order.begin(), order.end()));
+        }
+    EXPECT_EQ(Probe::live, 0);
+}
+
+TEST_F(RefPtrTest, AssigningHeldPointerKeepsObject)
+{
+    Probe *object = new Probe;
+    Ptr a(object);
+    a = object;
+    EXPECT_EQ(a.get(), object);
+    EXPECT_EQ(a.count_word(), 1u);
+    Ptr b(a);
+    b = object;
+    EXPECT_EQ(a.count_word(), 2u);
+    a.keep();
+    a = object;
+    EXPECT_EQ(b.count_word(), 0x80000002u);
+    EXPECT_EQ(Probe::deleted, 0);
+    b = nullptr;
+    a = nullptr;
+    EXPECT_EQ(Probe::deleted, 0);
+    delete object;
+}
+
+TEST_F(RefPtrTest, AssignAdoptsAfterReleasingOldShare)
+{
+    Ptr a(new Probe);
+    Ptr b(a);
+    a = new Probe;
+    EXPECT_EQ(a.count_word(), 1u);
+    EXPECT_EQ(b.count_word(), 1u);
+    EXPECT_NE(a.get(), b.get());
+    a = new Probe;
+    EXPECT_EQ(Probe::deleted, 1);
+    EXPECT_EQ(Probe::live, 2);
+}
+
+TEST_F(RefPtrTest, ReleaseGivesObjectUp)
+{
+    Probe *object = new Probe;
+    Ptr a(object);
+    EXPECT_EQ(a.release(), object);
+    EXPECT_FALSE(a);
+    EXPECT_EQ(a.count_word(), 0u);
+    EXPECT_EQ(Probe::deleted, 0);
+
+    // Another sharer keeps its share and still owns the object.
+    Ptr b(object);
+    Ptr c(b);
+    EXPECT_EQ(b.release(), object);
+    EXPECT_EQ(c.count_word(), 1u);
+    c = nullptr;
+    EXPECT_EQ(Probe::deleted, 1);
+}
+
+// Assigning from a RefPtr stored inside the object being released: the
+// new share is taken before the old object can go.
+TEST_F(RefPtrTest, AssignFromMemberOfReleasedObject)
+{
+    struct Node: Probe {
+        Orv::RefPtr<Node> next;
+    };
+    Orv::RefPtr<Node> head(new Node);
+    head->next = new Node;
+    head->next->next = new Node;
+    Node *third = head->next->next.get();
+    head = head->next;
+    head = head->next;
+    EXPECT_EQ(head.get(), third);
+    EXPECT_EQ(head.count_word(), 1u);
+    EXPECT_EQ(Probe::deleted, 2);
+    head = std::move(head->next);
+    EXPECT_FALSE(head);
+    EXPECT_EQ(Probe::live, 0);
+}
+
+TEST_F(RefPtrTest, DerivedSharedAsBaseDeletedThroughVirtualDestructor)
+{
+    Orv::RefPtr<DerivedProbe> derived(new DerivedProbe);
+    {
+        Ptr base(derived);
+        EXPECT_EQ(derived.count_word(), 2u);
+        Ptr other;
+        other = derived;
+        EXPECT_EQ(derived.count_word(), 3u);
+    }
+    Ptr last(derived);
+    derived = nullptr;
+    EXPECT_EQ(Probe::deleted, 0);
+    last = nullptr;
+    EXPECT_EQ(Probe::deleted, 1);
+}
+
+TEST_F(RefPtrTest, MoveTransfersShare)
+{
+    Ptr a(new Probe);
+    Ptr b(std::move(a));
+    EXPECT_FALSE(a);
+    EXPECT_EQ(b.count_word(), 1u);
+    Ptr c(new Probe);
+    c = std::move(b);
+    EXPECT_EQ(Probe::deleted, 1);
+    EXPECT_EQ(c.count_word(), 1u);
+    Ptr &alias = c;
+    c = std::move(alias);
+    EXPECT_EQ(c.count_word(), 1u);
+    EXPECT_EQ(Probe::live, 1);
+}
+
+} // namespace
