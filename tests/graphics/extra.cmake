@@ -11,15 +11,15 @@ set(display_scenarios
     DisplayServer.SetsOnlyAvailableModes
     WindowServer.CreatedHidden
     WindowServer.ShowMapsFocusesAndExposes
-    WindowServer.CloseRequestOnlySignals
+    ShownWindow.CloseRequestOnlySignals
     WindowServer.EventTableWithoutHandlers
-    WindowServer.MoveAndResizeFollow
+    ShownWindow.MoveAndResizeFollow
     WindowServer.FocusInAndOut
-    WindowServer.ReconfigureToFullscreenAndBack
-    WindowServer.FullscreenModeErrorsLeaveTheWindowShown
+    ShownWindow.ReconfigureToFullscreenAndBack
+    ShownWindow.FullscreenModeErrorsLeaveTheWindowShown
     WindowServer.DestructorSwallowsRestoreFailure
-    WindowServer.KeysArriveWithVirtualKeys
-    WindowServer.MouseArrives
+    ShownWindow.KeysArriveWithVirtualKeys
+    ShownWindow.MouseArrives
     MessageBox.WaitsForTheUser
 )
 foreach(scenario ${display_scenarios})

@@ -77,6 +77,28 @@ void show(Display &display, Window &window, Recorder &recorded)
     ASSERT_TRUE(pump_until(display, [&] { return recorded.got_focus > 0 && !recorded.exposures.empty(); }));
 }
 
+void expect_geometry(const XProbe &probe, Window &window, int x, int y, unsigned width, unsigned height)
+{
+    int actual_x, actual_y;
+    unsigned actual_width, actual_height;
+    probe.geometry(handle(window), actual_x, actual_y, actual_width, actual_height);
+    EXPECT_EQ(actual_x, x);
+    EXPECT_EQ(actual_y, y);
+    EXPECT_EQ(actual_width, width);
+    EXPECT_EQ(actual_height, height);
+}
+
+// A 320 x 240 window, shown, focused and painted.
+class ShownWindow: public ::testing::Test {
+protected:
+    void SetUp() override { show(display, window, recorded); }
+
+    Display display;
+    Window window{display, 320, 240, false};
+    Recorder recorded{window};
+    XProbe probe;
+};
+
 TEST(WindowServer, CreatedHidden)
 {
     Display display;
@@ -148,13 +170,8 @@ TEST(WindowServer, ShowMapsFocusesAndExposes)
     EXPECT_EQ(display_lost, 1);
 }
 
-TEST(WindowServer, CloseRequestOnlySignals)
+TEST_F(ShownWindow, CloseRequestOnlySignals)
 {
-    Display display;
-    Window window(display, 320, 240, false);
-    Recorder recorded(window);
-    XProbe probe;
-    show(display, window, recorded);
     probe.request_close(handle(window));
     ASSERT_TRUE(pump_until(display, [&] { return recorded.closes == 1; }));
     pump_briefly(display);
@@ -213,14 +230,8 @@ TEST(WindowServer, EventTableWithoutHandlers)
     EXPECT_EQ(window.get_height(), 0u);
 }
 
-TEST(WindowServer, MoveAndResizeFollow)
+TEST_F(ShownWindow, MoveAndResizeFollow)
 {
-    Display display;
-    Window window(display, 320, 240, false);
-    Recorder recorded(window);
-    XProbe probe;
-    show(display, window, recorded);
-
     WindowOptions options = window.get_options();
     options.user_position = true;
     options.x = 100;
@@ -233,13 +244,7 @@ TEST(WindowServer, MoveAndResizeFollow)
     EXPECT_EQ(recorded.resizes.back(), std::make_pair(400u, 300u));
     EXPECT_EQ(window.get_width(), 400u);
     EXPECT_EQ(window.get_height(), 300u);
-    int x, y;
-    unsigned width, height;
-    probe.geometry(handle(window), x, y, width, height);
-    EXPECT_EQ(x, 100);
-    EXPECT_EQ(y, 50);
-    EXPECT_EQ(width, 400u);
-    EXPECT_EQ(height, 300u);
+    expect_geometry(probe, window, 100, 50, 400, 300);
 
     // Moved from outside, partly off the screen.
     probe.move(handle(window), -20, -30);
@@ -254,9 +259,7 @@ TEST(WindowServer, MoveAndResizeFollow)
     window.reconfigure(options);
     ASSERT_TRUE(pump_until(display, [&] { return recorded.resizes.size() == 2; }));
     EXPECT_EQ(recorded.resizes.back(), std::make_pair(200u, 300u));
-    probe.geometry(handle(window), x, y, width, height);
-    EXPECT_EQ(x, -20);
-    EXPECT_EQ(y, -30);
+    expect_geometry(probe, window, -20, -30, 200, 300);
 }
 
 TEST(WindowServer, FocusInAndOut)
@@ -286,14 +289,8 @@ TEST(WindowServer, FocusInAndOut)
     EXPECT_EQ(display_got, 2);
 }
 
-TEST(WindowServer, ReconfigureToFullscreenAndBack)
+TEST_F(ShownWindow, ReconfigureToFullscreenAndBack)
 {
-    Display display;
-    Window window(display, 320, 240, false);
-    Recorder recorded(window);
-    XProbe probe;
-    show(display, window, recorded);
-
     WindowOptions options = window.get_options();
     options.fullscreen = true;
     options.width = 1280;
@@ -304,13 +301,7 @@ TEST(WindowServer, ReconfigureToFullscreenAndBack)
     EXPECT_TRUE(window.is_visible());
     ASSERT_TRUE(pump_until(display, [&] { return !recorded.resizes.empty() && probe.is_viewable(handle(window)); }));
     EXPECT_EQ(recorded.resizes.back(), std::make_pair(1280u, 720u));
-    int x, y;
-    unsigned width, height;
-    probe.geometry(handle(window), x, y, width, height);
-    EXPECT_EQ(x, 0);
-    EXPECT_EQ(y, 0);
-    EXPECT_EQ(width, 1280u);
-    EXPECT_EQ(height, 720u);
+    expect_geometry(probe, window, 0, 0, 1280, 720);
     EXPECT_EQ(display.get_primary_monitor()->current_settings.mode, &display.get_desktop_mode());
 
     options.fullscreen = false;
@@ -321,14 +312,8 @@ TEST(WindowServer, ReconfigureToFullscreenAndBack)
     EXPECT_TRUE(probe.is_viewable(handle(window)));
 }
 
-TEST(WindowServer, FullscreenModeErrorsLeaveTheWindowShown)
+TEST_F(ShownWindow, FullscreenModeErrorsLeaveTheWindowShown)
 {
-    Display display;
-    Window window(display, 320, 240, false);
-    Recorder recorded(window);
-    XProbe probe;
-    show(display, window, recorded);
-
     WindowOptions options = window.get_options();
     options.fullscreen = true;
     options.width = 1920;
@@ -375,12 +360,8 @@ TEST(WindowServer, DestructorSwallowsRestoreFailure)
     EXPECT_EQ(switches[2].mode, 1u); // back to the desktop mode
 }
 
-TEST(WindowServer, KeysArriveWithVirtualKeys)
+TEST_F(ShownWindow, KeysArriveWithVirtualKeys)
 {
-    Display display;
-    Window window(display, 200, 100, false);
-    Recorder recorded(window);
-    show(display, window, recorded);
     ASSERT_EQ(OrvTest::run("xdotool key Escape Up a Control_R Shift_R"), 0);
     const auto scan = [](const Window::Event &e) { return (e.lparam >> 16) & 0xFF; };
     // xdotool presses a modifier's twin with it; the right Shift comes last.
@@ -414,12 +395,8 @@ TEST(WindowServer, KeysArriveWithVirtualKeys)
     EXPECT_EQ(chars[1].wparam, std::uint64_t('a'));
 }
 
-TEST(WindowServer, MouseArrives)
+TEST_F(ShownWindow, MouseArrives)
 {
-    Display display;
-    Window window(display, 200, 100, false);
-    Recorder recorded(window);
-    show(display, window, recorded);
     const std::string h = std::to_string(handle(window));
     ASSERT_EQ(OrvTest::run("xdotool mousemove --window " + h + " 10 20 click 1 click 4"), 0);
     ASSERT_TRUE(pump_until(display, [&] { return !recorded.of(WM_MOUSEWHEEL).empty(); }));
