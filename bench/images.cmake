@@ -1,0 +1,1 @@
+orv_bench(images orv_images)

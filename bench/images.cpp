@@ -1,0 +1,114 @@
+// Decoding a large PNG and JPEG into an Image, against the libraries' own
+// command-line decoders (djpeg, pngtopnm) on the same files. The pictures
+// (4096 x 3072, 8-bit RGB) are made with ImageMagick's convert on the first
+// run and kept in the temporary directory. The tools' times include starting
+// the process. Writing to /dev/null, a tool never holds the whole picture;
+// the ToMemory runs write it to a file in /dev/shm, which, like the Image's
+// new 37 MB block, has to be faulted in page by page.
+#include "images/image.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path folder = fs::temp_directory_path() / "orv_bench_images";
+
+// The path of the picture in the given format, made when missing; empty when
+// it cannot be made.
+std::string picture(const std::string &suffix)
+{
+    const fs::path source = folder / "picture.ppm";
+    const fs::path target = folder / ("picture." + suffix);
+    if (fs::exists(target))
+        return target.string();
+    fs::create_directories(folder);
+    if (!fs::exists(source) &&
+        std::system(("convert -size 4096x3072 -seed 7 plasma:fractal -blur 0x1 -depth 8 " + source.string())
+                        .c_str()) != 0)
+        return "";
+    const std::string options = suffix == "jpg" ? "-quality 90 " : "-depth 8 ";
+    if (std::system(("convert " + source.string() + " " + options + target.string()).c_str()) != 0)
+        return "";
+    return target.string();
+}
+
+void decode(benchmark::State &state, const std::string &suffix)
+{
+    const std::string path = picture(suffix);
+    if (path.empty()) {
+        state.SkipWithError("cannot make the picture (is convert installed?)");
+        return;
+    }
+    for (auto _: state) {
+        Orv::Graphics::Image image;
+        image.load_file(path);
+        benchmark::DoNotOptimize(image.get_pixels());
+    }
+    state.SetItemsProcessed(state.iterations() * 4096 * 3072);
+}
+
+void run_tool(benchmark::State &state, const std::string &suffix, const std::string &command,
+              const std::string &output = "/dev/null")
+{
+    const std::string path = picture(suffix);
+    if (path.empty()) {
+        state.SkipWithError("cannot make the picture (is convert installed?)");
+        return;
+    }
+    const std::string line = command + " " + path + " >" + output;
+    for (auto _: state) {
+        if (std::system(line.c_str()) != 0) {
+            state.SkipWithError(("failed: " + line).c_str());
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 4096 * 3072);
+    if (output != "/dev/null")
+        fs::remove(output);
+}
+
+const std::string shm_output = "/dev/shm/orv_bench_images.ppm";
+
+void BM_Orv_Jpeg(benchmark::State &state)
+{
+    decode(state, "jpg");
+}
+BENCHMARK(BM_Orv_Jpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Djpeg(benchmark::State &state)
+{
+    run_tool(state, "jpg", "djpeg");
+}
+BENCHMARK(BM_Djpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Djpeg_ToMemory(benchmark::State &state)
+{
+    run_tool(state, "jpg", "djpeg", shm_output);
+}
+BENCHMARK(BM_Djpeg_ToMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Orv_Png(benchmark::State &state)
+{
+    decode(state, "png");
+}
+BENCHMARK(BM_Orv_Png)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Pngtopnm(benchmark::State &state)
+{
+    run_tool(state, "png", "pngtopnm");
+}
+BENCHMARK(BM_Pngtopnm)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Pngtopnm_ToMemory(benchmark::State &state)
+{
+    run_tool(state, "png", "pngtopnm", shm_output);
+}
+BENCHMARK(BM_Pngtopnm_ToMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

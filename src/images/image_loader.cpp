@@ -1,0 +1,112 @@
+#include "images/image_loader.h"
+
+#include "images/bmp_loader.h"
+#include "images/exceptions.h"
+#include "images/jpeg_loader.h"
+#include "images/png_loader.h"
+#include "images/read_fully.h"
+#include "io/buffered_file.h"
+#include "io/seekable.h"
+#include "strings/format.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace Orv::Graphics {
+
+namespace {
+
+struct Registry {
+    std::vector<const ImageLoader::RegisterBase *> entries;
+    bool changed = false;
+};
+
+// Created on first use, so that registrations from any static initialiser
+// find it.
+Registry &get_registry()
+{
+    static Registry registry;
+    return registry;
+}
+
+// The built-in loaders sit in a static library, whose object files the
+// linker takes only when something names them: these names keep them.
+[[gnu::used]] const ImageLoader::RegisterBase *const builtin_loaders[] = {
+    &RegisteredImageLoader<BmpLoader>::registration,
+    &RegisteredImageLoader<JpegLoader>::registration,
+    &RegisteredImageLoader<PngLoader>::registration,
+};
+
+std::string hex_bytes(const std::string &bytes)
+{
+    std::string text;
+    for (const char c: bytes) {
+        if (!text.empty())
+            text += ' ';
+        text += format("%02X", static_cast<unsigned char>(c));
+    }
+    return text;
+}
+
+} // namespace
+
+ImageLoader::RegisterBase::RegisterBase()
+{
+    Registry &registry = get_registry();
+    registry.entries.push_back(this);
+    registry.changed = true;
+}
+
+ImageLoader::~ImageLoader() = default;
+
+std::unique_ptr<ImageLoader> ImageLoader::open_file(const std::string &name)
+{
+    auto file = std::make_unique<IO::BufferedFile>(name, IO::M_READ);
+    std::unique_ptr<ImageLoader> loader = open_io(*file);
+    loader->source = std::move(file);
+    return loader;
+}
+
+std::unique_ptr<ImageLoader> ImageLoader::open_io(IO::Seekable &io)
+{
+    Registry &registry = get_registry();
+    if (registry.changed) {
+        registry.changed = false;
+        std::stable_sort(registry.entries.begin(), registry.entries.end(),
+                         [](const RegisterBase *a, const RegisterBase *b) {
+                             return a->get_signature_size() < b->get_signature_size();
+                         });
+    }
+    if (registry.entries.empty())
+        throw unsupported_image_format("no loaders");
+
+    std::string signature(registry.entries.back()->get_signature_size(), '\0');
+    const unsigned got = read_fully(io, signature.data(), static_cast<unsigned>(signature.size()));
+
+    std::unique_ptr<ImageLoader> loader;
+    for (const RegisterBase *entry: registry.entries) {
+        if (entry->detect(signature) && (loader = entry->create(io)))
+            break;
+    }
+    io.seek(0, IO::S_SET);
+    if (!loader)
+        throw unsupported_image_format(hex_bytes(signature.substr(0, got)));
+    return loader;
+}
+
+void ImageLoader::allocate(Image::Data &data, PixelFormat fmt, std::uint64_t width, std::uint64_t height,
+                           std::uint64_t stride)
+{
+    constexpr std::uint64_t limit = std::numeric_limits<std::uint32_t>::max();
+    if (width > limit || height > limit || stride > limit || (height != 0 && stride > limit / height))
+        throw unsupported_image_format("image too large");
+    data.pixels.reset(new std::uint8_t[stride * height]);
+    data.fmt = fmt;
+    data.width = static_cast<std::uint32_t>(width);
+    data.height = static_cast<std::uint32_t>(height);
+    data.stride = static_cast<std::uint32_t>(stride);
+}
+
+} // namespace Orv::Graphics
