@@ -1,0 +1,1 @@
+orv_bench(datafile orv_datafile)

@@ -1,0 +1,252 @@
+#include "datafile/binary_parser.h"
+
+#include "core/keyed_lookup.h"
+#include "datafile/argument_store.h"
+#include "datafile/data_errors.h"
+#include "datafile/float_bits.h"
+#include "datafile/input.h"
+#include "datafile/loader_action.h"
+
+#include <climits>
+#include <cstdint>
+#include <stdexcept>
+#include <type_traits>
+
+namespace Orv::DataFile {
+
+namespace {
+
+// The arguments of a control statement, which a stream may give any
+// signature by defining the keyword itself.
+void check_signature(const Statement &st, const char *signature)
+{
+    if (st.get_signature() != signature)
+        throw bad_definition(st.keyword);
+}
+
+int definition_id(const Statement &st)
+{
+    const long long id = st.args[0].get<long long>();
+    if (id < 1 || id > INT_MAX)
+        throw bad_definition(st.keyword);
+    return static_cast<int>(id);
+}
+
+} // namespace
+
+BinaryParser::BinaryParser(Input &in, const std::string &src): ParserMode(in, src)
+{
+    keywords[-1] = std::make_shared<const StatementInfo>("__kwd", "iss");
+    keywords[-2] = std::make_shared<const StatementInfo>("__str", "is");
+    keywords[-3] = std::make_shared<const StatementInfo>("__flt", "i");
+}
+
+int BinaryParser::parse_byte()
+{
+    const int b = in.get();
+    if (b < 0)
+        throw parse_error("");
+    return b;
+}
+
+long long BinaryParser::parse_int()
+{
+    std::uint64_t value = 0;
+    unsigned bits = 0;
+    int b;
+    do {
+        b = parse_byte();
+        value = (value << 7) | static_cast<unsigned>(b & 0x7F);
+        bits += 7;
+    } while (b & 0x80);
+    // Two's complement over the bits read; from 64 bits up the low 64 bits
+    // already are.
+    if (bits < 64 && ((value >> (bits - 1)) & 1))
+        value -= std::uint64_t(1) << bits;
+    return static_cast<long long>(value);
+}
+
+int BinaryParser::parse_int32()
+{
+    const long long value = parse_int();
+    if (value < INT_MIN || value > INT_MAX)
+        throw std::out_of_range("BinaryParser::parse_int32");
+    return static_cast<int>(value);
+}
+
+unsigned BinaryParser::parse_count()
+{
+    const int count = parse_int32();
+    if (count < 0)
+        throw std::out_of_range("BinaryParser::parse_count");
+    return static_cast<unsigned>(count);
+}
+
+bool BinaryParser::parse_bool()
+{
+    return parse_byte() != 0;
+}
+
+double BinaryParser::parse_float()
+{
+    std::uint64_t bits = 0;
+    for (unsigned n = (float_precision + 7) / 8; n > 0; --n)
+        bits = (bits << 8) | static_cast<unsigned>(parse_byte());
+    return FloatBits::decompose(bits, float_precision).to_double();
+}
+
+std::string BinaryParser::parse_string()
+{
+    const int length = parse_int32();
+    if (length < 0)
+        return get_item(strings, 0u - static_cast<unsigned>(length));
+    // Grows with the bytes read, not with the declared length.
+    std::string text;
+    for (int i = 0; i < length; ++i)
+        text += static_cast<char>(parse_byte());
+    return text;
+}
+
+std::string BinaryParser::parse_symbol()
+{
+    return get_item(strings, static_cast<unsigned>(parse_int32()));
+}
+
+BinaryParser::InfoPtr BinaryParser::parse_keyword(bool required)
+{
+    if (in.peek() < 0) {
+        if (required)
+            throw parse_error("");
+        return nullptr;
+    }
+    return get_item(keywords, parse_int32());
+}
+
+template<class Put>
+void BinaryParser::parse_args(const std::string &signature, Put put)
+{
+    for (unsigned i = 0; i < signature.size(); ++i) {
+        const char letter = signature[i];
+        switch (letter) {
+        case 'b':
+            put(i, letter, parse_bool());
+            break;
+        case 'e':
+            put(i, letter, parse_symbol());
+            break;
+        case 'f':
+            put(i, letter, parse_float());
+            break;
+        case 'i':
+            put(i, letter, parse_int());
+            break;
+        case 's':
+            put(i, letter, parse_string());
+            break;
+        }
+    }
+}
+
+Statement BinaryParser::parse()
+{
+    return parse_next(false);
+}
+
+Statement BinaryParser::parse_next(bool required)
+{
+    InfoPtr info = std::move(cur_info);
+    cur_info.reset();
+    if (!info && !(info = parse_keyword(required)))
+        return Statement();
+    Statement st = parse_statement(*info, 1);
+    if (!sub_remaining.empty() && sub_remaining.back() > 0)
+        --sub_remaining.back();
+    return st;
+}
+
+Statement BinaryParser::parse_statement(const StatementInfo &info, unsigned depth)
+{
+    Statement st;
+    st.keyword = info.key.keyword;
+    st.valid = true;
+    st.source = src;
+    st.args.reserve(info.key.signature.size());
+    parse_args(info.key.signature, [&st](unsigned, char letter, auto value) {
+        if constexpr (std::is_same_v<decltype(value), std::string>) {
+            if (letter == 'e') {
+                st.args.emplace_back('e', Symbol(value));
+                return;
+            }
+        }
+        st.args.emplace_back(letter, std::move(value));
+    });
+    const unsigned count = parse_count();
+    if (count > 0)
+        check_depth(depth);
+    for (unsigned i = 0; i < count; ++i)
+        st.sub.push_back(parse_statement(*parse_keyword(true), depth + 1));
+    return st;
+}
+
+void BinaryParser::process_control_statement(const Statement &st)
+{
+    if (st.keyword == "__kwd") {
+        check_signature(st, "iss");
+        const int id = definition_id(st);
+        const std::string &signature = st.args[2].get<std::string>();
+        if (signature.find_first_not_of("befis") != std::string::npos)
+            throw bad_definition(st.keyword);
+        // A store of the old definition may be alive: it keeps it.
+        keywords[id] = std::make_shared<const StatementInfo>(st.args[1].get<std::string>(), signature);
+    } else if (st.keyword == "__str") {
+        check_signature(st, "is");
+        strings[static_cast<unsigned>(definition_id(st))] = st.args[1].get<std::string>();
+    } else if (st.keyword == "__flt") {
+        check_signature(st, "i");
+        const long long width = st.args[0].get<long long>();
+        if (width < long(FloatBits::min_width) || width > long(FloatBits::max_width))
+            throw bad_definition(st.keyword);
+        float_precision = static_cast<unsigned>(width);
+    }
+}
+
+const StatementKey *BinaryParser::peek(unsigned level)
+{
+    if (level > sub_remaining.size())
+        throw nesting_error("bad level");
+    while (sub_remaining.size() > level) {
+        while (sub_remaining.back() > 0)
+            parse_next(true);
+        cur_info.reset();
+        sub_remaining.pop_back();
+    }
+    if (level > 0 && sub_remaining.back() == 0) {
+        cur_info.reset();
+        return nullptr;
+    }
+    // Within an open block the input must hold what its count promised.
+    if (!cur_info)
+        cur_info = parse_keyword(level > 0);
+    return cur_info ? &cur_info->key : nullptr;
+}
+
+bool BinaryParser::parse_and_load(unsigned level, Loader &loader, const LoaderAction &action)
+{
+    if (!cur_info && !peek(level))
+        return false;
+    // Held here: the action may redefine this keyword, or a "__bin" in its
+    // block may even replace this mode; nothing of *this is used after it.
+    const InfoPtr info = std::move(cur_info);
+    cur_info.reset();
+    ArgumentStore store(*info);
+    parse_args(info->key.signature, [&store](unsigned i, char, auto value) { store.set(i, std::move(value)); });
+    if (!sub_remaining.empty() && sub_remaining.back() > 0)
+        --sub_remaining.back();
+    const unsigned count = parse_count();
+    check_depth(static_cast<unsigned>(sub_remaining.size()) + 1);
+    sub_remaining.push_back(count);
+    action.execute(loader, store);
+    return true;
+}
+
+} // namespace Orv::DataFile

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "datafile/parser_mode.h"
+#include "datafile/statement_info.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Orv::DataFile {
+
+// The machine-written form, entered by "__bin": keywords by id and strings
+// by table entry, both defined in the stream ("__kwd" id keyword signature,
+// "__str" id text), integers as signed varints (7-bit groups, most
+// significant first, the last byte with bit 7 clear), reals in the width
+// "__flt" sets (32 bits at first), blocks by count. Statements carry line 0.
+//
+// Besides whole statements it serves the loaders' direct load: peek names
+// the next statement at a nesting level, parse_and_load reads its arguments
+// into an ArgumentStore for the action and opens its block as the next
+// level.
+//
+// Lengths and counts come from the stream and are never trusted: input that
+// ends inside a statement, string or open block is a parse_error "at end of
+// input", and nothing is allocated ahead of the bytes that fill it. A
+// definition stays alive while a store laid out by it exists, so that a
+// block may redefine its own statement's keyword.
+class BinaryParser: public ParserMode {
+public:
+    BinaryParser(Input &in, const std::string &src);
+
+    Statement parse() override;
+    // "__kwd", "__str" and "__flt"; bad_definition with that keyword for an
+    // id below 1 (or beyond 32 bits), a signature letter outside "befis",
+    // a width outside 8 to 64 bits, or arguments of another signature.
+    void process_control_statement(const Statement &st) override;
+    // nesting_error "bad level" for a level deeper than the open ones; a
+    // shallower level first reads and drops what is left of the deeper ones.
+    const StatementKey *peek(unsigned level) override;
+    bool parse_and_load(unsigned level, Loader &loader, const LoaderAction &action) override;
+
+    long long parse_int();
+    bool parse_bool();
+    double parse_float();
+    // Inline bytes, or the table entry of a negative length (key_error for
+    // the unsigned id when undefined).
+    std::string parse_string();
+    // The table entry of an id (key_error for the unsigned id).
+    std::string parse_symbol();
+
+private:
+    using InfoPtr = std::shared_ptr<const StatementInfo>;
+
+    int parse_byte();
+    // A varint that must fit in 32 bits: std::out_of_range otherwise.
+    int parse_int32();
+    // A block's statement count: std::out_of_range when negative.
+    unsigned parse_count();
+    // The definition of the next statement's id (key_error for the int id
+    // when undefined). At the end of the input: null, or parse_error when
+    // a statement is required.
+    InfoPtr parse_keyword(bool required);
+    // The next whole statement at the innermost level, counted against it.
+    Statement parse_next(bool required);
+    Statement parse_statement(const StatementInfo &info, unsigned depth);
+    // Reads the arguments of a signature in order, handing each to put with
+    // its index and letter: bool, long long, double, or std::string (the
+    // text of 's' and 'e').
+    template<class Put>
+    void parse_args(const std::string &signature, Put put);
+
+    std::map<int, InfoPtr> keywords;
+    std::map<unsigned, std::string> strings;
+    unsigned float_precision = 32;
+    InfoPtr cur_info;
+    // Entry k: statements still to come at direct-load level k + 1.
+    std::vector<unsigned> sub_remaining;
+};
+
+} // namespace Orv::DataFile
