@@ -1,5 +1,6 @@
 #include "graphics/window.h"
 
+#include "app/application.h"
 #include "core/exceptions.h"
 #include "graphics/display.h"
 #include "graphics/display_private.h"
@@ -19,11 +20,6 @@ namespace {
 X11WindowStyle style_of(const WindowOptions &options)
 {
     return {options.fullscreen, options.resizable};
-}
-
-std::string application_name()
-{
-    return std::string();
 }
 
 } // namespace
@@ -47,7 +43,7 @@ void Window::init()
     X11Connection *connection = display.get_private().connection.get();
     if (!connection)
         throw system_error("CreateWindowEx", "the display has no connection");
-    const std::string name = application_name();
+    const std::string &name = Application::get_name();
     X11WindowParams params;
     params.class_name = "orvgui";
     params.title = name.empty() ? "Window" : name;

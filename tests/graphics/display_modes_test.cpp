@@ -1,9 +1,10 @@
 #include "core/exceptions.h"
+#include "fake_devices.h"
 #include "graphics/display.h"
 #include "graphics/unsupported_video_mode.h"
-#include "fake_devices.h"
 #include "platform/display_devices.h"
 #include "platform/x11_message_box.h"
+#include "support/thrown.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,14 @@ namespace {
 
 using Orv::Graphics::Display;
 using Orv::Graphics::Monitor;
+using Orv::Graphics::unsupported_video_mode;
 using Orv::Graphics::VideoMode;
 using Orv::Platform::DisplayDevice;
 
 using OrvTest::device;
 using OrvTest::FakeDevices;
 using OrvTest::Switch;
+using Orv::Testing::thrown_text;
 
 class DisplayModes: public ::testing::Test {
 protected:
@@ -108,12 +111,7 @@ TEST_F(DisplayModes, WithoutPrimaryOrCurrentModeThereIsNoDesktopMode)
                                  device("B", false, {}, -1)});
         EXPECT_EQ(d.get_modes().size(), 1u);
         EXPECT_TRUE(d.get_monitors()[1].video_modes.empty());
-        try {
-            d.get_desktop_mode();
-            ADD_FAILURE() << "no exception";
-        } catch (const std::logic_error &e) {
-            EXPECT_STREQ(e.what(), "no desktop mode");
-        }
+        EXPECT_EQ(thrown_text<std::logic_error>([&] { d.get_desktop_mode(); }), "no desktop mode");
     }
 }
 
@@ -178,21 +176,11 @@ TEST_F(DisplayModes, SetModeFailures)
 {
     Display &d = open_two();
     const Monitor &first = d.get_monitors()[0];
-    try {
-        d.set_mode(VideoMode(1920, 1200), false);
-        ADD_FAILURE() << "no exception";
-    } catch (const Orv::Graphics::unsupported_video_mode &e) {
-        EXPECT_STREQ(e.what(), "1920x1200");
-    }
+    EXPECT_EQ(thrown_text<unsupported_video_mode>([&] { d.set_mode(VideoMode(1920, 1200), false); }), "1920x1200");
     refuse = true;
     VideoMode request(1920, 1080);
     request.rate = 59.8f;
-    try {
-        d.set_mode(request, false);
-        ADD_FAILURE() << "no exception";
-    } catch (const Orv::Graphics::unsupported_video_mode &e) {
-        EXPECT_STREQ(e.what(), "1920x1080");
-    }
+    EXPECT_EQ(thrown_text<unsupported_video_mode>([&] { d.set_mode(request, false); }), "1920x1080");
     EXPECT_EQ(first.current_settings.mode, first.desktop_settings.mode);
     EXPECT_TRUE(switches.empty());
 }
@@ -213,12 +201,8 @@ TEST_F(DisplayModes, RestoreModeSwitchesEveryMonitorWithADesktopMode)
 
 TEST(DisplayWithoutServer, OpeningFails)
 {
-    try {
-        Display display(":987");
-        ADD_FAILURE() << "no exception";
-    } catch (const Orv::system_error &e) {
-        EXPECT_STREQ(e.what(), "XOpenDisplay(:987): cannot open display");
-    }
+    EXPECT_EQ(thrown_text<Orv::system_error>([] { Display display(":987"); }),
+              "XOpenDisplay(:987): cannot open display");
     EXPECT_FALSE(Orv::Platform::show_message_box(":987", "Uncaught exception", "text"));
 }
 

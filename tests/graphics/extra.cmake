@@ -5,11 +5,18 @@ add_executable(orv_graphics_display_tests ${display_srcs})
 target_link_libraries(orv_graphics_display_tests PRIVATE orv_graphics X11::X11 OpenGL::GLX
                       GTest::gtest GTest::gtest_main)
 
+# A program that throws from its main once it has a display.
+add_executable(orv_graphics_uncaught ${dir}/programs/uncaught.cpp)
+target_link_libraries(orv_graphics_uncaught PRIVATE orv_graphics orv_app_main)
+target_compile_definitions(orv_graphics_display_tests PRIVATE
+    ORV_UNCAUGHT_PROGRAM="$<TARGET_FILE:orv_graphics_uncaught>")
+
 find_program(XVFB_RUN xvfb-run REQUIRED)
 set(display_scenarios
     DisplayServer.ListsOutputsAndModes
     DisplayServer.SetsOnlyAvailableModes
     WindowServer.CreatedHidden
+    WindowServer.TitleIsTheApplicationName
     WindowServer.ShowMapsFocusesAndExposes
     ShownWindow.CloseRequestOnlySignals
     WindowServer.EventTableWithoutHandlers
@@ -21,6 +28,7 @@ set(display_scenarios
     ShownWindow.KeysArriveWithVirtualKeys
     ShownWindow.MouseArrives
     MessageBox.WaitsForTheUser
+    Uncaught.ReportedOnTheErrorConsole
 )
 foreach(scenario ${display_scenarios})
     add_test(NAME ${scenario}

@@ -1,5 +1,6 @@
 #include "graphics/display.h"
 #include "graphics/unsupported_video_mode.h"
+#include "support/thrown.h"
 #include "x_probe.h"
 
 #include <gtest/gtest.h>
@@ -33,12 +34,9 @@ TEST(DisplayServer, ListsOutputsAndModes)
 TEST(DisplayServer, SetsOnlyAvailableModes)
 {
     Display display;
-    try {
-        display.set_mode(VideoMode(1920, 1080), true);
-        ADD_FAILURE() << "no exception";
-    } catch (const Orv::Graphics::unsupported_video_mode &e) {
-        EXPECT_STREQ(e.what(), "1920x1080");
-    }
+    EXPECT_EQ(Orv::Testing::thrown_text<Orv::Graphics::unsupported_video_mode>(
+                  [&] { display.set_mode(VideoMode(1920, 1080), true); }),
+              "1920x1080");
     display.set_mode(VideoMode(1280, 720), true);
     display.restore_mode();
     EXPECT_EQ(display.get_monitors()[0].current_settings.mode, &display.get_desktop_mode());

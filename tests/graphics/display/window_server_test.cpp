@@ -1,4 +1,5 @@
 #include "../fake_devices.h"
+#include "app/application.h"
 #include "graphics/display.h"
 #include "graphics/unsupported_video_mode.h"
 #include "graphics/window.h"
@@ -6,6 +7,7 @@
 #include "platform/virtual_keys.h"
 #include "platform/window_messages.h"
 #include "platform/x11_connection.h"
+#include "support/thrown.h"
 #include "x_probe.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +139,17 @@ TEST(WindowServer, CreatedHidden)
 
     window.set_title("Other");
     EXPECT_EQ(probe.title(h), "Other");
+}
+
+TEST(WindowServer, TitleIsTheApplicationName)
+{
+    struct NamedApp: Orv::Application {
+        NamedApp(): Application("Quendrix test") {}
+    } app;
+    Display display;
+    Window window(display, 100, 100, false);
+    XProbe probe;
+    EXPECT_EQ(probe.title(handle(window)), "Quendrix test");
 }
 
 TEST(WindowServer, ShowMapsFocusesAndExposes)
@@ -318,12 +331,8 @@ TEST_F(ShownWindow, FullscreenModeErrorsLeaveTheWindowShown)
     options.fullscreen = true;
     options.width = 1920;
     options.height = 1080;
-    try {
-        window.reconfigure(options);
-        ADD_FAILURE() << "no exception";
-    } catch (const Orv::Graphics::unsupported_video_mode &e) {
-        EXPECT_STREQ(e.what(), "1920x1080");
-    }
+    EXPECT_EQ(Orv::Testing::thrown_text<Orv::Graphics::unsupported_video_mode>([&] { window.reconfigure(options); }),
+              "1920x1080");
     EXPECT_TRUE(window.get_options().fullscreen);
     EXPECT_EQ(window.get_width(), 1920u);
     EXPECT_TRUE(window.is_visible());
