@@ -3,8 +3,25 @@
 #include "x_probe.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace OrvTest {
+
+namespace {
+
+// Xvfb resets itself when its last client leaves, and refuses connections
+// while it does: a connection held for the whole program keeps the next
+// test's display from racing the reset.
+class HeldConnection: public ::testing::Environment {
+    void SetUp() override { probe = std::make_unique<XProbe>(); }
+    void TearDown() override { probe.reset(); }
+    std::unique_ptr<XProbe> probe;
+};
+
+[[maybe_unused]] ::testing::Environment *const held_connection =
+    ::testing::AddGlobalTestEnvironment(new HeldConnection);
+
+} // namespace
 
 KeyRecorder::KeyRecorder(Orv::Input::Keyboard &keyboard)
 {
