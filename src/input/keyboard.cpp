@@ -14,8 +14,6 @@ using namespace Platform;
 
 namespace {
 
-constexpr unsigned EXTENDED = 0x100;
-
 unsigned scan_code(std::int64_t lparam)
 {
     return (lparam >> 16) & 0xFF;
@@ -35,9 +33,11 @@ std::string Keyboard::get_button_name(unsigned key) const
     if (key == KEY_NONE)
         return "None";
     const unsigned sys = key_to_sys(key);
-    const bool extended = sys & EXTENDED;
+    const bool extended = sys & SYS_EXTENDED;
+    // X numbers twin keys apart, so the flag picks the key already here.
     const unsigned scan = virtual_key_to_scan_code(connection(), sys & 0xFF, extended);
-    const std::string text = get_key_name_text(connection(), (std::int64_t(scan) << 16) | (extended ? KF_EXTENDED : 0));
+    const std::int64_t lparam = (std::int64_t(scan) << 16) | (extended ? KF_EXTENDED : 0);
+    const std::string text = get_key_name_text(connection(), lparam);
     return text.empty() ? Device::get_button_name(key) : text;
 }
 
@@ -48,11 +48,12 @@ void Keyboard::input_event(const Graphics::Window::Event &event)
     case WM_KEYUP: {
         unsigned sys = static_cast<std::uint32_t>(event.wparam);
         if (event.lparam & KF_EXTENDED)
-            sys += EXTENDED;
+            sys += SYS_EXTENDED;
         // Both Shifts arrive as VK_SHIFT; only their keys tell them apart.
-        if (sys == VK_SHIFT)
-            sys = scan_code(event.lparam) == virtual_key_to_scan_code(connection(), VK_RSHIFT, false) ? VK_RSHIFT
-                                                                                                     : VK_LSHIFT;
+        if (sys == VK_SHIFT) {
+            const unsigned right = virtual_key_to_scan_code(connection(), VK_RSHIFT, false);
+            sys = scan_code(event.lparam) == right ? VK_RSHIFT : VK_LSHIFT;
+        }
         set_button_state(key_from_sys(sys), event.message == WM_KEYDOWN, true);
         break;
     }

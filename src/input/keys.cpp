@@ -11,8 +11,6 @@ namespace {
 
 using namespace Platform;
 
-constexpr unsigned EXTENDED = 0x100;
-
 constexpr std::array<unsigned, 256> make_table()
 {
     std::array<unsigned, 256> t{};
@@ -25,33 +23,33 @@ constexpr std::array<unsigned, 256> make_table()
         t[KEY_0 + i] = '0' + i;
     for (unsigned i = 0; i < 26; ++i)
         t[KEY_A + i] = 'A' + i;
-    t[KEY_LEFT] = EXTENDED | VK_LEFT;
-    t[KEY_RIGHT] = EXTENDED | VK_RIGHT;
-    t[KEY_UP] = EXTENDED | VK_UP;
-    t[KEY_DOWN] = EXTENDED | VK_DOWN;
-    t[KEY_HOME] = EXTENDED | VK_HOME;
-    t[KEY_END] = EXTENDED | VK_END;
-    t[KEY_PGUP] = EXTENDED | VK_PRIOR;
-    t[KEY_PGDN] = EXTENDED | VK_NEXT;
-    t[KEY_INSERT] = EXTENDED | VK_INSERT;
-    t[KEY_DELETE] = EXTENDED | VK_DELETE;
+    t[KEY_LEFT] = SYS_EXTENDED | VK_LEFT;
+    t[KEY_RIGHT] = SYS_EXTENDED | VK_RIGHT;
+    t[KEY_UP] = SYS_EXTENDED | VK_UP;
+    t[KEY_DOWN] = SYS_EXTENDED | VK_DOWN;
+    t[KEY_HOME] = SYS_EXTENDED | VK_HOME;
+    t[KEY_END] = SYS_EXTENDED | VK_END;
+    t[KEY_PGUP] = SYS_EXTENDED | VK_PRIOR;
+    t[KEY_PGDN] = SYS_EXTENDED | VK_NEXT;
+    t[KEY_INSERT] = SYS_EXTENDED | VK_INSERT;
+    t[KEY_DELETE] = SYS_EXTENDED | VK_DELETE;
     for (unsigned i = 0; i < 12; ++i)
         t[KEY_F1 + i] = VK_F1 + i;
     t[KEY_SHIFT_L] = VK_LSHIFT;
     t[KEY_SHIFT_R] = VK_RSHIFT;
     t[KEY_CTRL_L] = VK_CONTROL;
-    t[KEY_CTRL_R] = EXTENDED | VK_CONTROL;
+    t[KEY_CTRL_R] = SYS_EXTENDED | VK_CONTROL;
     t[KEY_SUPER_L] = VK_LWIN;
     t[KEY_SUPER_R] = VK_RWIN;
     t[KEY_CAPS_LOCK] = VK_CAPITAL;
     t[KEY_SCROLL_LOCK] = VK_SCROLL;
-    t[KEY_NUM_LOCK] = EXTENDED | VK_NUMLOCK;
+    t[KEY_NUM_LOCK] = SYS_EXTENDED | VK_NUMLOCK;
     for (unsigned i = 0; i < 10; ++i)
         t[KEY_KP0 + i] = VK_NUMPAD0 + i;
     t[KEY_KP_ADD] = VK_ADD;
     t[KEY_KP_SUBTRACT] = VK_SUBTRACT;
     t[KEY_KP_MULTIPLY] = VK_MULTIPLY;
-    t[KEY_KP_DIVIDE] = EXTENDED | VK_DIVIDE;
+    t[KEY_KP_DIVIDE] = SYS_EXTENDED | VK_DIVIDE;
     t[KEY_KP_SEPARATOR] = VK_SEPARATOR;
     t[KEY_PAUSE] = VK_PAUSE;
     t[KEY_PRINT_SCREEN] = VK_SNAPSHOT;
@@ -61,7 +59,7 @@ constexpr std::array<unsigned, 256> make_table()
 constexpr std::array<unsigned, 256> to_sys = make_table();
 
 // Every value lies below this: a virtual-key code with the extended flag.
-constexpr unsigned SYS_RANGE = 2 * EXTENDED;
+constexpr unsigned SYS_RANGE = 2 * SYS_EXTENDED;
 
 } // namespace
 

@@ -108,6 +108,9 @@ inline constexpr unsigned KEY_KP_SEPARATOR = 222;
 inline constexpr unsigned KEY_PAUSE = 224;
 inline constexpr unsigned KEY_PRINT_SCREEN = 225;
 
+// Added to a virtual-key code reported with the extended-key flag.
+inline constexpr unsigned SYS_EXTENDED = 0x100;
+
 // The virtual-key value of a key code, 0 when it has none;
 // std::invalid_argument "key_to_sys" for a code above 255.
 unsigned key_to_sys(unsigned key);
