@@ -1,0 +1,77 @@
+#include "datafile/directory_source.h"
+
+#include "datafile/collection.h"
+#include "datafile/offered_names.h"
+#include "datafile/parser.h"
+#include "fs/file_system.h"
+#include "io/buffered_file.h"
+
+namespace Orv::DataFile {
+
+namespace {
+
+// Whether a listed name stays one component below its directory: a name
+// holding '\' or spelled like a drive ("C:") would be joined into a path
+// that points elsewhere.
+bool is_single_component(const std::string &name)
+{
+    const FS::Path path(name);
+    return path.size() == 2 && path[1] == name;
+}
+
+} // namespace
+
+DirectorySource::DirectorySource() = default;
+
+DirectorySource::~DirectorySource() = default;
+
+void DirectorySource::add_directory(const FS::Path &directory, bool replace)
+{
+    for (const std::string &name: FS::list_files(directory)) {
+        if (!is_single_component(name))
+            continue;
+        if (replace)
+            files[name] = directory / name;
+        else
+            files.try_emplace(name, directory / name);
+    }
+}
+
+bool DirectorySource::lookup_file(const std::string &name, FS::Path &path) const
+{
+    auto it = files.find(name);
+    if (it == files.end())
+        return false;
+    path = it->second;
+    return true;
+}
+
+bool DirectorySource::is_loadable(const CollectionItemTypeBase &, const std::string &name) const
+{
+    return files.count(name) > 0;
+}
+
+std::list<std::string> DirectorySource::get_names(const CollectionItemTypeBase &type) const
+{
+    return offered_names(files, type);
+}
+
+void DirectorySource::load(Collection &collection, const CollectionItemTypeBase &type, const std::string &name)
+{
+    FS::Path path;
+    if (!lookup_file(name, path))
+        return;
+    IO::BufferedFile file(path.str(), IO::M_READ);
+    Parser parser(file, path.str());
+    type.load_item(collection, parser, name);
+}
+
+IO::Seekable *DirectorySource::open(const std::string &name)
+{
+    FS::Path path;
+    if (!lookup_file(name, path))
+        return nullptr;
+    return new IO::BufferedFile(path.str(), IO::M_READ);
+}
+
+} // namespace Orv::DataFile
