@@ -2,24 +2,12 @@
 
 #include "datafile/collection.h"
 #include "datafile/offered_names.h"
+#include "fs/path_utils.h"
 #include "datafile/parser.h"
 #include "fs/file_system.h"
 #include "io/buffered_file.h"
 
 namespace Orv::DataFile {
-
-namespace {
-
-// Whether a listed name stays one component below its directory: a name
-// holding '\' or spelled like a drive ("C:") would be joined into a path
-// that points elsewhere.
-bool is_single_component(const std::string &name)
-{
-    const FS::Path path(name);
-    return path.size() == 2 && path[1] == name;
-}
-
-} // namespace
 
 DirectorySource::DirectorySource() = default;
 
@@ -28,7 +16,7 @@ DirectorySource::~DirectorySource() = default;
 void DirectorySource::add_directory(const FS::Path &directory, bool replace)
 {
     for (const std::string &name: FS::list_files(directory)) {
-        if (!is_single_component(name))
+        if (!FS::is_single_component(name))
             continue;
         if (replace)
             files[name] = directory / name;
