@@ -1,4 +1,5 @@
 #include "input/keys.h"
+#include "support/thrown.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 namespace {
 
 using namespace Orv::Input;
+using Orv::Testing::thrown_text;
 
 TEST(Keys, TableRows)
 {
@@ -61,14 +63,8 @@ TEST(Keys, ValuesWithoutACodeGiveNone)
 
 TEST(Keys, CodesAbove255AreRejected)
 {
-    for (unsigned key: {256u, 300u, 0xFFFFFFFFu}) {
-        try {
-            key_to_sys(key);
-            ADD_FAILURE() << key;
-        } catch (const std::invalid_argument &e) {
-            EXPECT_STREQ(e.what(), "key_to_sys");
-        }
-    }
+    for (unsigned key: {256u, 300u, 0xFFFFFFFFu})
+        EXPECT_EQ(thrown_text<std::invalid_argument>([&] { key_to_sys(key); }), "key_to_sys") << key;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "input/keys.h"
 #include "keyboard_test_support.h"
+#include "support/thrown.h"
 #include "x_probe.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 namespace {
 
 using namespace Orv::Input;
+using Orv::Testing::thrown_text;
 using OrvTest::pump_until;
 using Events = std::vector<std::string>;
 
@@ -55,12 +57,7 @@ TEST_F(KeyboardNames, NamesFollowTheLayout)
     for (const Case &c: cases)
         EXPECT_EQ(keyboard.get_button_name(c.key), c.name) << c.key;
 
-    try {
-        keyboard.get_button_name(256);
-        ADD_FAILURE();
-    } catch (const std::invalid_argument &e) {
-        EXPECT_STREQ(e.what(), "key_to_sys");
-    }
+    EXPECT_EQ(thrown_text<std::invalid_argument>([&] { keyboard.get_button_name(256); }), "key_to_sys");
 }
 
 TEST_F(KeyboardServer, ReturnAndEscapeArrive)
