@@ -138,6 +138,9 @@ TEST(WindowServer, CreatedHidden)
     EXPECT_TRUE(doublebuffer);
 
     window.set_title("Other");
+    // The probe has its own connection: what the engine queued must reach
+    // the server before the probe asks.
+    XSync(engine, False);
     EXPECT_EQ(probe.title(h), "Other");
 }
 
