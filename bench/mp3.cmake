@@ -1,0 +1,1 @@
+orv_bench(mp3 orv_al)

@@ -1,0 +1,1 @@
+orv_bench(regex orv_strings)

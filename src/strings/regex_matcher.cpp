@@ -1,0 +1,612 @@
+#include "strings/regex.h"
+#include "strings/regex_program.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace Orv {
+
+namespace {
+
+// A group's record inside the matcher is two words, its begin and its end;
+// the end is UNMATCHED until the group has matched. Texts are made only for
+// the winner.
+constexpr std::uint64_t UNMATCHED = ~std::uint64_t(0);
+constexpr std::uint32_t NONE = ~std::uint32_t(0);
+constexpr unsigned END_OF_SUBJECT = 256; // the input at the end: no byte test accepts it
+
+[[noreturn]] void invalid_code()
+{
+    throw std::logic_error("invalid instruction in regex bytecode");
+}
+
+// Compares two record lists group by group: taking part, then the earlier
+// begin, then the later end. Undecided lists do not outrank.
+bool group_better(const std::uint64_t *a, const std::uint64_t *b, std::size_t groups)
+{
+    for (std::size_t g = 0; g < groups; ++g) {
+        const std::uint64_t a_begin = a[2 * g], a_end = a[2 * g + 1];
+        const std::uint64_t b_begin = b[2 * g], b_end = b[2 * g + 1];
+        const bool a_match = a_end != UNMATCHED, b_match = b_end != UNMATCHED;
+        if (a_match != b_match)
+            return a_match;
+        if (!a_match)
+            continue;
+        if (a_begin != b_begin)
+            return a_begin < b_begin;
+        if (a_end != b_end)
+            return a_end > b_end;
+    }
+    return false;
+}
+
+// Records are kept in blocks of eight words (the unused ones zero), so that
+// copies and comparisons are a few fixed-size moves rather than calls.
+constexpr std::size_t BLOCK = 8;
+
+void copy_records(const std::uint64_t *from, std::uint64_t *to, std::size_t blocks)
+{
+    for (std::size_t b = 0; b < blocks; ++b)
+        std::memcpy(to + b * BLOCK, from + b * BLOCK, BLOCK * sizeof *to);
+}
+
+// How the records of two threads at one code position compare. Their
+// futures are the same and only write groups that have not matched, so when
+// the first group whose positions differ has matched in both, the thread
+// with the better one there outranks the other whatever comes.
+enum class Order { SAME, FIRST, SECOND, OPEN };
+
+Order compare_records(const std::uint64_t *a, const std::uint64_t *b, std::size_t groups)
+{
+    for (std::size_t g = 0; g < groups; ++g) {
+        const std::uint64_t a_begin = a[2 * g], a_end = a[2 * g + 1];
+        const std::uint64_t b_begin = b[2 * g], b_end = b[2 * g + 1];
+        if (a_begin == b_begin && a_end == b_end)
+            continue;
+        if (a_end == UNMATCHED || b_end == UNMATCHED)
+            return Order::OPEN;
+        const bool first = a_begin != b_begin ? a_begin < b_begin : a_end > b_end;
+        return first ? Order::FIRST : Order::SECOND;
+    }
+    return Order::SAME;
+}
+
+// Storage that lives inside its owner up to N elements and on the heap
+// beyond, so that matching short texts allocates nothing but its result.
+template<class T, std::size_t N>
+class Scratch {
+public:
+    Scratch() = default;
+    Scratch(const Scratch &) = delete;
+    Scratch &operator=(const Scratch &) = delete;
+
+    T *data() { return ptr; }
+    T &operator[](std::size_t i) { return ptr[i]; }
+    std::size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    void clear() { count = 0; }
+    T pop() { return ptr[--count]; }
+
+    // Appends n elements left uninitialised.
+    T *grow(std::size_t n)
+    {
+        if (capacity - count < n)
+            reserve(count + n);
+        T *p = ptr + count;
+        count += n;
+        return p;
+    }
+
+private:
+    void reserve(std::size_t least)
+    {
+        const std::size_t c = std::max(least, 2 * capacity);
+        std::unique_ptr<T[]> bigger(new T[c]);
+        std::copy_n(ptr, count, bigger.get());
+        heap = std::move(bigger);
+        ptr = heap.get();
+        capacity = c;
+    }
+
+    T local[N];
+    std::unique_ptr<T[]> heap;
+    T *ptr = local;
+    std::size_t count = 0;
+    std::size_t capacity = N;
+};
+
+} // namespace
+
+// Runs the decoded code from one start offset at a time, with all paths at
+// once: a thread is a code position and its group positions, and every
+// thread takes one subject byte per step.
+//
+// Threads share their records until one of them writes (counted
+// references), so a fork copies nothing. Two threads at one position with
+// the same negation have the same future; a list keeps only one of them when
+// their records are equal, or when one is sure to outrank the other (see
+// compare_records). This keeps the lists small and ends the loops of
+// repetitions whose body matches empty, without changing the result: the
+// best records are the maximum of a ranking under which equal records tie.
+class Regex::Matcher {
+public:
+    Matcher(const Program &program, const std::string &subject)
+        : ops(program.ops.data()),
+          positions(program.ops.size()),
+          sets(program.sets.data()),
+          text(reinterpret_cast<const unsigned char *>(subject.data())),
+          size(subject.size()),
+          groups(program.n_groups > 0 ? static_cast<std::size_t>(program.n_groups) : 0),
+          blocks((2 * groups + BLOCK - 1) / BLOCK),
+          stride(blocks * BLOCK)
+    {
+        best.grow(stride);
+        work.grow(stride);
+    }
+
+    // Whether a match may start at an offset inside the subject.
+    bool may_start_at(std::size_t start) const { return can_go_on(0, text[start]); }
+
+    // Runs the threads from one start offset until none is left or the end
+    // of the subject; true when any reached the end of the pattern, the
+    // best of them being kept.
+    bool run(std::size_t start)
+    {
+        found = false;
+        words.clear();
+        refs.clear();
+        unused.clear();
+        current->clear();
+        next->clear();
+        const std::uint32_t fresh = new_records();
+        std::uint64_t *r = records(fresh);
+        std::fill_n(r, stride, 0);
+        for (std::size_t g = 0; g < groups; ++g)
+            r[2 * g + 1] = UNMATCHED;
+        add(*current, 0, fresh, false);
+        for (p = start;; ++p) {
+            if (p > 0 && current->threads.size() == 1)
+                skip_loop();
+            inside = p > 0 && p < size;
+            input = p < size ? text[p] : END_OF_SUBJECT;
+            for (visiting = 0; visiting < current->threads.size(); ++visiting)
+                visit(current->threads[visiting]);
+            std::swap(current, next);
+            for (std::size_t i = 0; i < next->threads.size(); ++i)
+                release(next->threads[i].records);
+            next->clear();
+            if (p == size || current->threads.empty())
+                return found;
+        }
+    }
+
+    // The winner's records; call after a run that found a match.
+    std::vector<RegMatch::Group> result()
+    {
+        std::vector<RegMatch::Group> out(groups);
+        for (std::size_t g = 0; g < groups; ++g) {
+            if (best[2 * g + 1] == UNMATCHED)
+                continue;
+            out[g].match = true;
+            out[g].begin = best[2 * g];
+            out[g].end = best[2 * g + 1];
+        }
+        return out;
+    }
+
+private:
+    using Op = Program::Op;
+
+    struct Thread {
+        std::uint32_t pc;
+        std::uint32_t records;
+        std::uint32_t link; // the previous thread of the list at pc, once indexed
+        bool negate;        // only code not from the compiler sets it
+    };
+
+    // Per code position: the last thread of the list there, valid while
+    // its stamp is the list's.
+    struct Head {
+        std::uint64_t stamp;
+        std::uint32_t last;
+    };
+
+    // The threads to run at one position. Each holds a reference to its
+    // records, which nobody changes while it is in the list. Short lists
+    // are searched from end to end; longer ones keep an index by code
+    // position, made when they first grow long.
+    struct List {
+        static constexpr std::size_t INDEX_FROM = 16;
+
+        Scratch<Thread, 32> threads;
+        Scratch<Head, 64> heads; // per code position, once indexed
+        std::uint64_t stamp = 0;
+        bool indexed = false;
+
+        void clear()
+        {
+            threads.clear();
+            indexed = false;
+        }
+    };
+
+    // A lone thread in a loop over one byte test («[0-9]+», «[a-z_]*»)
+    // comes back to the same state at every byte the test takes, as long as
+    // what follows the loop takes no byte there. Those steps are skipped: p
+    // becomes the first that is not such a step. What follows the loop may
+    // have ended a match at the skipped steps; then it ends a longer one,
+    // which outranks them, at the step that comes next.
+    void skip_loop()
+    {
+        const Thread &t = current->threads[0];
+        const Op &fork = ops[t.pc];
+        if (!fork.loop || t.negate)
+            return;
+        const Program::ByteSet &takes = sets[ops[fork.target].target];
+        const Program::ByteSet &after = sets[ops[fork.next].inside];
+        while (p < size && takes.has(text[p]) && !after.has(text[p]))
+            ++p;
+    }
+
+    // Whether a thread starting at pc can go on at a byte inside the
+    // subject: take it, or reach the end of the pattern.
+    bool can_go_on(std::size_t pc, unsigned byte) const
+    {
+        const Op &op = ops[pc];
+        return op.ends_inside || sets[op.inside].has(byte);
+    }
+
+    bool dead(std::size_t pc) const { return inside && !can_go_on(pc, input); }
+
+    bool passes(const Op &test, bool negate) const
+    {
+        return p < size && sets[test.target].has(input) != (negate && !test.folded);
+    }
+
+    std::uint64_t *records(std::uint32_t r) { return words.data() + r * stride; }
+
+    // New records with one reference and unspecified contents.
+    std::uint32_t new_records()
+    {
+        if (!unused.empty()) {
+            const std::uint32_t r = unused.pop();
+            refs[r] = 1;
+            return r;
+        }
+        words.grow(stride);
+        *refs.grow(1) = 1;
+        return static_cast<std::uint32_t>(refs.size() - 1);
+    }
+
+    void release(std::uint32_t r)
+    {
+        if (--refs[r] == 0)
+            *unused.grow(1) = r;
+    }
+
+    // Whether thread i of a list can stand for a new thread at pc with
+    // records r, or r can take its place; false when both must run.
+    bool covers(List &l, std::uint32_t i, std::size_t pc, std::uint32_t &r, bool negate)
+    {
+        Thread &t = l.threads[i];
+        if (t.pc != pc || t.negate != negate)
+            return false;
+        if (t.records == r) {
+            release(r);
+            return true;
+        }
+        switch (compare_records(records(t.records), records(r), groups)) {
+        case Order::SAME:
+        case Order::FIRST:
+            release(r);
+            return true;
+        case Order::SECOND:
+            // A thread already run has spread its paths; the new one must
+            // run too.
+            if (&l == current && i <= visiting)
+                return false;
+            release(t.records);
+            t.records = r;
+            return true;
+        case Order::OPEN:
+            break;
+        }
+        return false;
+    }
+
+    void link(List &l, std::uint32_t i)
+    {
+        Head &head = l.heads[l.threads[i].pc];
+        if (head.stamp != l.stamp)
+            head = {l.stamp, NONE};
+        l.threads[i].link = head.last;
+        head.last = i;
+    }
+
+    // Appends a thread at pc, handing it one reference to r, unless the
+    // list holds an equal or a better one; a worse one not yet run is
+    // replaced.
+    void add(List &l, std::size_t pc, std::uint32_t r, bool negate)
+    {
+        if (l.threads.empty())
+            *l.threads.grow(1) = {static_cast<std::uint32_t>(pc), r, NONE, negate};
+        else
+            add_to_some(l, pc, r, negate);
+    }
+
+    void add_to_some(List &l, std::size_t pc, std::uint32_t r, bool negate)
+    {
+        const auto count = static_cast<std::uint32_t>(l.threads.size());
+        if (!l.indexed) {
+            for (std::uint32_t i = 0; i < count; ++i)
+                if (covers(l, i, pc, r, negate))
+                    return;
+        } else if (l.heads[pc].stamp == l.stamp) {
+            for (std::uint32_t i = l.heads[pc].last; i != NONE; i = l.threads[i].link)
+                if (covers(l, i, pc, r, negate))
+                    return;
+        }
+        *l.threads.grow(1) = {static_cast<std::uint32_t>(pc), r, NONE, negate};
+        if (l.indexed) {
+            link(l, count);
+        } else if (count + 1 == List::INDEX_FROM) {
+            if (l.heads.empty())
+                std::fill_n(l.heads.grow(positions), positions, Head{0, NONE});
+            l.stamp = ++stamps;
+            l.indexed = true;
+            for (std::uint32_t i = 0; i <= count; ++i)
+                link(l, i);
+        }
+    }
+
+    // Keeps the records of a thread that matched, group 0 ending at end,
+    // when they are the best so far.
+    void reached_end(const std::uint64_t *r, std::uint64_t end)
+    {
+        if (found) {
+            const std::uint64_t *b = best.data();
+            const bool better = r[0] != b[0] ? r[0] < b[0]
+                : end != b[1]                ? end > b[1]
+                                             : group_better(r + 2, b + 2, groups - 1);
+            if (!better)
+                return;
+        }
+        found = true;
+        copy_records(r, best.data(), blocks);
+        best[1] = end;
+    }
+
+    // The records of a visiting thread: those of its list entry, read in
+    // place, until it first writes; from then on a working copy, which
+    // becomes shared records only when it parks or forks. A thread that
+    // dies, as most do, allocates nothing.
+    class Visit {
+    public:
+        Visit(Matcher &m, std::uint32_t r): m(m), base(r) {}
+
+        std::uint64_t get(std::size_t word) { return words()[word]; }
+
+        void set(std::size_t word, std::uint64_t value)
+        {
+            if (!dirty) {
+                copy_records(m.records(base), m.work.data(), m.blocks);
+                dirty = true;
+            }
+            m.work[word] = value;
+        }
+
+        // A reference to the current records, for a new holder.
+        std::uint32_t share()
+        {
+            settle();
+            ++m.refs[base];
+            return base;
+        }
+
+        // A reference for a new holder; the visit ends.
+        std::uint32_t hand_over()
+        {
+            settle();
+            if (borrowed)
+                ++m.refs[base];
+            borrowed = true;
+            return base;
+        }
+
+        // Group 0 ends at end.
+        void matched(std::uint64_t end) { m.reached_end(words(), end); }
+
+        void end()
+        {
+            if (!borrowed)
+                m.release(base);
+        }
+
+    private:
+        const std::uint64_t *words() { return dirty ? m.work.data() : m.records(base); }
+
+        void settle()
+        {
+            if (!dirty)
+                return;
+            if (!borrowed)
+                m.release(base);
+            base = m.new_records();
+            copy_records(m.work.data(), m.records(base), m.blocks);
+            borrowed = false;
+            dirty = false;
+        }
+
+        Matcher &m;
+        std::uint32_t base;
+        bool borrowed = true; // base is the list entry's, without a reference of its own
+        bool dirty = false;   // the records are in the working copy
+    };
+
+    // A new thread at pc in this step; one that starts with a byte test
+    // takes it at once.
+    void fork(std::size_t pc, Visit &v)
+    {
+        const Op &op = ops[pc];
+        if (op.kind == Program::TEST) {
+            if (passes(op, false))
+                add(*next, op.next, v.share(), false);
+        } else if (!dead(pc)) {
+            add(*current, pc, v.share(), false);
+        }
+    }
+
+    // Executes a thread of the current list until it parks in the next
+    // list after a byte test or dies. Throws std::logic_error for an
+    // instruction the compiler cannot produce; the matcher is then dropped
+    // with all its threads.
+    void visit(const Thread t)
+    {
+        Visit v(*this, t.records);
+        std::size_t pc = t.pc;
+        bool negate = t.negate;
+        for (;;) {
+            const Op &op = ops[pc];
+            switch (op.kind) {
+            case Program::CODE_END:
+                v.end();
+                return;
+            case Program::GOTO:
+                if (op.target <= pc) {
+                    // A loop: go on as a new thread, so that it ends.
+                    add(*current, op.target, v.hand_over(), negate);
+                    return;
+                }
+                pc = op.target;
+                continue;
+            case Program::FORK:
+                fork(op.target, v);
+                pc = op.next;
+                if (!negate && dead(pc)) {
+                    v.end();
+                    return;
+                }
+                continue;
+            case Program::OPEN_GROUP: {
+                const std::size_t word = 2 * op.group;
+                if (v.get(word + 1) == UNMATCHED && v.get(word) != p)
+                    v.set(word, p);
+                pc = op.next;
+                continue;
+            }
+            case Program::CLOSE_GROUP:
+                if (v.get(2 * op.group + 1) == UNMATCHED) {
+                    if (op.group == 0) {
+                        v.matched(p);
+                        // The last instruction, always so in compiled code.
+                        if (ops[op.next].kind == Program::CODE_END) {
+                            v.end();
+                            return;
+                        }
+                    }
+                    v.set(2 * op.group + 1, p);
+                }
+                pc = op.next;
+                continue;
+            case Program::SET_NEGATE:
+                negate = true;
+                pc = op.next;
+                continue;
+            case Program::AT_BEGIN:
+            case Program::AT_END:
+                if ((op.kind == Program::AT_BEGIN ? p == 0 : p == size) == negate) {
+                    v.end();
+                    return;
+                }
+                negate = false;
+                pc = op.next;
+                continue;
+            case Program::TEST:
+                // The thread goes on at the next position, where there is
+                // one.
+                if (passes(op, negate))
+                    add(*next, op.next, v.hand_over(), false);
+                else
+                    v.end();
+                return;
+            case Program::INVALID:
+                invalid_code();
+            }
+        }
+    }
+
+    const Op *ops;
+    std::size_t positions;
+    const Program::ByteSet *sets;
+    const unsigned char *text;
+    std::size_t size;
+    std::size_t groups;
+    std::size_t blocks; // of one thread's records
+    std::size_t stride; // words of one thread's records
+
+    // The step: its position, input (a byte or END_OF_SUBJECT) and whether
+    // it lies strictly inside the subject.
+    std::size_t p = 0;
+    unsigned input = 0;
+    bool inside = false;
+    std::size_t visiting = 0; // the thread of the current list being run
+
+    // Records by number, stride words each, with their reference counts.
+    Scratch<std::uint64_t, 256> words;
+    Scratch<std::uint32_t, 32> refs;
+    Scratch<std::uint32_t, 32> unused;
+
+    Scratch<std::uint64_t, 32> best; // the best match so far, once found
+    Scratch<std::uint64_t, 32> work; // the records of a visiting thread that wrote
+    bool found = false;
+
+    List lists[2];
+    List *current = &lists[0];
+    List *next = &lists[1];
+    std::uint64_t stamps = 0;
+};
+
+RegMatch Regex::match(const std::string &subject) const
+{
+    if (subject.empty())
+        return {};
+    // Fields changed since construction are decoded for this call.
+    const Program *decoded = program.get();
+    std::optional<Program> redecoded;
+    if (!decoded || decoded->n_groups != n_groups || decoded->code != code)
+        decoded = &redecoded.emplace(code, n_groups);
+    Matcher matcher(*decoded, subject);
+    for (std::size_t start = 0; start < subject.size(); ++start) {
+        if (start > 0 && !matcher.may_start_at(start))
+            continue;
+        if (matcher.run(start))
+            return RegMatch(subject, matcher.result());
+    }
+    return {};
+}
+
+RegMatch::RegMatch(const std::string &subject, std::vector<Group> records)
+    : groups(std::move(records))
+{
+    for (Group &g: groups) {
+        if (!g.match)
+            continue;
+        g.length = g.end - g.begin;
+        g.str.assign(subject, g.begin, g.length);
+    }
+}
+
+const RegMatch::Group &RegMatch::group(std::uint32_t n) const
+{
+    if (n >= groups.size())
+        throw std::out_of_range("RegMatch::group");
+    return groups[n];
+}
+
+} // namespace Orv

@@ -1,0 +1,171 @@
+#include "strings/regex_program.h"
+
+#include <bit>
+#include <cstring>
+#include <map>
+#include <tuple>
+
+namespace Orv {
+
+bool Regex::Program::decode_test(const std::string &code, std::size_t pc, ByteSet &set,
+                                 std::size_t &length)
+{
+    if (pc >= code.size())
+        return false;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(code.data()) + pc;
+    length = instruction_size(bytes[0]);
+    if (length == 0 || code.size() - pc < length)
+        return false;
+    set = ByteSet();
+    switch (bytes[0]) {
+    case Regex::MATCH_CHAR:
+        set.add(bytes[1]);
+        return true;
+    case Regex::MATCH_RANGE:
+        for (unsigned v = bytes[1]; v <= bytes[2]; ++v)
+            set.add(v);
+        return true;
+    case Regex::MATCH_MASK:
+        // Bit (v & 7) of byte v >> 3 holds v: the bytes in order, read as
+        // little-endian words.
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(set.bits, bytes + 1, sizeof set.bits);
+        } else {
+            for (unsigned k = 0; k < 32; ++k)
+                set.bits[k >> 3] |= std::uint64_t(bytes[1 + k]) << (8 * (k & 7));
+        }
+        return true;
+    case Regex::MATCH_ANY:
+        set = ByteSet::all();
+        return true;
+    default:
+        return false;
+    }
+}
+
+Regex::Program::Program(const std::string &code, std::int32_t n_groups)
+    : code(code), n_groups(n_groups), ops(code.size() + 1)
+{
+    const std::size_t size = code.size();
+    const auto *bytes = reinterpret_cast<const unsigned char *>(code.data());
+    std::map<std::tuple<std::uint64_t, std::uint64_t, std::uint64_t, std::uint64_t>, std::uint32_t>
+        known;
+    auto set_index = [this, &known](const ByteSet &s) {
+        const auto key = std::make_tuple(s.bits[0], s.bits[1], s.bits[2], s.bits[3]);
+        const auto [it, added] = known.try_emplace(key, static_cast<std::uint32_t>(sets.size()));
+        if (added)
+            sets.push_back(s);
+        return it->second;
+    };
+
+    // Every position is decoded as if an instruction started there, as a
+    // jump may lead anywhere.
+    ops[size].kind = CODE_END;
+    for (std::size_t pc = 0; pc < size; ++pc) {
+        Op &op = ops[pc];
+        const std::size_t length = instruction_size(bytes[pc]);
+        if (length == 0 || size - pc < length)
+            continue;
+        op.next = static_cast<std::uint32_t>(pc + length);
+        const unsigned operand = length == 3 ? bytes[pc + 1] | bytes[pc + 2] << 8 : 0;
+        ByteSet set;
+        std::size_t test_length;
+        switch (bytes[pc]) {
+        case Regex::JUMP:
+        case Regex::ND_JUMP: {
+            const long target = static_cast<long>(pc) + 3 + static_cast<std::int16_t>(operand);
+            if (target >= 0 && target <= static_cast<long>(size)) {
+                op.kind = bytes[pc] == Regex::JUMP ? GOTO : FORK;
+                op.target = static_cast<std::uint32_t>(target);
+            }
+            break;
+        }
+        case Regex::GROUP_BEGIN:
+        case Regex::GROUP_END:
+            if (static_cast<std::int64_t>(operand) < n_groups) {
+                op.kind = bytes[pc] == Regex::GROUP_BEGIN ? OPEN_GROUP : CLOSE_GROUP;
+                op.group = static_cast<std::uint16_t>(operand);
+            }
+            break;
+        case Regex::NEGATE:
+            if (decode_test(code, pc + 1, set, test_length)) {
+                op.kind = TEST;
+                op.folded = true;
+                op.target = set_index(set.complement());
+                op.next = static_cast<std::uint32_t>(pc + 1 + test_length);
+            } else {
+                op.kind = SET_NEGATE;
+            }
+            break;
+        case Regex::MATCH_BEGIN:
+            op.kind = AT_BEGIN;
+            break;
+        case Regex::MATCH_END:
+            op.kind = AT_END;
+            break;
+        default:
+            decode_test(code, pc, set, test_length);
+            op.kind = TEST;
+            op.target = set_index(set);
+            break;
+        }
+    }
+
+    for (Op &op: ops)
+        op.loop = op.kind == FORK && ops[op.target].kind == TEST
+            && ops[op.target].next == static_cast<std::uint32_t>(&op - ops.data());
+
+    // What a thread starting at each position can do inside the subject,
+    // to a fixed point: jumps go both ways. Unclear cases (a NEGATE before
+    // something else, an invalid operation) can do anything, so that such
+    // threads run.
+    std::vector<ByteSet> takes(size + 1);
+    std::vector<char> ends(size + 1, 0);
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (std::size_t pc = size + 1; pc-- > 0;) {
+            const Op &op = ops[pc];
+            ByteSet t;
+            bool e = false;
+            switch (op.kind) {
+            case CODE_END:
+            case AT_BEGIN:
+            case AT_END:
+                break;
+            case GOTO:
+                t = takes[op.target];
+                e = ends[op.target];
+                break;
+            case FORK:
+                t = takes[op.target];
+                t.add(takes[op.next]);
+                e = ends[op.target] || ends[op.next];
+                break;
+            case OPEN_GROUP:
+            case CLOSE_GROUP:
+                t = takes[op.next];
+                e = ends[op.next] || (op.kind == CLOSE_GROUP && op.group == 0);
+                break;
+            case TEST:
+                t = sets[op.target];
+                break;
+            case SET_NEGATE:
+            case INVALID:
+                t = ByteSet::all();
+                e = true;
+                break;
+            }
+            if (!(t == takes[pc]) || e != static_cast<bool>(ends[pc])) {
+                takes[pc] = t;
+                ends[pc] = e;
+                changed = true;
+            }
+        }
+    }
+    for (std::size_t pc = 0; pc <= size; ++pc) {
+        ops[pc].inside = set_index(takes[pc]);
+        ops[pc].ends_inside = ends[pc];
+    }
+}
+
+} // namespace Orv
