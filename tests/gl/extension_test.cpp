@@ -2,6 +2,7 @@
 #include "gl/exceptions.h"
 #include "gl/extension.h"
 #include "gl/require.h"
+#include "support/thrown.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 namespace {
 
 using Orv::GL::Extension;
+using Orv::Testing::thrown_text;
 
 // Objects an application defines the same way as the engine's.
 int present_runs = 0;
@@ -64,14 +66,9 @@ TEST(Extension, ThrowingTestRunsAgainAtTheNextUse)
 
 TEST(Extension, FailedRequireThrowsAtEveryCall)
 {
-    for (int i = 0; i < 3; ++i) {
-        try {
-            needs_missing();
-            ADD_FAILURE() << "call " << i << " did not throw";
-        } catch (const Orv::GL::unsupported_extension &e) {
-            EXPECT_STREQ(e.what(), "GL_ORV_test_missing");
-        }
-    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(thrown_text<Orv::GL::unsupported_extension>(needs_missing), "GL_ORV_test_missing")
+            << "call " << i;
     EXPECT_FALSE(missing);
     EXPECT_EQ(missing_runs, 1);
 }

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace OrvTest {
+namespace Orv::Testing {
 
 inline std::string text_of(const Orv::GL::Version &v)
 {
@@ -21,4 +21,4 @@ Orv::GL::ProcAddress held(Pointer pointer)
     return reinterpret_cast<Orv::GL::ProcAddress>(pointer);
 }
 
-} // namespace OrvTest
+} // namespace Orv::Testing

@@ -4,6 +4,7 @@
 #include "gl/version.h"
 
 #include "strings/lexical.h"
+#include "support/thrown.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@
 namespace {
 
 using Orv::GL::Version;
-using OrvTest::text_of;
+using Orv::Testing::text_of;
 
 
 TEST(Version, ParsesTheFirstTwoFields)
@@ -35,12 +36,8 @@ TEST(Version, MalformedTextsThrowLexicalError)
 {
     for (const char *text: {"", "3", ".", "3.", "a.1", "1.b", "65536.0", "-1.0", "3.2 core"})
         EXPECT_THROW(Version(std::string(text)), Orv::lexical_error) << '"' << text << '"';
-    try {
-        Version(std::string("3"));
-        FAIL();
-    } catch (const Orv::lexical_error &e) {
-        EXPECT_STREQ(e.what(), "conversion of '3' to version");
-    }
+    EXPECT_EQ(Orv::Testing::thrown_text<Orv::lexical_error>([] { Version(std::string("3")); }),
+              "conversion of '3' to version");
 }
 
 TEST(Version, OrdersMajorFirst)

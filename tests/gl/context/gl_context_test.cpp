@@ -28,6 +28,7 @@
 #include "graphics/window_private.h"
 #include "platform/x11_connection.h"
 #include "platform/x11_window.h"
+#include "support/thrown.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +46,9 @@ namespace Orv::GL {
 namespace {
 
 using Graphics::GLOptions;
-using OrvTest::held;
-using OrvTest::text_of;
+using Testing::held;
+using Testing::text_of;
+using Testing::thrown_text;
 
 GLOptions core32()
 {
@@ -64,9 +66,8 @@ struct Screen {
     Graphics::GLContext context;
 };
 
-
 // Shows the window and waits for its first expose: only then does the
-// front buffer belong to it.
+// window keep what a swap puts on it.
 bool show(Screen &screen)
 {
     bool exposed = false;
@@ -110,12 +111,8 @@ void expect_red_after_swap(Screen &screen)
 void expect_missing(const Extension &extension)
 {
     EXPECT_EQ(extension.get_level(), 0) << extension.get_name();
-    try {
-        Require require(extension);
-        ADD_FAILURE() << extension.get_name() << " required";
-    } catch (const unsupported_extension &e) {
-        EXPECT_STREQ(e.what(), extension.get_name());
-    }
+    EXPECT_EQ(thrown_text<unsupported_extension>([&] { Require require(extension); }),
+              extension.get_name());
 }
 
 int get_shader_iv_calls = 0;
@@ -179,13 +176,10 @@ TEST(GLContext, UnsupportedVersion)
     GLOptions options = core32();
     options.gl_version = {9, 9};
     options.multisample = 4;
-    try {
-        Graphics::GLContext context(window, options);
-        FAIL();
-    } catch (const Graphics::unsupported_gl_mode &e) {
-        EXPECT_STREQ(e.what(), "{ .alpha=false, .stencil=false, .doublebuffer=true, .multisample=4, "
-                               ".forward_compatible=false, .core_profile=true, .gl_version=9.9 }");
-    }
+    const auto create = [&] { Graphics::GLContext context(window, options); };
+    EXPECT_EQ(thrown_text<Graphics::unsupported_gl_mode>(create),
+              "{ .alpha=false, .stencil=false, .doublebuffer=true, .multisample=4, "
+              ".forward_compatible=false, .core_profile=true, .gl_version=9.9 }");
     // Nothing was left current.
     EXPECT_THROW(get_gl_version(), std::runtime_error);
 }
@@ -268,14 +262,10 @@ TEST(GLContext, Mesa32Hidden)
 TEST(GLContext, SwapIntervalWithoutSwapControl)
 {
     Screen screen(core32());
-    for (int i = 0; i < 2; ++i) {
-        try {
-            screen.context.set_swap_interval(1);
-            ADD_FAILURE() << "call " << i;
-        } catch (const std::runtime_error &e) {
-            EXPECT_STREQ(e.what(), "wglSwapIntervalEXT not found");
-        }
-    }
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(thrown_text<std::runtime_error>([&] { screen.context.set_swap_interval(1); }),
+                  "wglSwapIntervalEXT not found")
+            << "call " << i;
     expect_red_after_swap(screen);
 }
 

@@ -31,6 +31,7 @@
 #include "gl/require.h"
 #include "gl/support.h"
 #include "strings/lexical.h"
+#include "support/thrown.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +44,9 @@
 namespace Orv::GL {
 namespace {
 
-using OrvTest::held;
-using OrvTest::text_of;
+using Testing::held;
+using Testing::text_of;
+using Testing::thrown_text;
 using FakeGL::address_of;
 using FakeGL::driver;
 using FakeGL::lookups_of;
@@ -63,18 +65,8 @@ TEST(FakeDriver, EsTexts)
 
 TEST(FakeDriver, NoContextThenContext)
 {
-    try {
-        get_gl_version();
-        FAIL();
-    } catch (const std::runtime_error &e) {
-        EXPECT_STREQ(e.what(), "OpenGL version not available");
-    }
-    try {
-        get_glsl_version();
-        FAIL();
-    } catch (const std::runtime_error &e) {
-        EXPECT_STREQ(e.what(), "GLSL version not available");
-    }
+    EXPECT_EQ(thrown_text<std::runtime_error>(get_gl_version), "OpenGL version not available");
+    EXPECT_EQ(thrown_text<std::runtime_error>(get_glsl_version), "GLSL version not available");
     // Asked before any context: the renderer is unknown, so the driver
     // workaround never applies in this run.
     EXPECT_FALSE(is_disabled("GL_NV_primitive_restart"));
@@ -160,12 +152,8 @@ TEST(FakeDriver, MalformedForcedVersionFailsEveryTime)
 {
     driver().version = "4.5.0 NVIDIA 441.22";
     for (int i = 0; i < 2; ++i) {
-        try {
-            get_gl_version();
-            ADD_FAILURE() << "call " << i;
-        } catch (const Orv::lexical_error &e) {
-            EXPECT_STREQ(e.what(), "conversion of '3' to version");
-        }
+        EXPECT_EQ(thrown_text<Orv::lexical_error>(get_gl_version), "conversion of '3' to version")
+            << "call " << i;
         EXPECT_THROW(ARB_vertex_shader.get_level(), Orv::lexical_error);
     }
 }
@@ -221,12 +209,8 @@ TEST(FakeDriver, UnloadableFunctionReadsAsMissing)
                         held(glDeleteBuffers), held(glGenBuffers), held(glGetBufferParameteriv),
                         held(glIsBuffer)})
         EXPECT_EQ(pointer, nullptr);
-    try {
-        Require require(ARB_vertex_buffer_object);
-        FAIL();
-    } catch (const unsupported_extension &e) {
-        EXPECT_STREQ(e.what(), "GL_ARB_vertex_buffer_object");
-    }
+    EXPECT_EQ(thrown_text<unsupported_extension>([] { Require require(ARB_vertex_buffer_object); }),
+              "GL_ARB_vertex_buffer_object");
     // The mapping functions resolve and are independent of the others.
     EXPECT_EQ(OES_mapbuffer.get_level(), 1);
     EXPECT_EQ(held(glMapBuffer), address_of("glMapBufferARB"));
