@@ -1,8 +1,8 @@
 // Orv::Regex against std::regex (ECMAScript) on the engine's own uses:
 // telling identifiers from other words, finding the first identifier of a
-// source line, and reading the two numbers of a window size. Every run
-// compiles nothing; each side keeps its compiled pattern and reads the
-// texts of the groups it reports.
+// source line, and reading the two numbers of a window size. Patterns are
+// compiled outside the timed loops; each side makes the texts of the groups
+// it reports.
 #include "strings/regex.h"
 
 #include <benchmark/benchmark.h>

@@ -2,6 +2,7 @@
 
 #include "core/exceptions.h"
 #include "core/mutex.h"
+#include "fs/path_utils.h"
 #include "platform/file_system.h"
 #include "strings/regex.h"
 
@@ -22,15 +23,6 @@ Mutex &current_directory_lock()
 {
     static Mutex lock;
     return lock;
-}
-
-// Whether a listed name stays one component below its directory. A name
-// holding '\' or spelled like a drive ("C:") would make the joined Path
-// point elsewhere.
-bool is_single_component(const std::string &name)
-{
-    Path p(name);
-    return p.size() == 2 && p[1] == name;
 }
 
 } // namespace

@@ -88,4 +88,10 @@ int descendant_depth(const Path &p, const Path &ancestor)
     return depth;
 }
 
+bool is_single_component(const std::string &name)
+{
+    const Path path(name);
+    return path.size() == 2 && path[1] == name;
+}
+
 } // namespace Orv::FS

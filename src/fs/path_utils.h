@@ -31,4 +31,9 @@ Path common_ancestor(const Path &a, const Path &b);
 // "FS::descendant_depth" when only one of them is absolute.
 int descendant_depth(const Path &p, const Path &ancestor);
 
+// Whether a directory entry's name stays one component when joined below its
+// directory. On Linux a name may hold a backslash or be spelled like a drive
+// ("C:"), which would make the joined path point elsewhere.
+bool is_single_component(const std::string &name);
+
 } // namespace Orv::FS

@@ -83,14 +83,15 @@ private:
 
     static std::string disassemble_instruction(const std::string &code, std::size_t &pos);
 
-    // The code decoded for matching, made with it.
-    std::shared_ptr<const Program> program;
     // Bytes of an instruction with its operands; 0 for an invalid opcode.
     static std::size_t instruction_size(unsigned op)
     {
         static constexpr unsigned char sizes[] = {0, 3, 3, 3, 3, 1, 1, 1, 2, 3, 33, 1};
         return op < sizeof sizes ? sizes[op] : 0;
     }
+
+    // The code decoded for matching, made with it and shared by copies.
+    std::shared_ptr<const Program> program;
 };
 
 } // namespace Orv

@@ -56,23 +56,25 @@ void copy_records(const std::uint64_t *from, std::uint64_t *to, std::size_t bloc
         std::memcpy(to + b * BLOCK, from + b * BLOCK, BLOCK * sizeof *to);
 }
 
-// Whether the records a rank above b, or equal, in every future two
-// threads at one code position share. Their futures take the same paths,
-// which change both records alike, except that a group that has matched
-// keeps its place: where the first group in which they differ has matched
-// in both, its places rank them whatever comes next. Without that nothing
-// is sure, and both threads must go on; otherwise the threads of a pattern
-// like «((.*)|(.))*a» grow with a power of the subject's length.
-bool covers(const std::uint64_t *a, const std::uint64_t *b, std::size_t groups)
+// How the records of two threads at one code position compare. Their
+// futures are the same and only write groups that have not matched, so when
+// the first group whose positions differ has matched in both, the thread
+// with the better one there outranks the other whatever comes.
+enum class Order { SAME, FIRST, SECOND, OPEN };
+
+Order compare_records(const std::uint64_t *a, const std::uint64_t *b, std::size_t groups)
 {
     for (std::size_t g = 0; g < groups; ++g) {
         const std::uint64_t a_begin = a[2 * g], a_end = a[2 * g + 1];
         const std::uint64_t b_begin = b[2 * g], b_end = b[2 * g + 1];
         if (a_begin == b_begin && a_end == b_end)
             continue;
-        return a_end != UNMATCHED && b_end != UNMATCHED && group_better(a + 2 * g, b + 2 * g, 1);
+        if (a_end == UNMATCHED || b_end == UNMATCHED)
+            return Order::OPEN;
+        const bool first = a_begin != b_begin ? a_begin < b_begin : a_end > b_end;
+        return first ? Order::FIRST : Order::SECOND;
     }
-    return true;
+    return Order::SAME;
 }
 
 // Storage that lives inside its owner up to N elements and on the heap
@@ -126,12 +128,12 @@ private:
 // thread takes one subject byte per step.
 //
 // Threads share their records until one of them writes (counted
-// references), so a fork copies nothing. A thread list never takes a
-// thread whose records another at the same position (and negation) covers,
-// equal ones included: its futures are that one's, none ranking higher.
-// This keeps the lists small and ends the loops of repetitions whose body
-// matches empty, without changing the result: the best records are the
-// maximum of a ranking under which equal records tie.
+// references), so a fork copies nothing. Two threads at one position with
+// the same negation have the same future; a list keeps only one of them when
+// their records are equal, or when one is sure to outrank the other (see
+// compare_records). This keeps the lists small and ends the loops of
+// repetitions whose body matches empty, without changing the result: the
+// best records are the maximum of a ranking under which equal records tie.
 class Regex::Matcher {
 public:
     Matcher(const Program &program, const std::string &subject)
@@ -288,22 +290,35 @@ private:
             *unused.grow(1) = r;
     }
 
-    // How a thread at pc with records r compares with thread i of the
-    // list: whether i covers it, else whether it covers i.
-    enum Cover { NEITHER, COVERED, COVERING };
-
-    Cover compare(List &l, std::uint32_t i, std::size_t pc, std::uint32_t r, bool negate)
+    // Whether thread i of a list can stand for a new thread at pc with
+    // records r, or r can take its place; false when both must run.
+    bool covers(List &l, std::uint32_t i, std::size_t pc, std::uint32_t &r, bool negate)
     {
-        const Thread &t = l.threads[i];
+        Thread &t = l.threads[i];
         if (t.pc != pc || t.negate != negate)
-            return NEITHER;
-        if (t.records == r || covers(records(t.records), records(r), groups))
-            return COVERED;
-        return covers(records(r), records(t.records), groups) ? COVERING : NEITHER;
+            return false;
+        if (t.records == r) {
+            release(r);
+            return true;
+        }
+        switch (compare_records(records(t.records), records(r), groups)) {
+        case Order::SAME:
+        case Order::FIRST:
+            release(r);
+            return true;
+        case Order::SECOND:
+            // A thread already run has spread its paths; the new one must
+            // run too.
+            if (&l == current && i <= visiting)
+                return false;
+            release(t.records);
+            t.records = r;
+            return true;
+        case Order::OPEN:
+            break;
+        }
+        return false;
     }
-
-    // Whether thread i of the list is still to be visited in this step.
-    bool waiting(const List &l, std::uint32_t i) const { return &l == next || i > visiting; }
 
     void link(List &l, std::uint32_t i)
     {
@@ -315,8 +330,8 @@ private:
     }
 
     // Appends a thread at pc, handing it one reference to r, unless the
-    // list holds one that covers it; one that it covers and that is still
-    // to be visited takes r instead.
+    // list holds an equal or a better one; a worse one not yet run is
+    // replaced.
     void add(List &l, std::size_t pc, std::uint32_t r, bool negate)
     {
         if (l.threads.empty())
@@ -328,29 +343,14 @@ private:
     void add_to_some(List &l, std::size_t pc, std::uint32_t r, bool negate)
     {
         const auto count = static_cast<std::uint32_t>(l.threads.size());
-        bool known = false;
-        std::uint32_t covered = NONE;
-        const auto consider = [&](std::uint32_t i) {
-            const Cover cover = compare(l, i, pc, r, negate);
-            known = cover == COVERED;
-            if (cover == COVERING && covered == NONE && waiting(l, i))
-                covered = i;
-        };
         if (!l.indexed) {
-            for (std::uint32_t i = 0; i < count && !known; ++i)
-                consider(i);
+            for (std::uint32_t i = 0; i < count; ++i)
+                if (covers(l, i, pc, r, negate))
+                    return;
         } else if (l.heads[pc].stamp == l.stamp) {
-            for (std::uint32_t i = l.heads[pc].last; i != NONE && !known; i = l.threads[i].link)
-                consider(i);
-        }
-        if (known) {
-            release(r);
-            return;
-        }
-        if (covered != NONE) {
-            release(l.threads[covered].records);
-            l.threads[covered].records = r;
-            return;
+            for (std::uint32_t i = l.heads[pc].last; i != NONE; i = l.threads[i].link)
+                if (covers(l, i, pc, r, negate))
+                    return;
         }
         *l.threads.grow(1) = {static_cast<std::uint32_t>(pc), r, NONE, negate};
         if (l.indexed) {
@@ -555,8 +555,7 @@ private:
     std::size_t p = 0;
     unsigned input = 0;
     bool inside = false;
-    // The thread of the current list being visited.
-    std::size_t visiting = 0;
+    std::size_t visiting = 0; // the thread of the current list being run
 
     // Records by number, stride words each, with their reference counts.
     Scratch<std::uint64_t, 256> words;

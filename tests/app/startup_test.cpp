@@ -1,3 +1,4 @@
+#include "support/thrown.h"
 #include "app/application.h"
 #include "app/program_dirs.h"
 
@@ -42,16 +43,10 @@ void check_eq(const A &actual, const B &expected, int line)
 }
 #define CHILD_EQ(actual, expected) check_eq((actual), (expected), __LINE__)
 
-// The text of the logic_error that f throws, or "<none>".
 template<class F>
 std::string logic_error_of(F f)
 {
-    try {
-        f();
-    } catch (const std::logic_error &e) {
-        return e.what();
-    }
-    return "<none>";
+    return Orv::Testing::thrown_text<std::logic_error>(f);
 }
 
 // The engine's normal form of a native absolute path.

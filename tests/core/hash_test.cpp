@@ -1,3 +1,4 @@
+#include "support/thrown.h"
 #include "core/hash.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,7 @@ namespace {
 template<class F>
 std::string invalid_argument_text(F f)
 {
-    try {
-        f();
-    } catch (const std::invalid_argument &e) {
-        return e.what();
-    }
-    return "(no invalid_argument)";
+    return Orv::Testing::thrown_text<std::invalid_argument>(f);
 }
 
 TEST(Hash, Hash32Values)

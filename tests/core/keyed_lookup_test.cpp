@@ -1,3 +1,4 @@
+#include "support/thrown.h"
 #include "core/keyed_lookup.h"
 #include "core/variant.h"
 
@@ -11,12 +12,7 @@ namespace {
 template<class F>
 std::string key_error_text(F f)
 {
-    try {
-        f();
-    } catch (const Orv::key_error &e) {
-        return e.what();
-    }
-    return "no exception";
+    return Orv::Testing::thrown_text<Orv::key_error>(f);
 }
 
 // Counts its copies, to show what a failed insert leaves alone.

@@ -2,6 +2,7 @@
 // Reading statements from texts in memory, and statements as one line of
 // text, for the parser tests.
 
+#include "support/thrown.h"
 #include "datafile/parser.h"
 #include "io/memory.h"
 
@@ -109,12 +110,7 @@ struct Source {
 template<class F>
 std::string error_text(F f)
 {
-    try {
-        f();
-    } catch (const std::exception &e) {
-        return e.what();
-    }
-    return "no exception";
+    return Orv::Testing::thrown_text<std::exception>(f);
 }
 
 } // namespace DataFileTest

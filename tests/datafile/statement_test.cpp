@@ -1,3 +1,4 @@
+#include "support/thrown.h"
 #include "datafile/statement.h"
 
 #include "core/exceptions.h"
@@ -15,12 +16,7 @@ using Orv::DataFile::Token;
 template<class F>
 std::string error_text(F f)
 {
-    try {
-        f();
-    } catch (const std::exception &e) {
-        return e.what();
-    }
-    return "no exception";
+    return Orv::Testing::thrown_text<std::exception>(f);
 }
 
 TEST(Statement, ConstructionAndFlags)

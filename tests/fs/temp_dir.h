@@ -4,12 +4,13 @@
 // current directory when the test changed it.
 
 #include "fs/path.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 class TempDir: public ::testing::Test {
@@ -17,16 +18,14 @@ protected:
     void SetUp() override
     {
         saved_cwd = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "orv_fs_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = std::filesystem::canonical(pattern);
+        dir = std::make_unique<Orv::Testing::TempDir>();
+        root = dir->path();
     }
 
     void TearDown() override
     {
         std::filesystem::current_path(saved_cwd);
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
+        dir.reset();
     }
 
     // The native path of name below the directory.
@@ -51,6 +50,7 @@ protected:
         return std::filesystem::exists(std::filesystem::symlink_status(root / name));
     }
 
+    std::unique_ptr<Orv::Testing::TempDir> dir;
     std::filesystem::path root;
     std::filesystem::path saved_cwd;
 };

@@ -3,6 +3,8 @@
 // with whole-file reads and writes, and a seekable byte store that behaves
 // like a file and records its calls.
 
+#include "support/temp_dir.h"
+#include "support/thrown.h"
 #include "io/exceptions.h"
 #include "io/seekable.h"
 
@@ -19,39 +21,13 @@
 
 namespace OrvTest {
 
-// The text of what f throws.
 template<class F>
 std::string thrown_text(F f)
 {
-    try {
-        f();
-    } catch (const std::exception &e) {
-        return e.what();
-    }
-    return "(nothing thrown)";
+    return Orv::Testing::thrown_text<std::exception>(f);
 }
 
-// A fresh directory for one test, removed with everything in it at the end.
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orv-io-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp");
-        dir = pattern;
-    }
-    ~TempDir() { std::filesystem::remove_all(dir); }
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-
-    // A name inside the directory.
-    std::string operator/(const std::string &name) const { return dir + "/" + name; }
-    const std::string &path() const { return dir; }
-
-private:
-    std::string dir;
-};
+using Orv::Testing::TempDir;
 
 // A whole file's bytes, read behind the engine's back.
 inline std::string slurp(const std::string &name)

@@ -2,6 +2,7 @@
 // Helpers of the codec tests: byte strings from hexadecimal, error texts,
 // and step-by-step decoding that records what each call returned.
 
+#include "support/thrown.h"
 #include "stringcodec/codec.h"
 #include "stringcodec/codec_error.h"
 
@@ -23,16 +24,10 @@ std::string hex(const std::string &bytes);
 // "U+00E9", for messages.
 std::string u(unichar c);
 
-// The text of the codec_error f throws, or "(no error)".
 template<class F>
 std::string error_of(F f)
 {
-    try {
-        f();
-    } catch (const Orv::StringCodec::codec_error &e) {
-        return e.what();
-    }
-    return "(no error)";
+    return Orv::Testing::thrown_text<Orv::StringCodec::codec_error>(f);
 }
 
 // One decode_char call: its result and how many bytes it consumed.

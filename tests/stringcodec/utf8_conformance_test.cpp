@@ -96,7 +96,7 @@ Walk walk(const std::string &input, bool every_prefix = true)
             }
         }
         const std::string error = error_of([&] { decode(throwing, prefix); });
-        EXPECT_EQ(error != "(no error)", any_skipped) << hex(prefix);
+        EXPECT_EQ(error != Orv::Testing::nothing_thrown, any_skipped) << hex(prefix);
         if (n == input.size()) {
             for (const Step &s: skipped) {
                 if (s.c != no_char)
@@ -106,7 +106,7 @@ Walk walk(const std::string &input, bool every_prefix = true)
             }
             for (const Step &s: replaced)
                 w.replaced += s.c;
-            w.error = error == "(no error)" ? "" : error;
+            w.error = error == Orv::Testing::nothing_thrown ? "" : error;
         }
     }
     return w;

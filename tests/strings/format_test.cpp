@@ -1,3 +1,4 @@
+#include "support/thrown.h"
 #include "strings/format.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +15,7 @@ using Orv::format;
 template<class F>
 std::string error_text(F f)
 {
-    try {
-        f();
-    } catch (const Orv::format_error &e) {
-        return e.what();
-    }
-    return "(no format_error)";
+    return Orv::Testing::thrown_text<Orv::format_error>(f);
 }
 
 TEST(Format, LiteralsAndPercent)

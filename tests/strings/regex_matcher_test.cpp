@@ -173,8 +173,7 @@ TEST(RegexMatch, EmptyLoopsEnd)
         EXPECT_EQ(match(c.pattern, c.subject), c.expected) << c.pattern << " on " << c.subject;
 }
 
-// Alternatives inside repetitions that never merge would fork without end;
-// these must finish at once.
+// Paths that never merge would fork without end; these must finish at once.
 TEST(RegexMatch, ManyPathsStayCheap)
 {
     const std::string as(2000, 'a');
@@ -182,9 +181,12 @@ TEST(RegexMatch, ManyPathsStayCheap)
     EXPECT_EQ(match("(a|aa)*b", as + "b"), "(0,2001)(0,2)");
     EXPECT_EQ(match("a*a*a*a*a*b", as + "b"), "(0,2001)");
     EXPECT_EQ(match("(a?){30}a{30}", std::string(30, 'a')), "(0,30)(0,0)");
-    // Groups that have each matched at one of many places: of the threads
-    // that differ only there, the best goes on (without that, a power of
-    // the length in time).
+    // Passes that end anywhere give records of their own at every byte.
+    EXPECT_EQ(match("(a*)*", as), "(0,2000)(0,2000)");
+    EXPECT_EQ(match("((a*)*b?)*", as), "(0,2000)(0,2000)(0,2000)");
+    EXPECT_EQ(match("((a|aa)+)+b", as + "b"), "(0,2001)(0,2000)(0,2)");
+    // Found by fuzzing: three groups that each end anywhere, also where no
+    // match is found from any start.
     const std::string xs(300, 'x');
     EXPECT_EQ(match("((.*)|(.))*a", xs + "a"), "(0,301)(0,300)(0,300)(?,?)");
     EXPECT_EQ(match("((.*)|(.))*a", xs), "NOMATCH");
