@@ -83,6 +83,22 @@ inline void parse_statements(const char *data, std::size_t size, bool raw)
     }
 }
 
+// Runs f, which loads bad data: the errors that such data raises end it.
+template<class F>
+void loading_data(F f)
+{
+    try {
+        f();
+    } catch (const std::runtime_error &) {
+        // A data_error on the statement path; the direct path lets the
+        // parser's and the loader's own errors pass.
+    } catch (const std::out_of_range &) {
+        // A count or id of the binary form that does not fit.
+    } catch (const Orv::DataFile::nesting_error &) {
+        // Blocks nested too deep.
+    }
+}
+
 // Loads the input into a test shape: a parent loader with blocks (a child
 // shape, its own block again, a block left unread) and the shape's own
 // loader as auxiliary, whose keywords take functions of 0 to 5 parameters,
@@ -98,16 +114,7 @@ inline void load_shape(const char *data, std::size_t size, bool strict)
     DataFileTest::Shape::Loader shape_loader(shape);
     parent.add_auxiliary_loader(shape_loader);
     parent.check_sub_loads = strict;
-    try {
-        parent.load(parser);
-    } catch (const std::runtime_error &) {
-        // A data_error on the statement path; the direct path lets the
-        // parser's and the loader's own errors pass.
-    } catch (const std::out_of_range &) {
-        // A count or id of the binary form that does not fit.
-    } catch (const Orv::DataFile::nesting_error &) {
-        // Blocks nested too deep.
-    }
+    loading_data([&] { parent.load(parser); });
 }
 
 } // namespace OrvFuzz

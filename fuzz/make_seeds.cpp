@@ -14,6 +14,7 @@
 
 // The binary form has no writer in the engine: the tests' writer makes it.
 #include "../tests/datafile/binary_writer.h"
+#include "mkpack/pack_writer.h"
 
 #include <zlib.h>
 
@@ -97,6 +98,20 @@ void datafile_seeds()
     }
     for (const char *text: json_texts)
         write_seed("datafile_json", "seed" + std::to_string(n++), text);
+
+    // Packs as mkpack writes them: plain members, a collection file and an
+    // empty member.
+    const std::vector<MkPack::Member> members = {
+        {"brick.mat", "color 1 0 0;", {}},
+        {"set.ovc", "material \"a.mat\" { color 0 1 0; };\nmesh \"tri\" { vertices 3; };\n",
+         {{"a.mat", "material"}, {"tri", "mesh"}}},
+        {"empty.mat", "", {}},
+    };
+    std::string pack = MkPack::pack_index(members);
+    for (const MkPack::Member &member: members)
+        pack += member.data;
+    write_seed("pack_index", "pack", pack);
+    write_seed("pack_index", "one", MkPack::pack_index({members[0]}) + members[0].data);
 }
 
 // A text through every codec: UTF-8 bytes for the UTF target (its choice

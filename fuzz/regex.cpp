@@ -11,6 +11,12 @@
 #include <memory>
 #include <string>
 
+namespace {
+
+constexpr double max_work = 1 << 22;
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     if (size == 0)
@@ -25,7 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } catch (const Orv::bad_regex &) {
         return 0;
     }
-    regex->disassemble();
+    // The listing formats a line per instruction: short code suffices.
+    if (regex->code.size() <= 4096)
+        regex->disassemble();
+    // Matching runs once from each start, each run with up to one thread
+    // per code position: its cost grows with the code times the square of
+    // the subject, which bounds of a few bytes make large («(x|yz){3000}»
+    // is 54 KB of code). Beyond this budget only the compiler is tried.
+    if (static_cast<double>(regex->code.size()) * subject.size() * subject.size() > max_work)
+        return 0;
     const Orv::RegMatch match = regex->match(subject);
     if (!match)
         return 0;
