@@ -73,9 +73,11 @@ private:
 
     // Each takes the pattern and a cursor into it, which it advances, and
     // returns the code it generated.
+    // depth counts the groups open around the cursor.
     static std::string compile(const std::string &pattern, Cursor &cur, std::int32_t &groups,
-                               bool branch);
-    static std::string parse_atom(const std::string &pattern, Cursor &cur, std::int32_t &groups);
+                               bool branch, unsigned depth);
+    static std::string parse_atom(const std::string &pattern, Cursor &cur, std::int32_t &groups,
+                                  unsigned depth);
     static std::string parse_brackets(const std::string &pattern, Cursor &cur);
     // Fills min and max (both 1 on entry) when a bound follows.
     static bool parse_repeat(const std::string &pattern, Cursor &cur, unsigned &min,

@@ -14,6 +14,9 @@ constexpr std::int32_t MAX_GROUP = 65535;
 // The most code one sequence may take. Bounds nest and multiply: without a
 // limit «((a{1000}){1000}){1000}» would ask for a gigabyte of code.
 constexpr std::uint64_t MAX_CODE = 1 << 20;
+// Groups compile recursively, and each level scans the rest of the pattern:
+// a bound keeps the stack and the time in reason.
+constexpr unsigned MAX_DEPTH = 1000;
 
 void put_u16(std::string &code, unsigned value)
 {
@@ -61,13 +64,13 @@ bool read_number(const std::string &pattern, std::string::const_iterator &cur, u
 Regex::Regex(const std::string &pattern)
 {
     Cursor cur = pattern.begin();
-    code = compile(pattern, cur, n_groups, false);
+    code = compile(pattern, cur, n_groups, false, 0);
     n_groups += 1;
     program = std::make_shared<const Program>(code, n_groups);
 }
 
 std::string Regex::compile(const std::string &pattern, Cursor &cur, std::int32_t &groups,
-                           bool branch)
+                           bool branch, unsigned depth)
 {
     const std::int32_t group = groups;
 
@@ -127,7 +130,7 @@ std::string Regex::compile(const std::string &pattern, Cursor &cur, std::int32_t
         const Cursor first = cur;
         std::vector<std::string> branches;
         for (;;) {
-            branches.push_back(compile(pattern, cur, groups, true));
+            branches.push_back(compile(pattern, cur, groups, true, depth));
             if (cur == end || *cur != '|')
                 break;
             ++cur;
@@ -150,7 +153,7 @@ std::string Regex::compile(const std::string &pattern, Cursor &cur, std::int32_t
     } else {
         while (cur < end) {
             const Cursor atom_pos = cur;
-            const std::string atom = parse_atom(pattern, cur, groups);
+            const std::string atom = parse_atom(pattern, cur, groups, depth);
             unsigned min = 1, max = 1;
             parse_repeat(pattern, cur, min, max);
             const long size = static_cast<long>(atom.size()) + 3; // a copy with its jump
@@ -185,7 +188,8 @@ std::string Regex::compile(const std::string &pattern, Cursor &cur, std::int32_t
     return out;
 }
 
-std::string Regex::parse_atom(const std::string &pattern, Cursor &cur, std::int32_t &groups)
+std::string Regex::parse_atom(const std::string &pattern, Cursor &cur, std::int32_t &groups,
+                              unsigned depth)
 {
     std::string out;
     if (cur == pattern.end())
@@ -221,9 +225,11 @@ std::string Regex::parse_atom(const std::string &pattern, Cursor &cur, std::int3
         // Beyond 16 bits group numbers would wrap onto other groups.
         if (groups >= MAX_GROUP)
             throw bad_regex("too many groups", pattern, cur);
+        if (depth >= MAX_DEPTH)
+            throw bad_regex("groups nested too deeply", pattern, cur);
         ++groups;
         ++cur;
-        out = compile(pattern, cur, groups, false);
+        out = compile(pattern, cur, groups, false, depth + 1);
         break; // the cursor is at the ')'
     default:
         put_op(out, MATCH_CHAR);

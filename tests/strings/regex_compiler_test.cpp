@@ -249,6 +249,24 @@ TEST(RegexCompiler, GroupNumbersBeyondSixteenBits)
     EXPECT_EQ(error_text(groups + "()").substr(0, 16), "too many groups\n");
 }
 
+// Groups compile recursively: a deep nest must fail, not run out of stack.
+TEST(RegexCompiler, NestingHasALimit)
+{
+    const auto nest = [](std::size_t depth) {
+        return std::string(depth, '(') + "a" + std::string(depth, ')');
+    };
+    const Regex deepest(nest(1000));
+    EXPECT_EQ(deepest.n_groups, 1001);
+    EXPECT_TRUE(deepest.match("a"));
+    const std::string text = error_text(nest(1001));
+    EXPECT_EQ(text.substr(0, text.find('\n')), "groups nested too deeply");
+    // The caret stands under the first '(' too many.
+    EXPECT_EQ(text.substr(text.rfind('\n') + 1), std::string(40, ' ') + "^");
+    EXPECT_EQ(error_text(nest(100000)).substr(0, 25), "groups nested too deeply\n");
+    // Unbalanced parentheses are still reported first.
+    EXPECT_EQ(error_text(std::string(100000, '(')).substr(0, 14), "unmatched '('\n");
+}
+
 TEST(RegexListing, Alternation)
 {
     EXPECT_EQ(Regex("a|b").disassemble(),
