@@ -60,6 +60,12 @@ void copy_records(const std::uint64_t *from, std::uint64_t *to, std::size_t bloc
 // futures are the same and only write groups that have not matched, so when
 // the first group whose positions differ has matched in both, the thread
 // with the better one there outranks the other whatever comes.
+//
+// When that group is open in both, begun at different places, what comes
+// either opens it again in both (same begin), closes it in both (the
+// earlier begin ranks higher) or leaves it unmatched in both. With the
+// groups after it alike, the earlier begin is never worse. Without this a
+// group open around a loop («(..)*(.*$)b») keeps a thread per begin.
 enum class Order { SAME, FIRST, SECOND, OPEN };
 
 Order compare_records(const std::uint64_t *a, const std::uint64_t *b, std::size_t groups)
@@ -69,6 +75,11 @@ Order compare_records(const std::uint64_t *a, const std::uint64_t *b, std::size_
         const std::uint64_t b_begin = b[2 * g], b_end = b[2 * g + 1];
         if (a_begin == b_begin && a_end == b_end)
             continue;
+        if (a_end == UNMATCHED && b_end == UNMATCHED) {
+            if (!std::equal(a + 2 * g + 2, a + 2 * groups, b + 2 * g + 2))
+                return Order::OPEN;
+            return a_begin < b_begin ? Order::FIRST : Order::SECOND;
+        }
         if (a_end == UNMATCHED || b_end == UNMATCHED)
             return Order::OPEN;
         const bool first = a_begin != b_begin ? a_begin < b_begin : a_end > b_end;

@@ -190,6 +190,10 @@ TEST(RegexMatch, ManyPathsStayCheap)
     const std::string xs(300, 'x');
     EXPECT_EQ(match("((.*)|(.))*a", xs + "a"), "(0,301)(0,300)(0,300)(?,?)");
     EXPECT_EQ(match("((.*)|(.))*a", xs), "NOMATCH");
+    // Found by fuzzing: a group left open around a loop, begun at every
+    // even offset.
+    EXPECT_EQ(match("(..)*(.*$)b", xs), "NOMATCH");
+    EXPECT_EQ(match("(..)*(.*)b", xs + "b"), "(0,301)(0,2)(2,300)");
 }
 
 TEST(RegexMatch, GroupAccess)
