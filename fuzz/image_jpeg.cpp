@@ -4,8 +4,7 @@
 // header of a few bytes can make a picture of up to the loaders' 4 GB limit
 // that the decoder then fills: its cost is its size, not a fault. Pictures
 // of more than 2^20 pixels (as libjpeg reads their header) are left out
-// here, as the library's own fuzzers leave them out, so that the search
-// stays fast and inside the fuzzer's memory limit.
+// here, so that the search stays fast and inside the fuzzer's memory limit.
 
 #include "image_driver.h"
 #include "images/jpeg_loader.h"

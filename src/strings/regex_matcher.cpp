@@ -159,6 +159,7 @@ public:
     {
         best.grow(stride);
         work.grow(stride);
+        std::fill_n(seen.grow(positions), positions, 0);
     }
 
     // Whether a match may start at an offset inside the subject.
@@ -184,6 +185,7 @@ public:
         for (p = start;; ++p) {
             if (p > 0 && current->threads.size() == 1)
                 skip_loop();
+            ++step;
             inside = p > 0 && p < size;
             input = p < size ? text[p] : END_OF_SUBJECT;
             for (visiting = 0; visiting < current->threads.size(); ++visiting)
@@ -477,13 +479,26 @@ private:
     // list after a byte test or dies. Throws std::logic_error for an
     // instruction the compiler cannot produce; the matcher is then dropped
     // with all its threads.
+    //
+    // Where paths meet, the first thread of a step to arrive goes on; any
+    // later one goes on as a new thread of the list, so that of those that
+    // arrive with equal records only one runs the rest of the code.
+    // Otherwise each path through «(|a){9000}» would run all the copies
+    // after it.
     void visit(const Thread t)
     {
         Visit v(*this, t.records);
         std::size_t pc = t.pc;
         bool negate = t.negate;
-        for (;;) {
+        for (bool first = true;; first = false) {
             const Op &op = ops[pc];
+            if (op.join) {
+                if (seen[pc] == step && !first) {
+                    add(*current, pc, v.hand_over(), negate);
+                    return;
+                }
+                seen[pc] = step;
+            }
             switch (op.kind) {
             case Program::CODE_END:
                 v.end();
@@ -576,6 +591,10 @@ private:
     Scratch<std::uint64_t, 32> best; // the best match so far, once found
     Scratch<std::uint64_t, 32> work; // the records of a visiting thread that wrote
     bool found = false;
+
+    // Per code position where paths meet, the last step a thread passed.
+    Scratch<std::uint64_t, 64> seen;
+    std::uint64_t step = 0;
 
     List lists[2];
     List *current = &lists[0];

@@ -111,6 +111,12 @@ Regex::Program::Program(const std::string &code, std::int32_t n_groups)
         }
     }
 
+    // Where paths meet, following the instructions from the start (what a
+    // jump into the middle of one reaches is decoded but not marked).
+    for (std::size_t pc = 0; pc < size && ops[pc].next > pc; pc = ops[pc].next)
+        if (ops[pc].kind == GOTO || ops[pc].kind == FORK)
+            ops[ops[pc].target].join = true;
+
     for (Op &op: ops)
         op.loop = op.kind == FORK && ops[op.target].kind == TEST
             && ops[op.target].next == static_cast<std::uint32_t>(&op - ops.data());

@@ -70,6 +70,7 @@ struct Regex::Program {
         Kind kind = INVALID;
         bool folded = false;      // a test with its NEGATE folded in
         bool loop = false;        // a fork to a test that comes back here
+        bool join = false;        // a jump leads here too
         bool ends_inside = true;  // reaches the end of the pattern without consuming
         std::uint16_t group = 0;
         std::uint32_t next = 0;   // the position after it

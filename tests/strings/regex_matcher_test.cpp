@@ -194,6 +194,9 @@ TEST(RegexMatch, ManyPathsStayCheap)
     // even offset.
     EXPECT_EQ(match("(..)*(.*$)b", xs), "NOMATCH");
     EXPECT_EQ(match("(..)*(.*)b", xs + "b"), "(0,301)(0,2)(2,300)");
+    // Found by fuzzing: paths that meet again after every copy of a group.
+    EXPECT_EQ(match("(||ab\\bcd){9316}(d*)ab", "abcd"), "(0,2)(0,0)(0,0)");
+    EXPECT_EQ(match("(|){9000}x", "aaax"), "(3,4)(3,3)");
 }
 
 TEST(RegexMatch, GroupAccess)
