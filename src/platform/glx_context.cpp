@@ -73,13 +73,18 @@ bool GlxContext::uses_attributes(const GlxContextRequest &request)
 std::vector<int> GlxContext::attributes(const GlxContextRequest &request)
 {
     std::vector<int> list;
+    const auto put = [&list](int name, int value) {
+        list.push_back(name);
+        list.push_back(value);
+    };
     if (request.forward_compatible)
-        list.insert(list.end(), {GLX_CONTEXT_FLAGS_ARB, GLX_CONTEXT_FORWARD_COMPATIBLE_BIT_ARB});
+        put(GLX_CONTEXT_FLAGS_ARB, GLX_CONTEXT_FORWARD_COMPATIBLE_BIT_ARB);
     if (request.core_profile)
-        list.insert(list.end(), {GLX_CONTEXT_PROFILE_MASK_ARB, GLX_CONTEXT_CORE_PROFILE_BIT_ARB});
-    if (request.major != 0)
-        list.insert(list.end(), {GLX_CONTEXT_MAJOR_VERSION_ARB, static_cast<int>(request.major),
-                                 GLX_CONTEXT_MINOR_VERSION_ARB, static_cast<int>(request.minor)});
+        put(GLX_CONTEXT_PROFILE_MASK_ARB, GLX_CONTEXT_CORE_PROFILE_BIT_ARB);
+    if (request.major != 0) {
+        put(GLX_CONTEXT_MAJOR_VERSION_ARB, static_cast<int>(request.major));
+        put(GLX_CONTEXT_MINOR_VERSION_ARB, static_cast<int>(request.minor));
+    }
     list.push_back(0);
     return list;
 }
