@@ -14,9 +14,9 @@ namespace {
 const double values[] = {0.5, 3.14159, -273.15, 1234.5678, 1e-5, 6.02214076e23, 1e100, 2.5e-300};
 
 template<class T>
-void orv(benchmark::State &state, const char *spec, const T (&vals)[8])
+void orv(benchmark::State &state, const char *conversion, const T (&vals)[8])
 {
-    const Orv::Fmt fmt(spec);
+    const Orv::Fmt fmt(conversion);
     std::size_t i = 0;
     for (auto _: state) {
         std::string s = Orv::lexical_cast(vals[i++ & 7], fmt);
@@ -24,12 +24,12 @@ void orv(benchmark::State &state, const char *spec, const T (&vals)[8])
     }
 }
 
-void c_library(benchmark::State &state, const char *spec)
+void c_library(benchmark::State &state, const char *conversion)
 {
     std::size_t i = 0;
     for (auto _: state) {
         char buf[64];
-        int n = std::snprintf(buf, sizeof buf, spec, values[i++ & 7]);
+        int n = std::snprintf(buf, sizeof buf, conversion, values[i++ & 7]);
         std::string s(buf, static_cast<std::size_t>(n));
         benchmark::DoNotOptimize(s);
     }

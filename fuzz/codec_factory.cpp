@@ -1,4 +1,4 @@
-// Codecs made from specification texts. The input is a specification
+// Codecs made from their names. The input is a codec name and mode
 // ("utf8", "latin1:ignore", ...) up to the first newline and the bytes
 // after it, which the codec made, if any, decodes in every error mode;
 // what it decodes is encoded again in every mode. The codec guess runs on
@@ -19,14 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const std::string input(reinterpret_cast<const char *>(data), size);
     const std::size_t newline = input.find('\n');
-    const std::string spec = input.substr(0, newline);
+    const std::string text = input.substr(0, newline);
     const std::string bytes = newline == std::string::npos ? "" : input.substr(newline + 1);
 
     if (!SC::detect_codec(bytes))
         OrvFuzz::broken("no codec guessed");
     std::unique_ptr<SC::Codec> codec;
     try {
-        codec = SC::create_codec(spec);
+        codec = SC::create_codec(text);
     } catch (const std::invalid_argument &) {
         return 0;
     }

@@ -1,5 +1,5 @@
 // The lexical readers of the built-in types. The first byte of the input
-// chooses the type, the second the base (10, 0, 2, 8, 16) and the spec's
+// chooses the type, the second the base (10, 0, 2, 8, 16) and the conversion's
 // type (numeric, character, string); the rest is the text. A reader may
 // only refuse with a lexical_error. What an integer reader accepts is
 // checked against std::from_chars, what a real reader accepts against
@@ -79,7 +79,7 @@ std::uint64_t ulps(T a, T b)
     return x > y ? x - y : y - x;
 }
 
-// Reals take no base: the spec is the default one.
+// Reals take no base: the conversion is the default one.
 template<class T>
 void check_real(const std::string &text, const Orv::Fmt &)
 {

@@ -13,7 +13,7 @@ struct Symbol {
     Symbol() = default;
     explicit Symbol(const std::string &name): name(name) {}
 
-    // The word read by T's own lexical reader under the default spec; this
+    // The word read by T's own lexical reader under the default conversion; this
     // is how words reach enumerations. The reader's lexical_error passes on.
     template<class T>
     T get() const

@@ -79,11 +79,11 @@ ErrorMode error_mode(const std::string &text)
 
 } // namespace
 
-std::unique_ptr<Codec> create_codec(const std::string &spec)
+std::unique_ptr<Codec> create_codec(const std::string &text)
 {
-    const std::size_t colon = spec.find(':');
-    const ErrorMode mode = colon == std::string::npos ? THROW : error_mode(spec.substr(colon + 1));
-    const std::string name = normalised_name(spec.substr(0, colon));
+    const std::size_t colon = text.find(':');
+    const ErrorMode mode = colon == std::string::npos ? THROW : error_mode(text.substr(colon + 1));
+    const std::string name = normalised_name(text.substr(0, colon));
     for (const Entry &entry: codecs)
         if (name == entry.name)
             return entry.make(mode);

@@ -15,7 +15,7 @@ namespace Orv::StringCodec {
 // "throw", "ignore", "trans" or "transliterate" (THROW without one). Throws
 // std::invalid_argument "invalid error mode" or, after the mode is checked,
 // "unknown string codec".
-std::unique_ptr<Codec> create_codec(const std::string &spec);
+std::unique_ptr<Codec> create_codec(const std::string &text);
 
 // A guess from the lead-byte structure alone: ASCII when every byte is below
 // 80, else UTF-8 when the bytes are well-formed so far as their lead bytes

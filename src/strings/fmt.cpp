@@ -4,14 +4,14 @@
 
 namespace Orv {
 
-Fmt::Fmt(const char *spec)
+Fmt::Fmt(const char *text)
 {
-    parse(spec);
+    parse(text);
 }
 
-void Fmt::parse(const char *spec)
+void Fmt::parse(const char *text)
 {
-    const char *p = spec;
+    const char *p = text;
     if (*p == '%')
         ++p;
     for (;; ++p) {
@@ -49,14 +49,14 @@ void Fmt::parse(const char *spec)
     case 'p': case 'P': base = 16; showbase = true; break;
     case 'c': type = CHAR; break;
     case 's': type = STRING; break;
-    default: throw format_error(spec);
+    default: throw format_error(text);
     }
     switch (*p) {
     case 'E': case 'F': case 'G': case 'P': case 'X': uppercase = true; break;
     default: break;
     }
     if (p[1] != '\0')
-        throw format_error(spec);
+        throw format_error(text);
 }
 
 void Fmt::apply(std::ostream &os) const

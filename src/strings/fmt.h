@@ -1,5 +1,5 @@
 #pragma once
-// One conversion specification, such as «08.3f» or «#x», as used by
+// One conversion of a value to text, such as «08.3f» or «#x», as used by
 // Orv::format, Orv::lexical_cast and every writer and reader of a value.
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 namespace Orv {
 
 // A malformed format text, a wrong number of format arguments, or an invalid
-// conversion spec (then the text is the spec).
+// conversion (then the text is the conversion's).
 class format_error: public std::logic_error {
 public:
     using std::logic_error::logic_error;
@@ -37,15 +37,15 @@ struct Fmt {
     Type type = STRING;
 
     Fmt() = default;
-    // The defaults, then parse(spec).
-    Fmt(const char *spec);
+    // The defaults, then parse(text).
+    Fmt(const char *text);
 
     // Reads «[%][#0-+]*[width][.precision]letter» on top of the current
-    // fields. Throws format_error with the whole spec text.
-    void parse(const char *spec);
+    // fields. Throws format_error with the whole text.
+    void parse(const char *text);
 
     // Sets the stream's flags (replaced as a whole), fill, width and
-    // precision from this spec.
+    // precision from this conversion.
     void apply(std::ostream &os) const;
 };
 

@@ -41,19 +41,20 @@ Fmt Formatter::get_conversion()
     if (end == n)
         throw format_error("Malformed format string");
     ++end;
-    // Fmt parses a NUL-terminated text; nearly every spec fits on the stack.
-    char spec[32];
+    // Fmt parses a NUL-terminated text; nearly every conversion fits on
+    // the stack.
+    char conversion[32];
     const std::size_t len = end - pos;
     Fmt f;
-    if (len < sizeof spec) {
-        fmt.copy(spec, len, pos);
-        spec[len] = '\0';
+    if (len < sizeof conversion) {
+        fmt.copy(conversion, len, pos);
+        conversion[len] = '\0';
         pos = end;
-        f.parse(spec);
+        f.parse(conversion);
     } else {
-        const std::string long_spec = fmt.substr(pos, len);
+        const std::string long_conversion = fmt.substr(pos, len);
         pos = end;
-        f.parse(long_spec.c_str());
+        f.parse(long_conversion.c_str());
     }
     return f;
 }

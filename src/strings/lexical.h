@@ -1,5 +1,5 @@
 #pragma once
-// The meeting point of a value and its text under one conversion spec.
+// The meeting point of a value and its text under one conversion (Fmt).
 //
 // Writers (operator<< on a converter) turn a value into text; readers
 // (operator>> on a const converter) parse a text strictly back into a value.
@@ -23,7 +23,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A value whose kind does not fit the spec's type.
+// A value whose kind does not fit the conversion's type.
 class format_mismatch: public lexical_error {
 public:
     using lexical_error::lexical_error;
@@ -40,7 +40,7 @@ public:
     const Fmt &get_fmt() const { return fmt; }
     bool is_filled() const { return filled; }
 
-    // Stores a text, padded to the spec's width with its fill byte.
+    // Stores a text, padded to the conversion's width with its fill byte.
     void result(const std::string &text) { result(text.data(), text.data() + text.size()); }
     void result(const char *begin, const char *end);
 

@@ -9,10 +9,10 @@
 
 namespace Orv {
 
-// Writes the text of value under f (all but the spec's CHAR type and the
+// Writes the text of value under f (all but the conversion's CHAR type and the
 // padding that LexicalConverter::result adds) backwards ending just before
 // end, and returns its start. The caller's buffer must hold the larger of the
-// spec's width and the bits of T plus 3 (base 2, sign and a two-character
+// conversion's width and the bits of T plus 3 (base 2, sign and a two-character
 // prefix).
 template<class T>
 char *put_digits(T value, const Fmt &f, char *end)

@@ -16,7 +16,7 @@ using codec_testing::bytes;
 TEST(CreateCodec, ByName)
 {
     struct Case {
-        const char *spec, *name;
+        const char *text, *name;
         ErrorMode mode;
     };
     const Case cases[] = {
@@ -44,9 +44,9 @@ TEST(CreateCodec, ByName)
         {"cp-1252:ignore", "Windows-1252", IGNORE},
     };
     for (const Case &c: cases) {
-        const std::unique_ptr<Codec> codec = create_codec(c.spec);
-        EXPECT_STREQ(codec->get_name(), c.name) << c.spec;
-        EXPECT_EQ(codec->err_mode, c.mode) << c.spec;
+        const std::unique_ptr<Codec> codec = create_codec(c.text);
+        EXPECT_STREQ(codec->get_name(), c.name) << c.text;
+        EXPECT_EQ(codec->err_mode, c.mode) << c.text;
     }
     EXPECT_NE(dynamic_cast<Utf8 *>(create_codec("UTF-8").get()), nullptr);
     // The byte order reaches the encoder.
@@ -56,7 +56,7 @@ TEST(CreateCodec, ByName)
 TEST(CreateCodec, Errors)
 {
     struct Case {
-        const char *spec, *message;
+        const char *text, *message;
     };
     const Case cases[] = {
         {"utf8:IGNORE", "invalid error mode"},
@@ -70,10 +70,10 @@ TEST(CreateCodec, Errors)
     };
     for (const Case &c: cases) {
         try {
-            create_codec(c.spec);
-            ADD_FAILURE() << c.spec << ": no error";
+            create_codec(c.text);
+            ADD_FAILURE() << c.text << ": no error";
         } catch (const std::invalid_argument &e) {
-            EXPECT_STREQ(e.what(), c.message) << c.spec;
+            EXPECT_STREQ(e.what(), c.message) << c.text;
         }
     }
 }

@@ -17,7 +17,7 @@ TEST(FloatWriter, Table)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         double value;
-        const char *spec;
+        const char *conversion;
         const char *text;
     };
     const Case cases[] = {
@@ -83,7 +83,7 @@ TEST(FloatWriter, Table)
         {-nan, "%s", "nan"},
     };
     for (const Case &c: cases)
-        EXPECT_EQ(format(c.spec, c.value), c.text) << c.spec << " of " << c.value;
+        EXPECT_EQ(format(c.conversion, c.value), c.text) << c.conversion << " of " << c.value;
 }
 
 TEST(FloatWriter, FloatAndLongDouble)
@@ -119,10 +119,10 @@ TEST(FloatWriter, WideTexts)
 
 TEST(FloatWriter, CharacterSpecThrows)
 {
-    for (const char *spec: {"%c", "%5c"}) {
+    for (const char *conversion: {"%c", "%5c"}) {
         try {
-            format(spec, 1.5);
-            ADD_FAILURE() << "no exception for " << spec;
+            format(conversion, 1.5);
+            ADD_FAILURE() << "no exception for " << conversion;
         } catch (const Orv::format_mismatch &e) {
             EXPECT_STREQ(e.what(), "floating-point conversion with character format");
         }

@@ -46,9 +46,9 @@ TEST(Format, ErrorTexts)
         {"second dot", error_text([] { format("%1.2.3f", 1); }), "1.2.3f"},
         {"upper-case D", error_text([] { format("%D", 1); }), "D"},
         {"star width", error_text([] { format("%*d", 1); }), "*d"},
-        {"spec %q", error_text([] { Fmt("%q"); }), "%q"},
-        {"empty spec", error_text([] { Fmt(""); }), ""},
-        {"spec %-", error_text([] { Fmt("%-"); }), "%-"},
+        {"conversion %q", error_text([] { Fmt("%q"); }), "%q"},
+        {"empty conversion", error_text([] { Fmt(""); }), ""},
+        {"conversion %-", error_text([] { Fmt("%-"); }), "%-"},
         {"text after letter", error_text([] { Fmt("dx"); }), "dx"},
     };
     for (const Case &c: cases)
@@ -153,7 +153,7 @@ TEST(Fmt, Apply)
 TEST(Format, Integers)
 {
     struct Case {
-        const char *spec;
+        const char *conversion;
         long long value;
         const char *text;
     };
@@ -194,9 +194,9 @@ TEST(Format, Integers)
         {"%40d", 1, "                                       1"},
     };
     for (const Case &c: cases) {
-        if (std::string(c.spec) == "%#B")
+        if (std::string(c.conversion) == "%#B")
             continue;
-        EXPECT_EQ(format(c.spec, c.value), c.text) << c.spec;
+        EXPECT_EQ(format(c.conversion, c.value), c.text) << c.conversion;
     }
     EXPECT_THROW(format("%#B", 5), Orv::format_error);
     EXPECT_EQ(format("%d", INT_MIN), "-2147483648");
@@ -226,7 +226,7 @@ TEST(Format, CharsBoolsAndTexts)
     EXPECT_EQ(format("%-6s|", false), "false |");
 
     struct Case {
-        const char *spec;
+        const char *conversion;
         const char *text;
     };
     const Case cases[] = {
@@ -234,8 +234,8 @@ TEST(Format, CharsBoolsAndTexts)
         {"%.1s", "abc"}, {"%2s", "abc"},
     };
     for (const Case &c: cases) {
-        EXPECT_EQ(format(c.spec, "abc"), c.text) << c.spec;
-        EXPECT_EQ(format(c.spec, std::string("abc")), c.text) << c.spec;
+        EXPECT_EQ(format(c.conversion, "abc"), c.text) << c.conversion;
+        EXPECT_EQ(format(c.conversion, std::string("abc")), c.text) << c.conversion;
     }
     try {
         format("%d", "abc");

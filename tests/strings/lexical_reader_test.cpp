@@ -273,7 +273,7 @@ TEST(LexicalReader, Reals)
     EXPECT_EQ(Orv::lexical_cast<double>("0.1"), 0.1);
     EXPECT_EQ(Orv::lexical_cast<float>("0.1"), 0.1f);
     EXPECT_EQ(Orv::lexical_cast<long double>("0.5e1"), 5.0L);
-    // The spec plays no part.
+    // The conversion's base and type play no part.
     EXPECT_EQ(Orv::lexical_cast<double>("10", Fmt("x")), 10.0);
     EXPECT_EQ(Orv::lexical_cast<double>("10", Fmt("c")), 10.0);
 }
