@@ -2,6 +2,7 @@
 
 #include "strings/format.h"
 #include "strings/lexical.h"
+#include "strings/string_utils.h"
 
 #include <cfloat>
 #include <climits>
@@ -12,18 +13,6 @@
 namespace Orv {
 
 namespace {
-
-// 0 to 15 for the digits of every base, 16 (above any base) otherwise.
-int digit_value(char ch)
-{
-    if (ch >= '0' && ch <= '9')
-        return ch - '0';
-    if (ch >= 'a' && ch <= 'f')
-        return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'F')
-        return ch - 'A' + 10;
-    return 16;
-}
 
 [[noreturn]] void fail(const char *fmt, std::string_view text)
 {

@@ -40,18 +40,6 @@ struct EscapeTables {
 };
 constexpr EscapeTables escapes;
 
-int digit_value(char c, unsigned base)
-{
-    int d = -1;
-    if (c >= '0' && c <= '9')
-        d = c - '0';
-    else if (c >= 'a' && c <= 'f')
-        d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-        d = c - 'A' + 10;
-    return d < static_cast<int>(base) ? d : -1;
-}
-
 // Reads the digits of a numeric escape from s[i] on, until count digits in
 // all (value holds the ones already read) or the end of s; appends the value
 // only when the escape is complete.
@@ -59,8 +47,8 @@ void numeric_escape(const std::string &s, std::size_t &i, unsigned base, int cou
                     int read, unsigned value, std::string &out)
 {
     for (; read < count && i < s.size(); ++read, ++i) {
-        const int d = digit_value(s[i], base);
-        if (d < 0)
+        const int d = digit_value(s[i]);
+        if (d >= static_cast<int>(base))
             bad_escape();
         value = value * base + static_cast<unsigned>(d);
     }
@@ -123,6 +111,17 @@ std::vector<std::string> split_nonempty(const std::string &s, Find find, std::si
 }
 
 } // namespace
+
+int digit_value(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return 16;
+}
 
 std::string c_unescape(const std::string &s)
 {

@@ -23,6 +23,10 @@ bool isnumrc(const std::string &s);
 bool isalpha(const std::string &s);
 bool isalnum(const std::string &s);
 
+// The value of c as a digit of a base up to 16 ('0'-'9', 'a'-'f', 'A'-'F'),
+// and 16, above any such base, for every other byte.
+int digit_value(char c);
+
 // s without leading and trailing spaces, tabs, carriage returns and line
 // feeds (vertical tab and form feed stay).
 std::string strip(const std::string &s);

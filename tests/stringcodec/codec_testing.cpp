@@ -1,6 +1,7 @@
 #include "codec_testing.h"
 
 #include "strings/format.h"
+#include "strings/string_utils.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,8 @@ std::string bytes(const std::string &hex)
     std::string out;
     int high = -1;
     for (char ch: hex) {
-        int digit;
-        if (ch >= '0' && ch <= '9')
-            digit = ch - '0';
-        else if (ch >= 'a' && ch <= 'f')
-            digit = ch - 'a' + 10;
-        else if (ch >= 'A' && ch <= 'F')
-            digit = ch - 'A' + 10;
-        else
+        const int digit = Orv::digit_value(ch);
+        if (digit == 16)
             continue;
         if (high < 0) {
             high = digit;

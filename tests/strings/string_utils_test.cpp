@@ -130,6 +130,22 @@ TEST(CaseAndClasses, ChangeOnlyAsciiLetters)
     }
 }
 
+// Every byte: only the sixteen hexadecimal digits of either case have a
+// value below 16.
+TEST(DigitValue, EveryByte)
+{
+    const std::string lower = "0123456789abcdef", upper = "0123456789ABCDEF";
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        std::size_t expected = lower.find(c);
+        if (expected == std::string::npos)
+            expected = upper.find(c);
+        if (expected == std::string::npos)
+            expected = 16;
+        EXPECT_EQ(Orv::digit_value(c), static_cast<int>(expected)) << b;
+    }
+}
+
 TEST(Strip, Table)
 {
     struct Case { std::string in, out; };
