@@ -68,14 +68,10 @@ TEST(CreateCodec, Errors)
         {"", "unknown string codec"},
         {"utf-8x", "unknown string codec"},
     };
-    for (const Case &c: cases) {
-        try {
-            create_codec(c.text);
-            ADD_FAILURE() << c.text << ": no error";
-        } catch (const std::invalid_argument &e) {
-            EXPECT_STREQ(e.what(), c.message) << c.text;
-        }
-    }
+    for (const Case &c: cases)
+        EXPECT_EQ(Orv::Testing::thrown_text<std::invalid_argument>([&c] { create_codec(c.text); }),
+                  c.message)
+            << c.text;
 }
 
 TEST(DetectCodec, Guesses)

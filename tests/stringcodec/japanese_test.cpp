@@ -143,12 +143,9 @@ TEST(Iso2022Jp, EncoderState)
     out.clear();
     encoder.switch_mode(1, out);
     EXPECT_EQ(hex(out), "1B 28 4A");
-    try {
-        encoder.switch_mode(3, out);
-        ADD_FAILURE() << "no error";
-    } catch (const std::invalid_argument &e) {
-        EXPECT_STREQ(e.what(), "Iso2022Jp::Encoder::switch_mode");
-    }
+    EXPECT_EQ(Orv::Testing::thrown_text<std::invalid_argument>(
+                  [&] { encoder.switch_mode(3, out); }),
+              "Iso2022Jp::Encoder::switch_mode");
 }
 
 TEST(Iso2022Jp, Decodes)
@@ -189,12 +186,8 @@ TEST(Iso2022Jp, DecoderState)
     decoder.switch_mode(7);
     const std::string text = "A";
     auto p = text.begin();
-    try {
-        decoder.decode_char(text, p);
-        ADD_FAILURE() << "no error";
-    } catch (const std::logic_error &e) {
-        EXPECT_STREQ(e.what(), "no sub-decoder");
-    }
+    EXPECT_EQ(Orv::Testing::thrown_text<std::logic_error>([&] { decoder.decode_char(text, p); }),
+              "no sub-decoder");
     EXPECT_EQ(decode(decoder, bytes("1B 28 42 41")), U"A");
 }
 

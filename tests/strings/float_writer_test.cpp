@@ -1,3 +1,4 @@
+#include "support/thrown.h"
 #include "strings/format.h"
 
 #include <gtest/gtest.h>
@@ -119,14 +120,11 @@ TEST(FloatWriter, WideTexts)
 
 TEST(FloatWriter, CharacterSpecThrows)
 {
-    for (const char *conversion: {"%c", "%5c"}) {
-        try {
-            format(conversion, 1.5);
-            ADD_FAILURE() << "no exception for " << conversion;
-        } catch (const Orv::format_mismatch &e) {
-            EXPECT_STREQ(e.what(), "floating-point conversion with character format");
-        }
-    }
+    for (const char *conversion: {"%c", "%5c"})
+        EXPECT_EQ(Orv::Testing::thrown_text<Orv::format_mismatch>(
+                      [conversion] { format(conversion, 1.5); }),
+                  "floating-point conversion with character format")
+            << conversion;
     EXPECT_THROW(format("%c", 1.5f), Orv::format_mismatch);
     EXPECT_THROW(format("%c", 1.5L), Orv::format_mismatch);
     EXPECT_THROW(format("%c", std::numeric_limits<double>::quiet_NaN()), Orv::format_mismatch);

@@ -237,12 +237,8 @@ TEST(Format, CharsBoolsAndTexts)
         EXPECT_EQ(format(c.conversion, "abc"), c.text) << c.conversion;
         EXPECT_EQ(format(c.conversion, std::string("abc")), c.text) << c.conversion;
     }
-    try {
-        format("%d", "abc");
-        ADD_FAILURE() << "no exception";
-    } catch (const Orv::format_mismatch &e) {
-        EXPECT_STREQ(e.what(), "string conversion with numeric format");
-    }
+    EXPECT_EQ(Orv::Testing::thrown_text<Orv::format_mismatch>([] { format("%d", "abc"); }),
+              "string conversion with numeric format");
     EXPECT_THROW(format("%s", static_cast<const char *>(nullptr)), std::logic_error);
 }
 
@@ -265,12 +261,8 @@ TEST(Format, GenericWriterUsesTheStream)
 TEST(LexicalConverter, FilledAndUnfilled)
 {
     Orv::LexicalConverter fresh{Fmt()};
-    try {
-        fresh.get();
-        ADD_FAILURE() << "no exception";
-    } catch (const Orv::lexical_error &e) {
-        EXPECT_STREQ(e.what(), "conversion not performed");
-    }
+    EXPECT_EQ(Orv::Testing::thrown_text<Orv::lexical_error>([&fresh] { fresh.get(); }),
+              "conversion not performed");
     Orv::LexicalConverter given("ab", Fmt("10s"));
     EXPECT_EQ(given.get(), "ab");
 

@@ -1,3 +1,4 @@
+#include "support/thrown.h"
 #include "strings/lexical.h"
 #include "strings/number_parse.h"
 
@@ -59,12 +60,7 @@ TEST(LexicalReader, UnfilledConverter)
 {
     const Orv::LexicalConverter c{Fmt()};
     auto text = [&c](auto value) {
-        try {
-            c >> value;
-        } catch (const Orv::lexical_error &e) {
-            return std::string(e.what());
-        }
-        return std::string("(read)");
+        return Orv::Testing::thrown_text<Orv::lexical_error>([&] { c >> value; });
     };
     const char *msg = "conversion not performed";
     EXPECT_EQ(text(std::string()), msg);

@@ -1,3 +1,4 @@
+#include "support/thrown.h"
 #include "strings/regex.h"
 
 #include <gtest/gtest.h>
@@ -41,12 +42,7 @@ std::string program(const std::string &body) { return gb(0) + body + ge(0); }
 
 std::string error_text(const std::string &pattern)
 {
-    try {
-        Regex r(pattern);
-    } catch (const Orv::bad_regex &e) {
-        return e.what();
-    }
-    return "(compiled)";
+    return Orv::Testing::thrown_text<Orv::bad_regex>([&pattern] { Regex r(pattern); });
 }
 
 TEST(RegexCompiler, Programs)

@@ -1,3 +1,4 @@
+#include "support/thrown.h"
 #include "strings/regex.h"
 
 #include <gtest/gtest.h>
@@ -206,12 +207,8 @@ TEST(RegexMatch, GroupAccess)
     EXPECT_EQ(m.size(), 3u);
     EXPECT_EQ(m.group(1).str, "a");
     EXPECT_FALSE(m.group(2).match);
-    try {
-        m.group(3);
-        FAIL() << "no exception";
-    } catch (const std::out_of_range &e) {
-        EXPECT_STREQ(e.what(), "RegMatch::group");
-    }
+    EXPECT_EQ(Orv::Testing::thrown_text<std::out_of_range>([&m] { m.group(3); }),
+              "RegMatch::group");
     const RegMatch none = Regex("x").match("a");
     EXPECT_FALSE(none);
     EXPECT_EQ(none.size(), 0u);

@@ -1,3 +1,4 @@
+#include "support/thrown.h"
 #include "strings/string_utils.h"
 
 #include <gtest/gtest.h>
@@ -72,14 +73,10 @@ TEST(CUnescape, RejectsBadEscapes)
         "\\400", "\\8", "\\9", "\\e", "\\?", "\\X41", "\\xg1", "\\x4g",
         "\\018", "\\09", "a\\", "\\",
     };
-    for (const char *in: bad) {
-        try {
-            Orv::c_unescape(in);
-            ADD_FAILURE() << in << ": no exception";
-        } catch (const std::invalid_argument &e) {
-            EXPECT_STREQ(e.what(), "c_unescape") << in;
-        }
-    }
+    for (const char *in: bad)
+        EXPECT_EQ(Orv::Testing::thrown_text<std::invalid_argument>([in] { Orv::c_unescape(in); }),
+                  "c_unescape")
+            << in;
 }
 
 TEST(StrCaseCmp, Table)
