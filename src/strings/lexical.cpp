@@ -50,8 +50,7 @@ void write_integer(LexicalConverter &c, T value)
     }
 
     constexpr std::size_t fixed = std::numeric_limits<U>::digits + 3;
-    const std::size_t need = std::max<std::size_t>({fixed, f.width, f.precision});
-    ScratchBuffer buf(need);
+    ScratchBuffer buf(std::max<std::size_t>(fixed, f.width));
     c.result(put_digits(value, f, buf.end()), buf.end());
 }
 
