@@ -22,8 +22,6 @@ void operator>>(const LexicalConverter &c, bool &v)
         v = true;
     else if (text == "0" || text == "false" || text == "no" || text == "off")
         v = false;
-    else if (text.empty())
-        throw lexical_error("conversion of '' to boolean");
     else
         throw lexical_error(format("conversion of '%s' to boolean", text));
 }
@@ -35,8 +33,6 @@ void operator>>(const LexicalConverter &c, char &v)
         v = static_cast<char>(parse_integer<signed char>(text, c.get_fmt()));
         return;
     }
-    if (text.empty())
-        throw lexical_error("conversion of '' to character");
     if (text.size() != 1)
         throw lexical_error(format("conversion of '%s' to character", text));
     v = text[0];
