@@ -300,8 +300,7 @@ std::string Regex::parse_brackets(const std::string &pattern, Cursor &cur)
     unsigned char set[32] = {};
     auto add = [&set](unsigned byte) { set[byte >> 3] |= static_cast<unsigned char>(1u << (byte & 7)); };
     enum { SINGLE, RANGE, MIXED } kind = SINGLE;
-    unsigned single = 0;
-    unsigned range_start = 0; // the last single byte: ranges after it share it
+    unsigned range_start = 0; // the last single byte, where the ranges after it start
     unsigned range_end = 0;   // the highest end of those ranges
     bool any = false;
     bool ranged = false;
@@ -324,7 +323,6 @@ std::string Regex::parse_brackets(const std::string &pattern, Cursor &cur)
         if (any)
             kind = MIXED;
         any = true;
-        single = byte;
         range_start = byte;
         ranged = false;
     }
@@ -335,7 +333,7 @@ std::string Regex::parse_brackets(const std::string &pattern, Cursor &cur)
     switch (kind) {
     case SINGLE:
         put_op(out, MATCH_CHAR);
-        out += static_cast<char>(single);
+        out += static_cast<char>(range_start);
         break;
     case RANGE:
         put_op(out, MATCH_RANGE);
