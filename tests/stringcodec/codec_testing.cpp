@@ -54,6 +54,25 @@ std::vector<Step> steps(Orv::StringCodec::Codec::Decoder &decoder, const std::st
     return out;
 }
 
+void round_trip_every_code_point(Orv::StringCodec::Codec::Encoder &encoder,
+                                 Orv::StringCodec::Codec::Decoder &decoder)
+{
+    unsigned encodable = 0;
+    for (unichar c = 0; c <= 0x10FFFF; ++c) {
+        std::string out;
+        encoder.encode_char(c, out);
+        if (!Orv::StringCodec::is_encodable(c)) {
+            ASSERT_EQ(out, "") << u(c);
+            continue;
+        }
+        ++encodable;
+        auto p = out.cbegin();
+        ASSERT_EQ(decoder.decode_char(out, p), c) << u(c);
+        ASSERT_EQ(p, out.cend()) << u(c);
+    }
+    EXPECT_EQ(encodable, 0x110000u - 0x800 - 17 * 2);
+}
+
 std::string encoded(Orv::StringCodec::Codec::Encoder &&encoder, const ustring &text)
 {
     return Orv::StringCodec::encode(encoder, text);

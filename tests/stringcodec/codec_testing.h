@@ -41,6 +41,12 @@ struct Step {
 // call stays within the input and consumes something.
 std::vector<Step> steps(Orv::StringCodec::Codec::Decoder &decoder, const std::string &input);
 
+// Encodes every code point from 0 to U+10FFFF on its own and decodes it
+// back: each is_encodable one returns from exactly its bytes, every other
+// writes nothing. Stops at the first failure.
+void round_trip_every_code_point(Orv::StringCodec::Codec::Encoder &encoder,
+                                 Orv::StringCodec::Codec::Decoder &decoder);
+
 // The encoder's output for text, with its sync.
 std::string encoded(Orv::StringCodec::Codec::Encoder &&encoder, const ustring &text);
 

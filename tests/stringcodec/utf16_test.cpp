@@ -13,7 +13,6 @@ using codec_testing::bytes;
 using codec_testing::encoded;
 using codec_testing::error_of;
 using codec_testing::hex;
-using codec_testing::u;
 using codec_testing::Step;
 using codec_testing::steps;
 
@@ -173,17 +172,7 @@ TEST(Utf16, EveryCodePointRoundTrips)
         Utf16::Decoder decoder(THROW, Utf16::AUTO);
         auto p = out.cbegin();
         ASSERT_EQ(decoder.decode_char(out, p), U'A');
-        for (unichar c = 0; c <= 0x10FFFF; ++c) {
-            std::string one;
-            encoder.encode_char(c, one);
-            if (!is_encodable(c)) {
-                ASSERT_EQ(one, "") << u(c);
-                continue;
-            }
-            auto q = one.cbegin();
-            ASSERT_EQ(decoder.decode_char(one, q), c) << u(c);
-            ASSERT_EQ(q, one.cend()) << u(c);
-        }
+        ASSERT_NO_FATAL_FAILURE(codec_testing::round_trip_every_code_point(encoder, decoder));
     }
 }
 

@@ -112,20 +112,7 @@ TEST(Utf8, EveryCodePointRoundTrips)
 {
     Utf8::Encoder encoder(IGNORE);
     Utf8::Decoder decoder(IGNORE);
-    unsigned encodable = 0;
-    for (unichar c = 0; c <= 0x10FFFF; ++c) {
-        std::string out;
-        encoder.encode_char(c, out);
-        if (!is_encodable(c)) {
-            ASSERT_EQ(out, "") << u(c);
-            continue;
-        }
-        ++encodable;
-        auto p = out.cbegin();
-        ASSERT_EQ(decoder.decode_char(out, p), c) << u(c);
-        ASSERT_EQ(p, out.cend()) << u(c);
-    }
-    EXPECT_EQ(encodable, 0x110000u - 0x800 - 17 * 2);
+    codec_testing::round_trip_every_code_point(encoder, decoder);
 }
 
 } // namespace
