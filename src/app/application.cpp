@@ -1,9 +1,9 @@
 #include "app/application.h"
 
 #include "app/program_dirs.h"
-#include "core/demangle.h"
 #include "core/error_reporter.h"
 #include "core/exceptions.h"
+#include "core/type_name.h"
 #include "fs/path.h"
 #include "fs/path_utils.h"
 #include "io/console.h"
@@ -36,11 +36,8 @@ void report_uncaught(const std::exception &e)
     Debug::ErrorReporter *reporter = Debug::ErrorReporter::get_current();
     if (reporter && reporter->report_uncaught_exception(e))
         return;
-    const char *type = typeid(e).name();
-    if (*type == '*')
-        ++type;
     IO::print(IO::cerr, "An uncaught exception occurred.\n");
-    IO::print(IO::cerr, "  type:   %s\n", Debug::demangle(type));
+    IO::print(IO::cerr, "  type:   %s\n", Debug::type_name(typeid(e)));
     IO::print(IO::cerr, "  what(): %s\n", e.what());
 }
 
