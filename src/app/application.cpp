@@ -13,6 +13,7 @@
 #include <exception>
 #include <stdexcept>
 #include <typeinfo>
+#include <utility>
 
 namespace Orv {
 
@@ -39,6 +40,13 @@ void report_uncaught(const std::exception &e)
     IO::print(IO::cerr, "An uncaught exception occurred.\n");
     IO::print(IO::cerr, "  type:   %s\n", Debug::type_name(typeid(e)));
     IO::print(IO::cerr, "  what(): %s\n", e.what());
+}
+
+// No longer current once its destructor runs: a signal then finds no
+// application.
+void delete_current_app()
+{
+    delete std::exchange(current_app, nullptr);
 }
 
 void signal_trampoline(int signum)
@@ -81,17 +89,13 @@ int Application::run(int argc, char **argv, void *data, PrepareFunc prepare)
         if (prepare)
             prepare(data);
         const int code = current_app->main();
-        Application *app = current_app;
-        current_app = nullptr;
-        delete app;
+        delete_current_app();
         return code;
     } catch (const std::exception &e) {
         // Asked before the application goes, so that a reporter it owns
         // still exists.
         report_uncaught(e);
-        Application *app = current_app;
-        current_app = nullptr;
-        delete app;
+        delete_current_app();
         return 124;
     }
 }
