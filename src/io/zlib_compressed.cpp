@@ -15,25 +15,11 @@ zlib_error::zlib_error(const std::string &function, int code)
 {
 }
 
-ZlibCompressed::ZlibCompressed(Base &b, Mode m, unsigned level)
+ZlibCompressed::ZlibCompressed(Base &b, Mode m, unsigned level): below(&b)
 {
     mode = m & b.get_mode() & M_RDWR;
     if (mode != M_READ && mode != M_WRITE)
         throw invalid_access(m);
-    init(b, level);
-}
-
-ZlibCompressed::ZlibCompressed(Base &b, unsigned level)
-{
-    mode = b.get_mode() & M_RDWR;
-    if (mode != M_READ && mode != M_WRITE)
-        throw invalid_access(mode);
-    init(b, level);
-}
-
-void ZlibCompressed::init(Base &b, unsigned level)
-{
-    below = &b;
     priv = std::make_unique<z_stream>();
     const int code = mode == M_WRITE ? deflateInit(priv.get(), static_cast<int>(level)) : inflateInit(priv.get());
     if (code != Z_OK) {
@@ -48,6 +34,10 @@ void ZlibCompressed::init(Base &b, unsigned level)
     priv->next_out = reinterpret_cast<Bytef *>(out_buffer.get());
     priv->avail_out = buffer_size;
     below->signal_flush_required.connect(sigc::mem_fun(*this, &ZlibCompressed::flush));
+}
+
+ZlibCompressed::ZlibCompressed(Base &b, unsigned level): ZlibCompressed(b, b.get_mode() & M_RDWR, level)
+{
 }
 
 ZlibCompressed::~ZlibCompressed()

@@ -62,7 +62,6 @@ protected:
     unsigned do_read(char *buffer, unsigned size) override;
 
 private:
-    void init(Base &below, unsigned level);
     // One step of compression with a zlib flush mode; true while another
     // step could make progress.
     bool compress_data(int flush_mode);
