@@ -72,10 +72,14 @@ Handle &ZlibCompressed::get_handle(Mode)
     throw std::logic_error("ZlibCompressed::get_handle");
 }
 
+unsigned ZlibCompressed::output_waiting() const
+{
+    return static_cast<unsigned>(reinterpret_cast<char *>(priv->next_out) - out_buffer.get());
+}
+
 void ZlibCompressed::consume_output(unsigned n)
 {
-    char *const waiting_end = reinterpret_cast<char *>(priv->next_out);
-    std::memmove(out_buffer.get(), out_buffer.get() + n, waiting_end - out_buffer.get() - n);
+    std::memmove(out_buffer.get(), out_buffer.get() + n, output_waiting() - n);
     priv->next_out -= n;
     priv->avail_out += n;
 }
@@ -88,8 +92,7 @@ unsigned ZlibCompressed::do_read(char *buffer, unsigned size)
     z_stream &z = *priv;
     unsigned done = 0;
     while (done < size) {
-        const auto waiting = static_cast<unsigned>(reinterpret_cast<char *>(z.next_out) - out_buffer.get());
-        if (waiting) {
+        if (const unsigned waiting = output_waiting()) {
             const unsigned n = std::min(waiting, size - done);
             std::memcpy(buffer + done, out_buffer.get(), n);
             consume_output(n);
@@ -122,8 +125,7 @@ unsigned ZlibCompressed::do_read(char *buffer, unsigned size)
 
 bool ZlibCompressed::write_out()
 {
-    while (reinterpret_cast<char *>(priv->next_out) > out_buffer.get()) {
-        const auto waiting = static_cast<unsigned>(reinterpret_cast<char *>(priv->next_out) - out_buffer.get());
+    while (const unsigned waiting = output_waiting()) {
         const unsigned n = below->write(out_buffer.get(), waiting);
         if (n == 0)
             return false;

@@ -68,6 +68,9 @@ private:
     // Writes out all compressed bytes waiting; false when the stream below
     // took nothing.
     bool write_out();
+    // Compressed or decompressed bytes at the start of the output buffer,
+    // not yet passed on.
+    unsigned output_waiting() const;
     // Gives the first n waiting output bytes back to zlib's output room.
     void consume_output(unsigned n);
 
