@@ -20,15 +20,14 @@ ZlibCompressed::ZlibCompressed(Base &b, Mode m, unsigned level): below(&b)
     mode = m & b.get_mode() & M_RDWR;
     if (mode != M_READ && mode != M_WRITE)
         throw invalid_access(m);
-    priv = std::make_unique<z_stream>();
-    const int code = mode == M_WRITE ? deflateInit(priv.get(), static_cast<int>(level)) : inflateInit(priv.get());
-    if (code != Z_OK) {
-        const char *function = mode == M_WRITE ? "deflateInit" : "inflateInit";
-        priv.reset();
-        throw zlib_error(function, code);
-    }
+    // The buffers come first, so that no allocation fails once zlib holds
+    // state that only the destructor ends.
     in_buffer = std::make_unique<char[]>(buffer_size);
     out_buffer = std::make_unique<char[]>(buffer_size);
+    priv = std::make_unique<z_stream>();
+    const int code = mode == M_WRITE ? deflateInit(priv.get(), static_cast<int>(level)) : inflateInit(priv.get());
+    if (code != Z_OK)
+        throw zlib_error(mode == M_WRITE ? "deflateInit" : "inflateInit", code);
     priv->next_in = reinterpret_cast<Bytef *>(in_buffer.get());
     priv->avail_in = 0;
     priv->next_out = reinterpret_cast<Bytef *>(out_buffer.get());
@@ -42,8 +41,6 @@ ZlibCompressed::ZlibCompressed(Base &b, unsigned level): ZlibCompressed(b, b.get
 
 ZlibCompressed::~ZlibCompressed()
 {
-    if (!priv)
-        return;
     if (mode == M_WRITE) {
         try {
             while (compress_data(Z_FINISH)) {
