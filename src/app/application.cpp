@@ -1,9 +1,9 @@
 #include "app/application.h"
 
 #include "app/program_dirs.h"
-#include "core/demangle.h"
 #include "core/error_reporter.h"
 #include "core/exceptions.h"
+#include "core/type_name.h"
 #include "fs/path.h"
 #include "fs/path_utils.h"
 #include "io/console.h"
@@ -13,6 +13,7 @@
 #include <exception>
 #include <stdexcept>
 #include <typeinfo>
+#include <utility>
 
 namespace Orv {
 
@@ -36,12 +37,16 @@ void report_uncaught(const std::exception &e)
     Debug::ErrorReporter *reporter = Debug::ErrorReporter::get_current();
     if (reporter && reporter->report_uncaught_exception(e))
         return;
-    const char *type = typeid(e).name();
-    if (*type == '*')
-        ++type;
     IO::print(IO::cerr, "An uncaught exception occurred.\n");
-    IO::print(IO::cerr, "  type:   %s\n", Debug::demangle(type));
+    IO::print(IO::cerr, "  type:   %s\n", Debug::type_name(typeid(e)));
     IO::print(IO::cerr, "  what(): %s\n", e.what());
+}
+
+// No longer current once its destructor runs: a signal then finds no
+// application.
+void delete_current_app()
+{
+    delete std::exchange(current_app, nullptr);
 }
 
 void signal_trampoline(int signum)
@@ -84,17 +89,13 @@ int Application::run(int argc, char **argv, void *data, PrepareFunc prepare)
         if (prepare)
             prepare(data);
         const int code = current_app->main();
-        Application *app = current_app;
-        current_app = nullptr;
-        delete app;
+        delete_current_app();
         return code;
     } catch (const std::exception &e) {
         // Asked before the application goes, so that a reporter it owns
         // still exists.
         report_uncaught(e);
-        Application *app = current_app;
-        current_app = nullptr;
-        delete app;
+        delete_current_app();
         return 124;
     }
 }

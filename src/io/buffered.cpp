@@ -131,10 +131,7 @@ int Buffered::get()
     set_op(OP_READ);
     if (pos < end)
         return static_cast<unsigned char>(*pos++);
-    char c;
-    if (do_read(&c, 1) == 0)
-        return -1;
-    return static_cast<unsigned char>(c);
+    return Base::get();
 }
 
 bool Buffered::getline(std::string &line)

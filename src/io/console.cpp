@@ -54,8 +54,9 @@ Console &Console::instance(int stream)
     return storage.consoles[stream];
 }
 
-Console::Console(int stream): stream(stream), handle(Platform::standard_descriptor(stream))
+Console::Console(int stream): stream(stream)
 {
+    handle.set(Platform::standard_descriptor(stream));
     mode = stream == 0 ? M_READ : M_WRITE;
     if (stream == 0)
         set_events(P_INPUT);
@@ -63,37 +64,10 @@ Console::Console(int stream): stream(stream), handle(Platform::standard_descript
 
 Console::~Console() = default;
 
-void Console::set_block(bool block)
-{
-    set_mode_bits(M_NONBLOCK, !block);
-}
-
-void Console::set_inherit(bool inherit)
-{
-    set_mode_bits(M_INHERIT, inherit);
-}
-
-Handle &Console::get_handle(Mode m)
-{
-    check_access(m);
-    return handle;
-}
-
 unsigned Console::do_write(const char *data, unsigned size)
 {
     check_access(M_WRITE);
     return sys_write(handle, data, size);
-}
-
-unsigned Console::do_read(char *buffer, unsigned size)
-{
-    check_access(M_READ);
-    if (size == 0)
-        return 0;
-    const unsigned done = sys_read(handle, buffer, size);
-    if (done == 0)
-        set_eof();
-    return done;
 }
 
 void Console::set_local_echo(bool on)

@@ -7,11 +7,12 @@
 // and write is one system call; nothing is buffered. The standard
 // descriptors are never closed.
 
+#include "io/descriptor_stream.h"
 #include "io/event_object.h"
 
 namespace Orv::IO {
 
-class Console: public EventObject {
+class Console: public DescriptorStream<EventObject> {
 public:
     // The console of stream 0 (input), 1 (output) or 2 (error); the first
     // call creates all three. Throws std::invalid_argument
@@ -20,10 +21,6 @@ public:
 
     ~Console() override;
 
-    // Kept in the mode only: the descriptor keeps its properties.
-    void set_block(bool block) override;
-    void set_inherit(bool inherit) override;
-    Handle &get_handle(Mode mode) override;
     Handle &get_event_handle() override { return handle; }
 
     // Input console: switches the terminal's echo of typed characters; a
@@ -41,9 +38,8 @@ public:
     void redirect(Base &other);
 
 protected:
-    // Throw Orv::system_error "WriteFile" / "ReadFile".
+    // Throws Orv::system_error "WriteFile".
     unsigned do_write(const char *data, unsigned size) override;
-    unsigned do_read(char *buffer, unsigned size) override;
 
 private:
     struct Owner;
@@ -51,7 +47,6 @@ private:
     explicit Console(int stream);
 
     int stream;
-    Handle handle;
 };
 
 extern Console &cin;

@@ -56,22 +56,6 @@ File::~File()
     sys_close(handle);
 }
 
-void File::set_block(bool block)
-{
-    set_mode_bits(M_NONBLOCK, !block);
-}
-
-void File::set_inherit(bool inherit)
-{
-    set_mode_bits(M_INHERIT, inherit);
-}
-
-Handle &File::get_handle(Mode m)
-{
-    check_access(m);
-    return handle;
-}
-
 unsigned File::do_write(const char *data, unsigned size)
 {
     check_access(M_WRITE);
@@ -80,17 +64,6 @@ unsigned File::do_write(const char *data, unsigned size)
     if (mode & M_APPEND)
         seek(0, S_END);
     return sys_write(handle, data, size);
-}
-
-unsigned File::do_read(char *buffer, unsigned size)
-{
-    check_access(M_READ);
-    if (size == 0)
-        return 0;
-    const unsigned done = sys_read(handle, buffer, size);
-    if (done == 0)
-        set_eof();
-    return done;
 }
 
 SeekOffset File::seek(SeekOffset offset, SeekType type)

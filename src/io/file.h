@@ -6,6 +6,7 @@
 // unless the mode has M_INHERIT. seek and the destructor emit
 // signal_flush_required first.
 
+#include "io/descriptor_stream.h"
 #include "io/seekable.h"
 
 #include <stdexcept>
@@ -26,7 +27,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class File: public Seekable {
+class File: public DescriptorStream<Seekable> {
 public:
     // What opening for writing does: create when missing, empty, or fail
     // when the file exists (only with C_CREATE, never with C_TRUNCATE).
@@ -40,11 +41,6 @@ public:
     explicit File(const std::string &name, Mode mode = M_READ, unsigned create = C_CREATE | C_TRUNCATE);
     ~File() override;
 
-    // Kept in the mode only: an open handle keeps its properties.
-    void set_block(bool block) override;
-    void set_inherit(bool inherit) override;
-    Handle &get_handle(Mode mode) override;
-
     // Throws std::invalid_argument "sys_seek_type" for an unknown origin and
     // Orv::system_error "SetFilePointer" when the system refuses.
     SeekOffset seek(SeekOffset offset, SeekType type) override;
@@ -53,12 +49,8 @@ public:
     virtual void sync();
 
 protected:
-    // Throw Orv::system_error "WriteFile" / "ReadFile".
+    // Throws Orv::system_error "WriteFile".
     unsigned do_write(const char *data, unsigned size) override;
-    unsigned do_read(char *buffer, unsigned size) override;
-
-private:
-    Handle handle;
 };
 
 } // namespace Orv::IO

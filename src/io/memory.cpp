@@ -1,7 +1,5 @@
 #include "io/memory.h"
 
-#include "io/exceptions.h"
-
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
@@ -99,25 +97,9 @@ bool Memory::getline(std::string &line)
 
 SeekOffset Memory::seek(SeekOffset offset, SeekType type)
 {
-    SeekOffset origin;
-    switch (type) {
-    case S_SET:
-        origin = 0;
-        break;
-    case S_CUR:
-        origin = pos - begin;
-        break;
-    case S_END:
-        origin = end - begin;
-        break;
-    default:
-        throw std::invalid_argument("Memory::seek");
-    }
     // Worked out as offsets: a pointer outside the range may not even be
     // formed.
-    if (offset < -origin || offset > (end - begin) - origin)
-        throw bad_seek(offset, type);
-    pos = begin + (origin + offset);
+    pos = begin + seek_target(offset, type, pos - begin, end - begin, "Memory::seek");
     eof_flag = false;
     return pos - begin;
 }

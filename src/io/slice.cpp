@@ -1,7 +1,5 @@
 #include "io/slice.h"
 
-#include "io/exceptions.h"
-
 #include <algorithm>
 #include <sigc++/functors/mem_fun.h>
 #include <stdexcept>
@@ -117,25 +115,9 @@ unsigned Slice::do_read(char *buffer, unsigned size)
 SeekOffset Slice::seek(SeekOffset offset, SeekType type)
 {
     Synchronize lock(*parent);
-    SeekOffset origin;
-    switch (type) {
-    case S_SET:
-        origin = 0;
-        break;
-    case S_CUR:
-        origin = position;
-        break;
-    case S_END:
-        origin = length;
-        break;
-    default:
-        throw std::invalid_argument("Slice::seek");
-    }
-    // Compared within the window, so that no sum can overflow.
-    if (offset < -origin || offset > length - origin)
-        throw bad_seek(offset, type);
+    const SeekOffset target = seek_target(offset, type, position, length, "Slice::seek");
     signal_flush_required.emit();
-    position = parent->seek(start + origin + offset, S_SET) - start;
+    position = parent->seek(start + target, S_SET) - start;
     eof_flag = false;
     // The parent stands at this slice's place now.
     sync_position = false;

@@ -15,34 +15,19 @@ zlib_error::zlib_error(const std::string &function, int code)
 {
 }
 
-ZlibCompressed::ZlibCompressed(Base &b, Mode m, unsigned level)
+ZlibCompressed::ZlibCompressed(Base &b, Mode m, unsigned level): below(&b)
 {
     mode = m & b.get_mode() & M_RDWR;
     if (mode != M_READ && mode != M_WRITE)
         throw invalid_access(m);
-    init(b, level);
-}
-
-ZlibCompressed::ZlibCompressed(Base &b, unsigned level)
-{
-    mode = b.get_mode() & M_RDWR;
-    if (mode != M_READ && mode != M_WRITE)
-        throw invalid_access(mode);
-    init(b, level);
-}
-
-void ZlibCompressed::init(Base &b, unsigned level)
-{
-    below = &b;
-    priv = std::make_unique<z_stream>();
-    const int code = mode == M_WRITE ? deflateInit(priv.get(), static_cast<int>(level)) : inflateInit(priv.get());
-    if (code != Z_OK) {
-        const char *function = mode == M_WRITE ? "deflateInit" : "inflateInit";
-        priv.reset();
-        throw zlib_error(function, code);
-    }
+    // The buffers come first, so that no allocation fails once zlib holds
+    // state that only the destructor ends.
     in_buffer = std::make_unique<char[]>(buffer_size);
     out_buffer = std::make_unique<char[]>(buffer_size);
+    priv = std::make_unique<z_stream>();
+    const int code = mode == M_WRITE ? deflateInit(priv.get(), static_cast<int>(level)) : inflateInit(priv.get());
+    if (code != Z_OK)
+        throw zlib_error(mode == M_WRITE ? "deflateInit" : "inflateInit", code);
     priv->next_in = reinterpret_cast<Bytef *>(in_buffer.get());
     priv->avail_in = 0;
     priv->next_out = reinterpret_cast<Bytef *>(out_buffer.get());
@@ -50,10 +35,12 @@ void ZlibCompressed::init(Base &b, unsigned level)
     below->signal_flush_required.connect(sigc::mem_fun(*this, &ZlibCompressed::flush));
 }
 
+ZlibCompressed::ZlibCompressed(Base &b, unsigned level): ZlibCompressed(b, b.get_mode() & M_RDWR, level)
+{
+}
+
 ZlibCompressed::~ZlibCompressed()
 {
-    if (!priv)
-        return;
     if (mode == M_WRITE) {
         try {
             while (compress_data(Z_FINISH)) {
@@ -82,10 +69,14 @@ Handle &ZlibCompressed::get_handle(Mode)
     throw std::logic_error("ZlibCompressed::get_handle");
 }
 
+unsigned ZlibCompressed::output_waiting() const
+{
+    return static_cast<unsigned>(reinterpret_cast<char *>(priv->next_out) - out_buffer.get());
+}
+
 void ZlibCompressed::consume_output(unsigned n)
 {
-    char *const waiting_end = reinterpret_cast<char *>(priv->next_out);
-    std::memmove(out_buffer.get(), out_buffer.get() + n, waiting_end - out_buffer.get() - n);
+    std::memmove(out_buffer.get(), out_buffer.get() + n, output_waiting() - n);
     priv->next_out -= n;
     priv->avail_out += n;
 }
@@ -98,8 +89,7 @@ unsigned ZlibCompressed::do_read(char *buffer, unsigned size)
     z_stream &z = *priv;
     unsigned done = 0;
     while (done < size) {
-        const auto waiting = static_cast<unsigned>(reinterpret_cast<char *>(z.next_out) - out_buffer.get());
-        if (waiting) {
+        if (const unsigned waiting = output_waiting()) {
             const unsigned n = std::min(waiting, size - done);
             std::memcpy(buffer + done, out_buffer.get(), n);
             consume_output(n);
@@ -132,8 +122,7 @@ unsigned ZlibCompressed::do_read(char *buffer, unsigned size)
 
 bool ZlibCompressed::write_out()
 {
-    while (reinterpret_cast<char *>(priv->next_out) > out_buffer.get()) {
-        const auto waiting = static_cast<unsigned>(reinterpret_cast<char *>(priv->next_out) - out_buffer.get());
+    while (const unsigned waiting = output_waiting()) {
         const unsigned n = below->write(out_buffer.get(), waiting);
         if (n == 0)
             return false;

@@ -62,13 +62,15 @@ protected:
     unsigned do_read(char *buffer, unsigned size) override;
 
 private:
-    void init(Base &below, unsigned level);
     // One step of compression with a zlib flush mode; true while another
     // step could make progress.
     bool compress_data(int flush_mode);
     // Writes out all compressed bytes waiting; false when the stream below
     // took nothing.
     bool write_out();
+    // Compressed or decompressed bytes at the start of the output buffer,
+    // not yet passed on.
+    unsigned output_waiting() const;
     // Gives the first n waiting output bytes back to zlib's output room.
     void consume_output(unsigned n);
 
