@@ -38,9 +38,11 @@ void Streamer::tick()
 
     const unsigned rate = decoder->get_frequency();
     const unsigned length = rate & ~15u;
-    if (length) {
+    // Most ticks find the queue full: they allocate no staging block.
+    const unsigned queued = source.get_buffers_queued();
+    if (length && queued < max_buffers) {
         std::vector<char> staging(length);
-        for (unsigned slot = source.get_buffers_queued(); slot < max_buffers; ++slot) {
+        for (unsigned slot = queued; slot < max_buffers; ++slot) {
             unsigned filled = 0;
             while (filled < length) {
                 const unsigned n = decoder->read(staging.data() + filled, length - filled);

@@ -62,11 +62,14 @@ void drop_message(j_common_ptr, int)
 {
 }
 
-// Keeps the exception being handled and leaves through the error exit once
-// the handler is done: an exception must not unwind the library's frames.
-[[noreturn]] void fail_with_current_exception(j_decompress_ptr cinfo)
+// Runs f through the failure record; what f throws leaves through the error
+// exit, to be thrown again by load.
+template<class F>
+void run_or_fail(j_decompress_ptr cinfo, F f)
 {
-    std::longjmp(record(cinfo).jump, 1);
+    JpegLoader::Private &p = record(cinfo);
+    if (!p.failure.run(f))
+        std::longjmp(p.jump, 1);
 }
 
 void init_source(j_decompress_ptr cinfo)
@@ -80,15 +83,7 @@ boolean fill_input_buffer(j_decompress_ptr cinfo)
 {
     Source &source = record(cinfo).source;
     unsigned got = 0;
-    bool failed = false;
-    try {
-        got = source.io->read(reinterpret_cast<char *>(source.buffer), input_buffer_size);
-    } catch (...) {
-        record(cinfo).failure.keep_current_exception();
-        failed = true;
-    }
-    if (failed)
-        fail_with_current_exception(cinfo);
+    run_or_fail(cinfo, [&] { got = source.io->read(reinterpret_cast<char *>(source.buffer), input_buffer_size); });
     if (got == 0) {
         // Data that ends early ends at an end-of-image marker; the
         // library then finishes instead of asking for more for ever.
@@ -114,8 +109,7 @@ void skip_input_data(j_decompress_ptr cinfo, long count)
     }
     const auto ahead = static_cast<IO::SeekOffset>(n - source.manager.bytes_in_buffer);
     source.manager.bytes_in_buffer = 0;
-    bool failed = false;
-    try {
+    run_or_fail(cinfo, [&] {
         try {
             source.io->seek(ahead, IO::S_CUR);
         } catch (const IO::bad_seek &) {
@@ -123,12 +117,7 @@ void skip_input_data(j_decompress_ptr cinfo, long count)
             // the end, as it would in a file.
             source.io->seek(0, IO::S_END);
         }
-    } catch (...) {
-        record(cinfo).failure.keep_current_exception();
-        failed = true;
-    }
-    if (failed)
-        fail_with_current_exception(cinfo);
+    });
 }
 
 void term_source(j_decompress_ptr)

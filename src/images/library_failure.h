@@ -28,8 +28,20 @@ public:
     char *message_buffer() noexcept { return message; }
     const char *get_message() const noexcept { return message; }
 
-    // Called in a catch block: the exception is thrown again by raise.
-    void keep_current_exception() noexcept { pending = std::current_exception(); }
+    // Runs f and tells whether it returned. What it throws is kept for
+    // raise; the caller then leaves through the library's error exit, outside
+    // the handler, so that no exception unwinds the library's frames.
+    template<class F>
+    bool run(F f) noexcept
+    {
+        try {
+            f();
+            return true;
+        } catch (...) {
+            pending = std::current_exception();
+            return false;
+        }
+    }
 
     // Throws the kept exception, else bad_image_data with the message.
     [[noreturn]] void raise() const

@@ -36,9 +36,8 @@ namespace {
 void on_read(png_structp png, png_bytep buffer, std::size_t size)
 {
     auto &io = *static_cast<IO::Base *>(png_get_io_ptr(png));
-    bool failed = false;
     std::size_t got = 0;
-    try {
+    const bool read = static_cast<LibraryFailure *>(png_get_error_ptr(png))->run([&] {
         while (got < size) {
             const unsigned piece = static_cast<unsigned>(
                 std::min<std::size_t>(size - got, std::numeric_limits<unsigned>::max()));
@@ -47,11 +46,8 @@ void on_read(png_structp png, png_bytep buffer, std::size_t size)
             if (n < piece)
                 break;
         }
-    } catch (...) {
-        static_cast<LibraryFailure *>(png_get_error_ptr(png))->keep_current_exception();
-        failed = true;
-    }
-    if (failed)
+    });
+    if (!read)
         png_error(png, "stream error");
     // Left alone, a short read would hand libpng bytes that never arrived.
     if (got < size)
