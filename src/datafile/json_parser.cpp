@@ -15,17 +15,6 @@ bool is_punctuation(int c)
     return c == '[' || c == ']' || c == '{' || c == '}' || c == ':' || c == ',';
 }
 
-int hex_value(StringCodec::unichar c)
-{
-    if (c >= '0' && c <= '9')
-        return static_cast<int>(c - '0');
-    if (c >= 'a' && c <= 'f')
-        return static_cast<int>(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F')
-        return static_cast<int>(c - 'A' + 10);
-    return -1;
-}
-
 } // namespace
 
 JsonParser::JsonParser(Input &in, const std::string &src): ParserMode(in, src) {}

@@ -22,11 +22,6 @@ bool is_octal(int c)
     return c >= '0' && c <= '7';
 }
 
-bool is_hex(int c)
-{
-    return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
 } // namespace
 
 Statement TextParser::parse()
@@ -162,7 +157,7 @@ Token TextParser::parse_token()
                 throw parse_error(text);
             break;
         case 9: // hexadecimal digits
-            if (!is_hex(c))
+            if (hex_value(c) < 0)
                 throw parse_error(text);
             break;
         case 10: // octal digits
