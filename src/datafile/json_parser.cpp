@@ -15,23 +15,6 @@ bool is_punctuation(int c)
     return c == '[' || c == ']' || c == '{' || c == '}' || c == ':' || c == ',';
 }
 
-// Punctuation is a SPECIAL token: a string "]" stays a string.
-bool is_special(const Token &t, const char *text)
-{
-    return t.type == Token::SPECIAL && t.str == text;
-}
-
-int hex_value(StringCodec::unichar c)
-{
-    if (c >= '0' && c <= '9')
-        return static_cast<int>(c - '0');
-    if (c >= 'a' && c <= 'f')
-        return static_cast<int>(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F')
-        return static_cast<int>(c - 'A' + 10);
-    return -1;
-}
-
 } // namespace
 
 JsonParser::JsonParser(Input &in, const std::string &src): ParserMode(in, src) {}
@@ -43,9 +26,9 @@ Statement JsonParser::parse()
     const int prev = state;
     Token t = parse_token();
     if (state == 0) {
-        if (is_special(t, "[")) {
+        if (t.is_special("[")) {
             state = 1;
-        } else if (is_special(t, "{")) {
+        } else if (t.is_special("{")) {
             state = 2;
         } else {
             state = 3;
@@ -53,7 +36,7 @@ Statement JsonParser::parse()
         }
         t = parse_token();
     }
-    if ((state == 1 && is_special(t, "]")) || (state == 2 && is_special(t, "}"))) {
+    if ((state == 1 && t.is_special("]")) || (state == 2 && t.is_special("}"))) {
         state = 3;
         // Whatever follows is no part of the document; left in the input it
         // would keep a reader that reads while input remains going for ever.
@@ -62,7 +45,7 @@ Statement JsonParser::parse()
         return Statement();
     }
     if (prev != 0) {
-        if (!is_special(t, ","))
+        if (!t.is_special(","))
             throw syntax_error(t.str);
         t = parse_token();
     }
@@ -121,15 +104,15 @@ Statement JsonParser::parse_statement(const Token *first, int kind, const std::s
             pos = COLON;
             break;
         case COLON:
-            if (!is_special(t, ":"))
+            if (!t.is_special(":"))
                 throw syntax_error(t.str);
             pos = VALUE;
             break;
         case VALUE:
-            if (is_special(t, "[")) {
+            if (t.is_special("[")) {
                 check_depth(depth);
                 pos = ARRAY_START;
-            } else if (is_special(t, "{")) {
+            } else if (t.is_special("{")) {
                 check_depth(depth);
                 pos = OBJECT_START;
             } else if (t.type == Token::SPECIAL) {
@@ -141,10 +124,10 @@ Statement JsonParser::parse_statement(const Token *first, int kind, const std::s
             break;
         case ARRAY_START:
         case ARRAY_NEXT:
-            if (is_special(t, "]"))
+            if (t.is_special("]"))
                 return st;
             if (pos == ARRAY_NEXT) {
-                if (!is_special(t, ","))
+                if (!t.is_special(","))
                     throw syntax_error(t.str);
                 pos = ARRAY_ELEMENT;
                 break;
@@ -156,10 +139,10 @@ Statement JsonParser::parse_statement(const Token *first, int kind, const std::s
             break;
         case OBJECT_START:
         case OBJECT_NEXT:
-            if (is_special(t, "}"))
+            if (t.is_special("}"))
                 return st;
             if (pos == OBJECT_NEXT) {
-                if (!is_special(t, ","))
+                if (!t.is_special(","))
                     throw syntax_error(t.str);
                 pos = OBJECT_MEMBER;
                 break;

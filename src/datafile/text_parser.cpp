@@ -17,20 +17,9 @@ bool ends_token(int n)
     return is_space(n) || n == '}' || n == ';' || n == '{' || n == '/';
 }
 
-// Punctuation is a SPECIAL token: a string argument "{" stays a string.
-bool is_special(const Token &t, const char *text)
-{
-    return t.type == Token::SPECIAL && t.str == text;
-}
-
 bool is_octal(int c)
 {
     return c >= '0' && c <= '7';
-}
-
-bool is_hex(int c)
-{
-    return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
 } // namespace
@@ -168,7 +157,7 @@ Token TextParser::parse_token()
                 throw parse_error(text);
             break;
         case 9: // hexadecimal digits
-            if (!is_hex(c))
+            if (hex_value(c) < 0)
                 throw parse_error(text);
             break;
         case 10: // octal digits
@@ -243,7 +232,7 @@ Statement TextParser::parse_statement(const Token *first, unsigned depth)
 
         switch (block) {
         case INSIDE:
-            if (is_special(t, "}")) {
+            if (t.is_special("}")) {
                 block = AFTER;
             } else {
                 // The end of the input inside a block ends the block too;
@@ -254,14 +243,14 @@ Statement TextParser::parse_statement(const Token *first, unsigned depth)
             }
             break;
         case AFTER:
-            if (is_special(t, ";"))
+            if (t.is_special(";"))
                 return st;
             throw syntax_error(t.str);
         case NONE:
-            if (is_special(t, "{")) {
+            if (t.is_special("{")) {
                 check_depth(depth);
                 block = INSIDE;
-            } else if (is_special(t, ";")) {
+            } else if (t.is_special(";")) {
                 return st;
             } else if (t.type == Token::SPECIAL) {
                 throw syntax_error(t.str);

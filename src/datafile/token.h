@@ -12,6 +12,9 @@ struct Token {
     // A string's content after escape processing; for SPECIAL the one
     // punctuation character, or empty at the end of the input.
     std::string str;
+
+    // Whether this is the punctuation text; a string "{" is not.
+    bool is_special(const char *text) const { return type == SPECIAL && str == text; }
 };
 
 } // namespace Orv::DataFile
