@@ -5,7 +5,6 @@
 #include "graphics/error_dialog.h"
 #include "graphics/unsupported_video_mode.h"
 #include "graphics/window.h"
-#include "graphics/window_private.h"
 #include "platform/x11_display_devices.h"
 #include "strings/format.h"
 
@@ -134,14 +133,12 @@ void Display::restore_mode()
 
 void Display::add_window(Window &window)
 {
-    priv->windows[window.get_private().handle] = &window;
     window.signal_got_focus.connect([this, &window] { focus_window = &window; });
     window.signal_lost_focus.connect([this] { focus_window = nullptr; });
 }
 
 void Display::remove_window(Window &window)
 {
-    std::erase_if(priv->windows, [&](const auto &entry) { return entry.second == &window; });
     if (focus_window == &window)
         focus_window = nullptr;
 }

@@ -5,7 +5,6 @@
 #include "platform/display_devices.h"
 #include "platform/x11_connection.h"
 
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -17,8 +16,6 @@ struct Display::Private {
     std::unique_ptr<Platform::DisplayDevices> devices;
     // For each of the display's modes, its index in its device's list.
     std::vector<unsigned> device_modes;
-    // Registered windows by native handle.
-    std::map<unsigned long, Window *> windows;
 };
 
 } // namespace Orv::Graphics

@@ -1,6 +1,6 @@
 #include "graphics/error_dialog.h"
 
-#include "core/demangle.h"
+#include "core/type_name.h"
 #include "io/console.h"
 #include "io/print.h"
 #include "platform/terminal.h"
@@ -27,10 +27,7 @@ ErrorDialog::ErrorDialog(const std::string &display_name): display_name(display_
 
 bool ErrorDialog::report_uncaught_exception(const std::exception &e)
 {
-    std::string type = typeid(e).name();
-    if (!type.empty() && type[0] == '*')
-        type.erase(0, 1);
-    const std::string text = format("%s:\n%s", Debug::demangle(type), e.what());
+    const std::string text = format("%s:\n%s", Debug::type_name(typeid(e)), e.what());
     // Nobody could dismiss a box in a run without a terminal: it would hang.
     if (!user_at_terminal() || !Platform::show_message_box(display_name, "Uncaught exception", text)) {
         try {

@@ -24,9 +24,7 @@ GLContext::GLContext(Window &window, const GLOptions &options)
     request.core_profile = options.core_profile;
     request.major = options.gl_version.major;
     request.minor = options.gl_version.minor;
-    Platform::X11Window *native_window = window.get_private().native.get();
-    if (native_window)
-        priv->native = Platform::GlxContext::create(*native_window, request);
+    priv->native = Platform::GlxContext::create(*window.get_private().native, request);
     if (!priv->native)
         throw unsupported_gl_mode(options);
 }

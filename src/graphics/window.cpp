@@ -61,7 +61,6 @@ void Window::init()
     priv->native = X11Window::create(*connection, params, error);
     if (!priv->native)
         throw system_error("CreateWindowEx", error);
-    priv->handle = priv->native->get_handle();
     display.add_window(*this);
 }
 

@@ -11,7 +11,6 @@ namespace Orv::Graphics {
 struct Window::Private {
     bool cursor_in_client = false; // the pointer was over the window at the last WM_SETCURSOR
     bool cursor_visible = true;
-    unsigned long handle = 0;
     std::unique_ptr<Platform::X11Window> native;
 };
 

@@ -1,33 +1,24 @@
 #include "platform/command_line.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
+#include "platform/file.h"
 
 namespace Orv::Platform {
 
 int command_line(std::vector<std::string> &args)
 {
     // The kernel keeps every argument followed by a NUL.
-    const int fd = ::open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
+    int fd;
+    if (int error = file_open("/proc/self/cmdline", true, false, Disposition::OPEN_EXISTING, false, fd))
+        return error;
     std::string bytes;
     char buf[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            return error;
-        }
-        if (n == 0)
-            break;
-        bytes.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
+    unsigned done = 0;
+    int error;
+    while ((error = file_read(fd, buf, sizeof buf, done)) == 0 && done > 0)
+        bytes.append(buf, done);
+    file_close(fd);
+    if (error)
+        return error;
 
     std::vector<std::string> result;
     for (std::size_t pos = 0; pos < bytes.size();) {

@@ -72,6 +72,13 @@ unsigned long X11Connection::atom(const char *atom_name) const
     return XInternAtom(display, atom_name, False);
 }
 
+void X11Connection::set_title(unsigned long window, const std::string &title) const
+{
+    XStoreName(display, window, title.c_str());
+    XChangeProperty(display, window, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(title.data()), static_cast<int>(title.size()));
+}
+
 __GLXFBConfigRec *X11Connection::get_fb_config()
 {
     if (fb_config_chosen)

@@ -44,6 +44,8 @@ public:
     unsigned long get_root() const;
     int get_screen() const;
     unsigned long atom(const char *atom_name) const;
+    // Names a window of the connection: WM_NAME, and _NET_WM_NAME as UTF-8.
+    void set_title(unsigned long window, const std::string &title) const;
 
     // The frame-buffer configuration of every window's visual, chosen on
     // first use for OpenGL: RGBA with 8 bits per channel (alpha when the

@@ -77,10 +77,7 @@ MessageBox::MessageBox(X11Connection &connection, const std::string &title, cons
     std::string class_name = "orvgui";
     XClassHint hint{class_name.data(), class_name.data()};
     XSetClassHint(display, window, &hint);
-    XStoreName(display, window, title.c_str());
-    XChangeProperty(display, window, connection.atom("_NET_WM_NAME"), connection.atom("UTF8_STRING"), 8,
-                    PropModeReplace, reinterpret_cast<const unsigned char *>(title.data()),
-                    static_cast<int>(title.size()));
+    connection.set_title(window, title);
     const Atom dialog = connection.atom("_NET_WM_WINDOW_TYPE_DIALOG");
     XChangeProperty(display, window, connection.atom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(&dialog), 1);

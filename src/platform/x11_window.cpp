@@ -120,12 +120,8 @@ void X11Window::take_focus()
 
 void X11Window::set_title(const std::string &title)
 {
-    Display *display = connection.get_xdisplay();
-    XStoreName(display, handle, title.c_str());
-    XChangeProperty(display, handle, connection.atom("_NET_WM_NAME"), connection.atom("UTF8_STRING"), 8,
-                    PropModeReplace, reinterpret_cast<const unsigned char *>(title.data()),
-                    static_cast<int>(title.size()));
-    XFlush(display);
+    connection.set_title(handle, title);
+    XFlush(connection.get_xdisplay());
 }
 
 void X11Window::set_style(const X11WindowStyle &new_style)

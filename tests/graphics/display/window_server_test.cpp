@@ -33,7 +33,7 @@ using OrvTest::XProbe;
 
 unsigned long handle(Window &window)
 {
-    return window.get_private().handle;
+    return window.get_private().native->get_handle();
 }
 
 // Records what a window signals.
