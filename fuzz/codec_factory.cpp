@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } catch (const std::invalid_argument &) {
         return 0;
     }
-    const auto text = OrvFuzz::check_decoders(*codec, bytes);
+    const auto text = OrvFuzz::check_decoders(*codec, bytes).replaced;
     if (!text)
         return 0;
     for (const SC::ErrorMode mode: {SC::THROW, SC::IGNORE, SC::TRANSLITERATE}) {
