@@ -12,84 +12,70 @@ namespace {
 
 const int values[] = {0, 7, -42, 1234, 65535, -2147483647, 99999, 31337};
 
-void BM_Orv_Int(benchmark::State &state)
+// Makes the text of each value in turn.
+template<class F>
+void cycle(benchmark::State &state, F text_of)
 {
     std::size_t i = 0;
     for (auto _: state) {
-        std::string s = Orv::format("%d", values[i++ & 7]);
+        std::string s = text_of(values[i++ & 7]);
         benchmark::DoNotOptimize(s);
     }
+}
+
+template<class... Args>
+std::string c_format(const char *conversions, Args... args)
+{
+    char buf[128];
+    int n = std::snprintf(buf, sizeof buf, conversions, args...);
+    return std::string(buf, static_cast<std::size_t>(n));
+}
+
+void BM_Orv_Int(benchmark::State &state)
+{
+    cycle(state, [](int v) { return Orv::format("%d", v); });
 }
 BENCHMARK(BM_Orv_Int);
 
 void BM_Snprintf_Int(benchmark::State &state)
 {
-    std::size_t i = 0;
-    for (auto _: state) {
-        char buf[32];
-        int n = std::snprintf(buf, sizeof buf, "%d", values[i++ & 7]);
-        std::string s(buf, static_cast<std::size_t>(n));
-        benchmark::DoNotOptimize(s);
-    }
+    cycle(state, [](int v) { return c_format("%d", v); });
 }
 BENCHMARK(BM_Snprintf_Int);
 
 void BM_ToChars_Int(benchmark::State &state)
 {
-    std::size_t i = 0;
-    for (auto _: state) {
+    cycle(state, [](int v) {
         char buf[32];
-        auto r = std::to_chars(buf, buf + sizeof buf, values[i++ & 7]);
-        std::string s(buf, r.ptr);
-        benchmark::DoNotOptimize(s);
-    }
+        auto r = std::to_chars(buf, buf + sizeof buf, v);
+        return std::string(buf, r.ptr);
+    });
 }
 BENCHMARK(BM_ToChars_Int);
 
 void BM_Orv_HexPadded(benchmark::State &state)
 {
-    std::size_t i = 0;
-    for (auto _: state) {
-        std::string s = Orv::format("%#010x", values[i++ & 7] & 0xffffff);
-        benchmark::DoNotOptimize(s);
-    }
+    cycle(state, [](int v) { return Orv::format("%#010x", v & 0xffffff); });
 }
 BENCHMARK(BM_Orv_HexPadded);
 
 void BM_Snprintf_HexPadded(benchmark::State &state)
 {
-    std::size_t i = 0;
-    for (auto _: state) {
-        char buf[32];
-        int n = std::snprintf(buf, sizeof buf, "%#010x", values[i++ & 7] & 0xffffff);
-        std::string s(buf, static_cast<std::size_t>(n));
-        benchmark::DoNotOptimize(s);
-    }
+    cycle(state, [](int v) { return c_format("%#010x", v & 0xffffff); });
 }
 BENCHMARK(BM_Snprintf_HexPadded);
 
+const std::string name = "scene.scn";
+
 void BM_Orv_Message(benchmark::State &state)
 {
-    const std::string name = "scene.scn";
-    std::size_t i = 0;
-    for (auto _: state) {
-        std::string s = Orv::format("%s:%d: %s", name, values[i++ & 7], "unknown keyword");
-        benchmark::DoNotOptimize(s);
-    }
+    cycle(state, [](int v) { return Orv::format("%s:%d: %s", name, v, "unknown keyword"); });
 }
 BENCHMARK(BM_Orv_Message);
 
 void BM_Snprintf_Message(benchmark::State &state)
 {
-    const std::string name = "scene.scn";
-    std::size_t i = 0;
-    for (auto _: state) {
-        char buf[128];
-        int n = std::snprintf(buf, sizeof buf, "%s:%d: %s", name.c_str(), values[i++ & 7],
-                              "unknown keyword");
-        std::string s(buf, static_cast<std::size_t>(n));
-        benchmark::DoNotOptimize(s);
-    }
+    cycle(state, [](int v) { return c_format("%s:%d: %s", name.c_str(), v, "unknown keyword"); });
 }
 BENCHMARK(BM_Snprintf_Message);
 

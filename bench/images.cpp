@@ -38,7 +38,7 @@ std::string picture(const std::string &suffix)
     return target.string();
 }
 
-void decode(benchmark::State &state, const std::string &suffix)
+void BM_Orv(benchmark::State &state, const std::string &suffix)
 {
     const std::string path = picture(suffix);
     if (path.empty()) {
@@ -53,8 +53,8 @@ void decode(benchmark::State &state, const std::string &suffix)
     state.SetItemsProcessed(state.iterations() * 4096 * 3072);
 }
 
-void run_tool(benchmark::State &state, const std::string &suffix, const std::string &command,
-              const std::string &output = "/dev/null")
+void BM_Tool(benchmark::State &state, const std::string &suffix, const std::string &command,
+             const std::string &output = "/dev/null")
 {
     const std::string path = picture(suffix);
     if (path.empty()) {
@@ -75,40 +75,13 @@ void run_tool(benchmark::State &state, const std::string &suffix, const std::str
 
 const std::string shm_output = "/dev/shm/orv_bench_images.ppm";
 
-void BM_Orv_Jpeg(benchmark::State &state)
-{
-    decode(state, "jpg");
-}
-BENCHMARK(BM_Orv_Jpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_Djpeg(benchmark::State &state)
-{
-    run_tool(state, "jpg", "djpeg");
-}
-BENCHMARK(BM_Djpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_Djpeg_ToMemory(benchmark::State &state)
-{
-    run_tool(state, "jpg", "djpeg", shm_output);
-}
-BENCHMARK(BM_Djpeg_ToMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_Orv_Png(benchmark::State &state)
-{
-    decode(state, "png");
-}
-BENCHMARK(BM_Orv_Png)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_Pngtopnm(benchmark::State &state)
-{
-    run_tool(state, "png", "pngtopnm");
-}
-BENCHMARK(BM_Pngtopnm)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_Pngtopnm_ToMemory(benchmark::State &state)
-{
-    run_tool(state, "png", "pngtopnm", shm_output);
-}
-BENCHMARK(BM_Pngtopnm_ToMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Orv, Jpeg, "jpg")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Tool, Djpeg, "jpg", "djpeg")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Tool, Djpeg_ToMemory, "jpg", "djpeg", shm_output)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Orv, Png, "png")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Tool, Pngtopnm, "png", "pngtopnm")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Tool, Pngtopnm_ToMemory, "png", "pngtopnm", shm_output)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

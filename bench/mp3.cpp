@@ -5,10 +5,11 @@
 // include their start-up.
 #include "al/sound_decoder.h"
 
+#include "../tests/support/temp_dir.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -29,20 +30,14 @@ class Music {
 public:
     Music()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orv-bench-mp3-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp");
-        dir = pattern;
-        const std::string wav = dir + "/music.wav";
-        mp3 = dir + "/music.mp3";
+        const std::string wav = dir / "music.wav";
         run("sox -n -r 44100 -c 2 -b 16 " + wav +
             " synth 180 pinknoise pinknoise gain -12 synth 180 sine mix 110-3520 sine mix 165-5280 gain -3");
         run("lame --quiet -b 128 -m j " + wav + " " + mp3);
     }
-    ~Music() { std::filesystem::remove_all(dir); }
 
-    std::string dir;
-    std::string mp3;
+    Orv::Testing::TempDir dir;
+    std::string mp3 = dir / "music.mp3";
 };
 
 const Music &music()

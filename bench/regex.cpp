@@ -27,6 +27,8 @@ const std::vector<std::string> lines = {
 
 const std::vector<std::string> sizes = {"1920x1080", "640x480", "1920x1080p", "wide", "3840x2160",
                                         "x1200"};
+// One size that matches, over and over.
+const std::vector<std::string> one_size = {"1920x1080"};
 
 template<class Texts, class F>
 void cycle(benchmark::State &state, const Texts &texts, F f)
@@ -39,99 +41,44 @@ void cycle(benchmark::State &state, const Texts &texts, F f)
     }
 }
 
-void BM_Orv_IdentifierWord(benchmark::State &state)
+const std::string identifier_word = "^[A-Za-z_][A-Za-z0-9_]*$";
+const std::string identifier = "[A-Za-z_][A-Za-z0-9_]*";
+const std::string window_size = "^([0-9]+)x([0-9]+)$";
+
+// The groups std::regex makes texts of: the whole match, or the two numbers.
+const std::vector<int> whole = {0};
+const std::vector<int> numbers = {1, 2};
+
+void BM_Orv(benchmark::State &state, const std::string &pattern, const std::vector<std::string> &texts)
 {
-    const Orv::Regex re("^[A-Za-z_][A-Za-z0-9_]*$");
-    cycle(state, words, [&re](const std::string &s) {
+    const Orv::Regex re(pattern);
+    cycle(state, texts, [&re](const std::string &s) {
         Orv::RegMatch m = re.match(s);
         benchmark::DoNotOptimize(m);
     });
 }
-BENCHMARK(BM_Orv_IdentifierWord);
 
-void BM_Std_IdentifierWord(benchmark::State &state)
+void BM_Std(benchmark::State &state, const std::string &pattern, const std::vector<std::string> &texts,
+            const std::vector<int> &groups)
 {
-    const std::regex re("^[A-Za-z_][A-Za-z0-9_]*$");
-    cycle(state, words, [&re](const std::string &s) {
+    const std::regex re(pattern);
+    cycle(state, texts, [&re, &groups](const std::string &s) {
         std::smatch m;
-        bool found = std::regex_search(s, m, re);
-        std::string text = found ? m[0].str() : std::string();
-        benchmark::DoNotOptimize(text);
-    });
-}
-BENCHMARK(BM_Std_IdentifierWord);
-
-void BM_Orv_IdentifierInLine(benchmark::State &state)
-{
-    const Orv::Regex re("[A-Za-z_][A-Za-z0-9_]*");
-    cycle(state, lines, [&re](const std::string &s) {
-        Orv::RegMatch m = re.match(s);
-        benchmark::DoNotOptimize(m);
-    });
-}
-BENCHMARK(BM_Orv_IdentifierInLine);
-
-void BM_Std_IdentifierInLine(benchmark::State &state)
-{
-    const std::regex re("[A-Za-z_][A-Za-z0-9_]*");
-    cycle(state, lines, [&re](const std::string &s) {
-        std::smatch m;
-        bool found = std::regex_search(s, m, re);
-        std::string text = found ? m[0].str() : std::string();
-        benchmark::DoNotOptimize(text);
-    });
-}
-BENCHMARK(BM_Std_IdentifierInLine);
-
-void BM_Orv_WindowSize(benchmark::State &state)
-{
-    const Orv::Regex re("^([0-9]+)x([0-9]+)$");
-    cycle(state, sizes, [&re](const std::string &s) {
-        Orv::RegMatch m = re.match(s);
-        benchmark::DoNotOptimize(m);
-    });
-}
-BENCHMARK(BM_Orv_WindowSize);
-
-void BM_Std_WindowSize(benchmark::State &state)
-{
-    const std::regex re("^([0-9]+)x([0-9]+)$");
-    cycle(state, sizes, [&re](const std::string &s) {
-        std::smatch m;
-        std::string width, height;
-        if (std::regex_search(s, m, re)) {
-            width = m[1].str();
-            height = m[2].str();
+        const bool found = std::regex_search(s, m, re);
+        for (const int g: groups) {
+            std::string text = found ? m[g].str() : std::string();
+            benchmark::DoNotOptimize(text);
         }
-        benchmark::DoNotOptimize(width);
-        benchmark::DoNotOptimize(height);
     });
 }
-BENCHMARK(BM_Std_WindowSize);
 
-void BM_Orv_WindowSizeMatch(benchmark::State &state)
-{
-    const Orv::Regex re("^([0-9]+)x([0-9]+)$");
-    const std::string s = "1920x1080";
-    for (auto _: state) {
-        Orv::RegMatch m = re.match(s);
-        benchmark::DoNotOptimize(m);
-    }
-}
-BENCHMARK(BM_Orv_WindowSizeMatch);
-
-void BM_Std_WindowSizeMatch(benchmark::State &state)
-{
-    const std::regex re("^([0-9]+)x([0-9]+)$");
-    const std::string s = "1920x1080";
-    for (auto _: state) {
-        std::smatch m;
-        std::regex_search(s, m, re);
-        std::string width = m[1].str(), height = m[2].str();
-        benchmark::DoNotOptimize(width);
-        benchmark::DoNotOptimize(height);
-    }
-}
-BENCHMARK(BM_Std_WindowSizeMatch);
+BENCHMARK_CAPTURE(BM_Orv, IdentifierWord, identifier_word, words);
+BENCHMARK_CAPTURE(BM_Std, IdentifierWord, identifier_word, words, whole);
+BENCHMARK_CAPTURE(BM_Orv, IdentifierInLine, identifier, lines);
+BENCHMARK_CAPTURE(BM_Std, IdentifierInLine, identifier, lines, whole);
+BENCHMARK_CAPTURE(BM_Orv, WindowSize, window_size, sizes);
+BENCHMARK_CAPTURE(BM_Std, WindowSize, window_size, sizes, numbers);
+BENCHMARK_CAPTURE(BM_Orv, WindowSizeMatch, window_size, one_size);
+BENCHMARK_CAPTURE(BM_Std, WindowSizeMatch, window_size, one_size, numbers);
 
 } // namespace

@@ -59,11 +59,17 @@ inline std::optional<SC::ustring> decode_stepwise(const SC::Codec &codec, SC::Er
     }
 }
 
+// The texts of the THROW and TRANSLITERATE modes; nothing where the mode
+// threw.
+struct Decoded {
+    std::optional<SC::ustring> strict;
+    std::optional<SC::ustring> replaced;
+};
+
 // Decodes bytes in the three modes. Without an error every mode reads the
 // same text, and the whole-text decode agrees with the stepwise one; with
-// one, transliteration shows at least one replacement character. Returns
-// the text of the TRANSLITERATE mode, if any.
-inline std::optional<SC::ustring> check_decoders(const SC::Codec &codec, const std::string &bytes)
+// one, transliteration shows at least one replacement character.
+inline Decoded check_decoders(const SC::Codec &codec, const std::string &bytes)
 {
     const std::optional<SC::ustring> strict = decode_stepwise(codec, SC::THROW, bytes);
     const std::optional<SC::ustring> ignored = decode_stepwise(codec, SC::IGNORE, bytes);
@@ -82,7 +88,7 @@ inline std::optional<SC::ustring> check_decoders(const SC::Codec &codec, const s
         if (codec.detect(bytes))
             broken("invalid input detected", codec, SC::THROW);
     }
-    return replaced;
+    return {strict, replaced};
 }
 
 } // namespace OrvFuzz

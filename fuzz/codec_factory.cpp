@@ -19,18 +19,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const std::string input(reinterpret_cast<const char *>(data), size);
     const std::size_t newline = input.find('\n');
-    const std::string text = input.substr(0, newline);
+    const std::string name = input.substr(0, newline);
     const std::string bytes = newline == std::string::npos ? "" : input.substr(newline + 1);
 
     if (!SC::detect_codec(bytes))
         OrvFuzz::broken("no codec guessed");
     std::unique_ptr<SC::Codec> codec;
     try {
-        codec = SC::create_codec(text);
+        codec = SC::create_codec(name);
     } catch (const std::invalid_argument &) {
         return 0;
     }
-    const auto text = OrvFuzz::check_decoders(*codec, bytes);
+    const auto text = OrvFuzz::check_decoders(*codec, bytes).replaced;
     if (!text)
         return 0;
     for (const SC::ErrorMode mode: {SC::THROW, SC::IGNORE, SC::TRANSLITERATE}) {

@@ -5,6 +5,7 @@
 // sample frames. Inputs that do not start like MP3 data are left out.
 
 #include "al/exceptions.h"
+#include "al/format.h"
 #include "al/mp3_decoder.h"
 #include "al/sound_decoder.h"
 #include "invariant.h"
@@ -18,19 +19,6 @@
 
 namespace {
 
-unsigned frame_bytes(ALenum format)
-{
-    switch (format) {
-    case AL_FORMAT_MONO8:
-        return 1;
-    case AL_FORMAT_MONO16:
-    case AL_FORMAT_STEREO8:
-        return 2;
-    default:
-        return 4;
-    }
-}
-
 // Decodes to the end; the bytes handed out.
 std::uint64_t drain(Orv::AL::SoundDecoder &decoder)
 {
@@ -38,7 +26,7 @@ std::uint64_t drain(Orv::AL::SoundDecoder &decoder)
     std::uint64_t total = 0;
     // An odd size asks for part of a sample frame too.
     while (const unsigned n = decoder.read(buffer, sizeof buffer)) {
-        if (n > sizeof buffer || n % frame_bytes(decoder.get_format()) != 0)
+        if (n > sizeof buffer || n % Orv::AL::get_unit_size(decoder.get_format()) != 0)
             OrvFuzz::broken("a read of part of a sample frame");
         total += n;
     }

@@ -56,8 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int choice = data[0] & 3;
     const std::string bytes(reinterpret_cast<const char *>(data) + 1, size - 1);
     const std::unique_ptr<SC::Codec> codec = make_codec(choice);
-    const auto strict = OrvFuzz::decode_stepwise(*codec, SC::THROW, bytes);
-    OrvFuzz::check_decoders(*codec, bytes);
+    const auto strict = OrvFuzz::check_decoders(*codec, bytes).strict;
     if (!strict || strict->empty())
         return 0;
 
