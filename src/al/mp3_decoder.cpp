@@ -2,6 +2,7 @@
 
 #include "al/exceptions.h"
 #include "al/format.h"
+#include "io/read_fully.h"
 
 #include <mad.h>
 
@@ -98,12 +99,7 @@ Mp3Decoder::Mp3Decoder(IO::Seekable &in):
     in(in),
     in_buf(std::make_unique<unsigned char[]>(in_size + MAD_BUFFER_GUARD))
 {
-    unsigned head = 0;
-    for (unsigned n; head < 10; head += n) {
-        n = in.read(reinterpret_cast<char *>(in_buf.get()) + head, 10 - head);
-        if (!n)
-            break;
-    }
+    const unsigned head = IO::read_fully(in, reinterpret_cast<char *>(in_buf.get()), 10);
     if (unsigned tag = id3v2_length(in_buf.get(), head))
         data_start = std::min<IO::SeekOffset>(tag, in.seek(0, IO::S_END));
 

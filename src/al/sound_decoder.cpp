@@ -3,6 +3,7 @@
 #include "al/exceptions.h"
 #include "al/mp3_decoder.h"
 #include "io/buffered_file.h"
+#include "io/read_fully.h"
 
 namespace Orv::AL {
 
@@ -16,11 +17,7 @@ void SoundDecoder::rewind()
 std::unique_ptr<SoundDecoder> SoundDecoder::open_io(IO::Seekable &io)
 {
     std::string signature(8, '\0');
-    for (unsigned got = 0, n; got < signature.size(); got += n) {
-        n = io.read(signature.data() + got, signature.size() - got);
-        if (!n)
-            break;
-    }
+    IO::read_fully(io, signature.data(), static_cast<unsigned>(signature.size()));
     io.seek(0, IO::S_SET);
 
     if (Mp3Decoder::detect(signature))

@@ -1,5 +1,7 @@
 #include "al/streamer.h"
 
+#include "io/read_fully.h"
+
 #include <vector>
 
 namespace Orv::AL {
@@ -43,13 +45,7 @@ void Streamer::tick()
     if (length && queued < max_buffers) {
         std::vector<char> staging(length);
         for (unsigned slot = queued; slot < max_buffers; ++slot) {
-            unsigned filled = 0;
-            while (filled < length) {
-                const unsigned n = decoder->read(staging.data() + filled, length - filled);
-                if (!n)
-                    break;
-                filled += n;
-            }
+            const unsigned filled = IO::read_fully(*decoder, staging.data(), length);
             if (!filled)
                 continue;
             auto buffer = std::make_unique<Buffer>();

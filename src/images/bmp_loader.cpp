@@ -1,7 +1,7 @@
 #include "images/bmp_loader.h"
 
 #include "images/exceptions.h"
-#include "images/read_fully.h"
+#include "io/read_fully.h"
 #include "io/base.h"
 
 #include <cstdint>
@@ -28,7 +28,7 @@ std::uint16_t u16(const unsigned char *p)
 
 void read_or_fail(IO::Base &io, unsigned char *buffer, unsigned size)
 {
-    if (read_fully(io, reinterpret_cast<char *>(buffer), size) != size)
+    if (IO::read_fully(io, reinterpret_cast<char *>(buffer), size) != size)
         throw bad_image_data("premature end of file");
 }
 

@@ -4,8 +4,8 @@
 #include "images/exceptions.h"
 #include "images/jpeg_loader.h"
 #include "images/png_loader.h"
-#include "images/read_fully.h"
 #include "io/buffered_file.h"
+#include "io/read_fully.h"
 #include "io/seekable.h"
 #include "strings/format.h"
 
@@ -83,7 +83,7 @@ std::unique_ptr<ImageLoader> ImageLoader::open_io(IO::Seekable &io)
         throw unsupported_image_format("no loaders");
 
     std::string signature(registry.entries.back()->get_signature_size(), '\0');
-    const unsigned got = read_fully(io, signature.data(), static_cast<unsigned>(signature.size()));
+    const unsigned got = IO::read_fully(io, signature.data(), static_cast<unsigned>(signature.size()));
 
     std::unique_ptr<ImageLoader> loader;
     for (const RegisterBase *entry: registry.entries) {

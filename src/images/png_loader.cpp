@@ -2,7 +2,7 @@
 
 #include "images/exceptions.h"
 #include "images/library_failure.h"
-#include "images/read_fully.h"
+#include "io/read_fully.h"
 #include "io/base.h"
 
 #include <png.h>
@@ -41,7 +41,7 @@ void on_read(png_structp png, png_bytep buffer, std::size_t size)
         while (got < size) {
             const unsigned piece = static_cast<unsigned>(
                 std::min<std::size_t>(size - got, std::numeric_limits<unsigned>::max()));
-            const unsigned n = read_fully(io, reinterpret_cast<char *>(buffer + got), piece);
+            const unsigned n = IO::read_fully(io, reinterpret_cast<char *>(buffer + got), piece);
             got += n;
             if (n < piece)
                 break;

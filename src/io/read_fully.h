@@ -2,17 +2,16 @@
 // Reads that may come back short are repeated: a stream may deliver less
 // than asked without being at its end.
 
-#include "io/base.h"
-
-namespace Orv::Graphics {
+namespace Orv::IO {
 
 // Reads until size bytes arrived or a read delivered nothing; returns how
-// many arrived.
-inline unsigned read_fully(IO::Base &io, char *buffer, unsigned size)
+// many arrived. Serves any reader with a stream's read (decoders too).
+template<class Reader>
+unsigned read_fully(Reader &reader, char *buffer, unsigned size)
 {
     unsigned got = 0;
     while (got < size) {
-        const unsigned n = io.read(buffer + got, size - got);
+        const unsigned n = reader.read(buffer + got, size - got);
         if (n == 0)
             break;
         got += n;
@@ -20,4 +19,4 @@ inline unsigned read_fully(IO::Base &io, char *buffer, unsigned size)
     return got;
 }
 
-} // namespace Orv::Graphics
+} // namespace Orv::IO
