@@ -1,23 +1,9 @@
 #include "al/exceptions.h"
 
 #include "strings/format.h"
+#include "strings/string_utils.h"
 
 namespace Orv::AL {
-
-namespace {
-
-std::string hex_bytes(const std::string &bytes)
-{
-    std::string text;
-    for (char c: bytes) {
-        if (!text.empty())
-            text += ' ';
-        text += format("%02X", static_cast<unsigned char>(c));
-    }
-    return text;
-}
-
-} // namespace
 
 unsupported_sound::unsupported_sound(const std::string &signature):
     std::runtime_error(hex_bytes(signature))

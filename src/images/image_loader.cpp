@@ -7,7 +7,7 @@
 #include "io/buffered_file.h"
 #include "io/read_fully.h"
 #include "io/seekable.h"
-#include "strings/format.h"
+#include "strings/string_utils.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -38,17 +38,6 @@ Registry &get_registry()
     &RegisteredImageLoader<JpegLoader>::registration,
     &RegisteredImageLoader<PngLoader>::registration,
 };
-
-std::string hex_bytes(const std::string &bytes)
-{
-    std::string text;
-    for (const char c: bytes) {
-        if (!text.empty())
-            text += ' ';
-        text += format("%02X", static_cast<unsigned char>(c));
-    }
-    return text;
-}
 
 } // namespace
 

@@ -123,6 +123,21 @@ int digit_value(char c)
     return 16;
 }
 
+std::string hex_bytes(const std::string &bytes)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(bytes.size() * 3);
+    for (const char c: bytes) {
+        if (!text.empty())
+            text += ' ';
+        const auto b = static_cast<unsigned char>(c);
+        text += digits[b >> 4];
+        text += digits[b & 15];
+    }
+    return text;
+}
+
 std::string c_unescape(const std::string &s)
 {
     std::string out;

@@ -27,6 +27,10 @@ bool isalnum(const std::string &s);
 // and 16, above any such base, for every other byte.
 int digit_value(char c);
 
+// Each byte as two upper-case hexadecimal digits, separated by spaces
+// («89 50 4E 47»); "" for "".
+std::string hex_bytes(const std::string &bytes);
+
 // s without leading and trailing spaces, tabs, carriage returns and line
 // feeds (vertical tab and form feed stay).
 std::string strip(const std::string &s);

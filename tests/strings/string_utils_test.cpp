@@ -143,6 +143,13 @@ TEST(DigitValue, EveryByte)
     }
 }
 
+TEST(HexBytes, Table)
+{
+    EXPECT_EQ(Orv::hex_bytes(""), "");
+    EXPECT_EQ(Orv::hex_bytes("\x89PNG"), "89 50 4E 47");
+    EXPECT_EQ(Orv::hex_bytes(std::string("\0\x0f\xf0\xff", 4)), "00 0F F0 FF");
+}
+
 TEST(Strip, Table)
 {
     struct Case { std::string in, out; };
