@@ -2,6 +2,8 @@
 // The character classes of the text and JSON tokenizers, independent of any
 // locale; bytes from 0x80 up belong to none.
 
+#include "strings/string_utils.h"
+
 namespace Orv::DataFile {
 
 constexpr bool is_space(int c)
@@ -20,15 +22,10 @@ constexpr bool is_digit(int c)
 }
 
 // The value of a hexadecimal digit, -1 for any other character.
-constexpr int hex_value(char32_t c)
+inline int hex_value(char32_t c)
 {
-    if (c >= '0' && c <= '9')
-        return static_cast<int>(c - '0');
-    if (c >= 'a' && c <= 'f')
-        return static_cast<int>(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F')
-        return static_cast<int>(c - 'A' + 10);
-    return -1;
+    const int d = c < 0x80 ? digit_value(static_cast<char>(c)) : 16;
+    return d < 16 ? d : -1;
 }
 
 } // namespace Orv::DataFile
