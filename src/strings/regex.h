@@ -72,8 +72,8 @@ private:
     using Cursor = std::string::const_iterator;
 
     // Each takes the pattern and a cursor into it, which it advances, and
-    // returns the code it generated.
-    // depth counts the groups open around the cursor.
+    // returns the code it generated; depth counts the groups open around
+    // the cursor.
     static std::string compile(const std::string &pattern, Cursor &cur, std::int32_t &groups,
                                bool branch, unsigned depth);
     static std::string parse_atom(const std::string &pattern, Cursor &cur, std::int32_t &groups,
