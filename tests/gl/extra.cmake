@@ -120,3 +120,23 @@ orv_gl_scenarios(orv_gl_context_tests
 # glinfo is checked from a test of the same program, run under Xvfb.
 add_dependencies(orv_gl_context_tests glinfo)
 target_compile_definitions(orv_gl_context_tests PRIVATE ORV_GLINFO="$<TARGET_FILE:glinfo>")
+
+# Blend states, primitive types, texture units and matrix stacks.
+file(GLOB state_srcs CONFIGURE_DEPENDS ${dir}/state/*.cpp)
+orv_gl_test_program(orv_gl_state_tests ${state_srcs})
+orv_gl_scenarios(orv_gl_state_tests
+    CORE
+    "BlendState.BindsOnlyChanges"
+    "BlendState.WithoutMinmax\;ORVGL_DISABLE_EXTENSIONS=GL_EXT_blend_minmax"
+    "PrimitiveTypeState.QuadsNeedTheFixedFunctionApi"
+    "TexUnitState.CoreUnits"
+    "TexUnitState.WithoutMultitexture\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_multitexture"
+    "MatrixStackState.CoreHasNoFixedFunctionMatrices"
+    COMPATIBILITY
+    "PrimitiveTypeState.QuadsOnCompatibility"
+    # GL_MAX_TEXTURE_UNITS is no valid query on a core context.
+    "TexUnitState.LegacyUnits"
+    "TexUnitState.WithoutVertexShaders\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_vertex_shader"
+    "TexUnitState.OneUnitWithoutEither\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_vertex_shader GL_ARB_multitexture"
+    "MatrixStackState.MirrorsTheTop"
+)

@@ -204,7 +204,9 @@ Graphics::GLOptions core_options();
 Graphics::GLOptions compatibility_options();
 
 // Opens the context that the scenario names (ORV_GL_TEST_CONTEXT, set by
-// orv_gl_scenarios) and expects no GL error at the end of the test.
+// orv_gl_scenarios) and tests every extension object, so that their entry
+// points are loaded (and can be watched) and their queries stay out of call
+// logs; expects no GL error at the end of the test.
 class GLTest: public ::testing::Test {
 protected:
     void SetUp() override;

@@ -7,10 +7,12 @@ namespace Orv::Testing {
 
 namespace {
 
+// Never destroyed: objects destroyed at exit (shared GL states unbinding
+// themselves) still make wrapped calls.
 std::vector<CallLog *> &open_logs()
 {
-    static std::vector<CallLog *> logs;
-    return logs;
+    static auto *logs = new std::vector<CallLog *>;
+    return *logs;
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "gl_harness.h"
 
+#include "gl/engine_extensions.h"
+#include "gl/extension.h"
+
 #include "graphics/window_private.h"
 #include "platform/x11_connection.h"
 #include "platform/x11_window.h"
@@ -64,6 +67,8 @@ void GLTest::SetUp()
         << "ORV_GL_TEST_CONTEXT is '" << name << "': declare the test as a CORE or COMPATIBILITY scenario";
     core = name == "core";
     opened = std::make_unique<GLScreen>(core ? core_options() : compatibility_options());
+    for (GL::Extension *extension: GL::get_engine_extensions())
+        extension->get_level();
 }
 
 void GLTest::TearDown()
