@@ -5,7 +5,7 @@
 # variables of the engine are unset unless it sets them.
 function(orv_gl_scenario_environment test)
     set(modifications ORVGL_FORCE_VERSION=unset: ORVGL_FORCE_GLSL_VERSION=unset:
-                      ORVGL_DISABLE_EXTENSIONS=unset:)
+                      ORVGL_DISABLE_EXTENSIONS=unset: ORV_GL_TEST_CONTEXT=unset:)
     foreach(variable ${ARGN})
         string(REGEX REPLACE "^([^=]*)=(.*)$" "\\1=set:\\2" modification "${variable}")
         list(APPEND modifications "${modification}")
@@ -13,84 +13,109 @@ function(orv_gl_scenario_environment test)
     set_property(TEST ${test} PROPERTY ENVIRONMENT_MODIFICATION ${modifications})
 endfunction()
 
+# The shared harness (gl_harness.h): the call log, whose wrappers of the
+# directly linked functions need the --wrap options that come with it, and
+# the window with its core or compatibility context.
+file(GLOB gl_harness_srcs CONFIGURE_DEPENDS ${dir}/harness/*.cpp)
+add_library(orv_gl_harness STATIC ${gl_harness_srcs})
+target_include_directories(orv_gl_harness PUBLIC ${dir})
+target_link_libraries(orv_gl_harness PUBLIC orv_gl GTest::gtest)
+target_link_options(orv_gl_harness INTERFACE
+    "LINKER:--wrap=glEnable,--wrap=glDisable,--wrap=glBlendFunc,--wrap=glPixelStorei"
+    "LINKER:--wrap=glDrawElements,--wrap=glGetIntegerv")
+find_program(XVFB_RUN xvfb-run REQUIRED)
+
+# A GL test program: the sources given, the harness and GoogleTest's main.
+function(orv_gl_test_program target)
+    add_executable(${target} ${ARGN})
+    target_link_libraries(${target} PRIVATE orv_gl_harness GTest::gtest GTest::gtest_main)
+    target_compile_definitions(${target} PRIVATE
+        ORV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ORV_TESTDATA_DIR="${ORV_TESTDATA_DIR}")
+endfunction()
+
+# The scenarios of a GL test program, one CTest entry and process each:
+#   orv_gl_scenarios(<program> [PLAIN|DISPLAY|CORE|COMPATIBILITY] "<Suite.Test>[\;VAR=value...]"...)
+# A kind applies to the scenarios after it (PLAIN at first): PLAIN runs
+# without a display, the others under Xvfb; CORE and COMPATIBILITY tell the
+# GLTest fixture which context to open, DISPLAY leaves it to the test.
+function(orv_gl_scenarios program)
+    set(kind PLAIN)
+    foreach(scenario ${ARGN})
+        if(scenario MATCHES "^(PLAIN|DISPLAY|CORE|COMPATIBILITY)$")
+            set(kind ${scenario})
+            continue()
+        endif()
+        set(environment ${scenario})
+        list(POP_FRONT environment test)
+        if(kind STREQUAL "PLAIN")
+            add_test(NAME ${test} COMMAND ${program} --gtest_filter=${test})
+            set_tests_properties(${test} PROPERTIES LABELS gl)
+        else()
+            add_test(NAME ${test}
+                     COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x720x24"
+                             $<TARGET_FILE:${program}> --gtest_filter=${test})
+            set_tests_properties(${test} PROPERTIES LABELS "gl;display")
+            # The driver has no frame pointers: only the slow unwinder
+            # reaches the library that made a leaked allocation.
+            list(APPEND environment
+                 LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_FUNCTION_LIST_DIR}/lsan.supp:fast_unwind_on_malloc=0)
+        endif()
+        if(kind STREQUAL "CORE")
+            list(APPEND environment ORV_GL_TEST_CONTEXT=core)
+        elseif(kind STREQUAL "COMPATIBILITY")
+            list(APPEND environment ORV_GL_TEST_CONTEXT=compatibility)
+        endif()
+        orv_gl_scenario_environment(${test} ${environment})
+    endforeach()
+endfunction()
+
 # A made-up driver: the engine's calls of glGetString, glGetIntegerv and
 # glXGetProcAddress go to the test's answers. No display is needed.
 file(GLOB fake_driver_srcs CONFIGURE_DEPENDS ${dir}/fake_driver/*.cpp)
-add_executable(orv_gl_fake_driver_tests ${fake_driver_srcs})
-target_link_libraries(orv_gl_fake_driver_tests PRIVATE orv_gl GTest::gtest GTest::gtest_main)
+orv_gl_test_program(orv_gl_fake_driver_tests ${fake_driver_srcs})
 target_link_options(orv_gl_fake_driver_tests PRIVATE
-    -Wl,--wrap=glGetString,--wrap=glGetIntegerv,--wrap=glXGetProcAddress)
-
-set(fake_driver_scenarios
-    "EsTexts"
-    "NoContextThenContext"
-    "RadeonOnAnOldDriver"
-    "LowerCaseRendererDisablesNothing"
-    "ForcedVersionOnACompatibilityContext\;ORVGL_FORCE_VERSION=2.1"
-    "OnlyLowerForcedVersionsCount\;ORVGL_FORCE_VERSION=4.6\;ORVGL_FORCE_GLSL_VERSION=1.30"
-    "MalformedForcedVersionFailsEveryTime\;ORVGL_FORCE_VERSION=3"
-    "DisabledNameWithoutAnObject\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_framebuffer_object"
-    "LevelOneAliases"
-    "UnloadableFunctionReadsAsMissing"
-    "EverythingDisabled"
-    "CoreProfile"
-    "CompatibilityProfile"
-    "TestsRunOnce"
+    -Wl,--wrap=glGetString,--wrap=glXGetProcAddress)
+orv_gl_scenarios(orv_gl_fake_driver_tests PLAIN
+    "FakeDriver.EsTexts"
+    "FakeDriver.NoContextThenContext"
+    "FakeDriver.RadeonOnAnOldDriver"
+    "FakeDriver.LowerCaseRendererDisablesNothing"
+    "FakeDriver.ForcedVersionOnACompatibilityContext\;ORVGL_FORCE_VERSION=2.1"
+    "FakeDriver.OnlyLowerForcedVersionsCount\;ORVGL_FORCE_VERSION=4.6\;ORVGL_FORCE_GLSL_VERSION=1.30"
+    "FakeDriver.MalformedForcedVersionFailsEveryTime\;ORVGL_FORCE_VERSION=3"
+    "FakeDriver.DisabledNameWithoutAnObject\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_framebuffer_object"
+    "FakeDriver.LevelOneAliases"
+    "FakeDriver.UnloadableFunctionReadsAsMissing"
+    "FakeDriver.EverythingDisabled"
+    "FakeDriver.CoreProfile"
+    "FakeDriver.CompatibilityProfile"
+    "FakeDriver.TestsRunOnce"
 )
-foreach(scenario ${fake_driver_scenarios})
-    set(environment ${scenario})
-    list(POP_FRONT environment test)
-    add_test(NAME FakeDriver.${test}
-             COMMAND orv_gl_fake_driver_tests --gtest_filter=FakeDriver.${test})
-    set_tests_properties(FakeDriver.${test} PROPERTIES LABELS gl)
-    orv_gl_scenario_environment(FakeDriver.${test} ${environment})
-endforeach()
 
-# Real contexts under Xvfb, one scenario per process.
+# Real contexts under Xvfb.
 file(GLOB context_srcs CONFIGURE_DEPENDS ${dir}/context/*.cpp)
-add_executable(orv_gl_context_tests ${context_srcs})
-target_link_libraries(orv_gl_context_tests PRIVATE orv_gl GTest::gtest GTest::gtest_main)
-
-add_test(NAME GlxAttributes.ListsFollowTheRequest
-         COMMAND orv_gl_context_tests --gtest_filter=GlxAttributes.*)
-set_tests_properties(GlxAttributes.ListsFollowTheRequest PROPERTIES LABELS gl)
-
-find_program(XVFB_RUN xvfb-run REQUIRED)
+orv_gl_test_program(orv_gl_context_tests ${context_srcs})
 set(mesa32 "MESA_GL_VERSION_OVERRIDE=3.2\;MESA_GLSL_VERSION_OVERRIDE=150")
-set(context_scenarios
-    "Core32"
-    "Compatibility"
-    "UnsupportedVersion"
-    "ForcedVersion\;ORVGL_FORCE_VERSION=2.1"
-    "ForcedVersionOnCore\;ORVGL_FORCE_VERSION=2.1"
-    "HigherForcedVersionIgnored\;ORVGL_FORCE_VERSION=9.9\;ORVGL_FORCE_GLSL_VERSION=1.30"
-    "DisabledExtensions\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_vertex_shader\tGL_EXT_gpu_shader4"
-    "Mesa32\;${mesa32}"
-    "Mesa32Hidden\;${mesa32}\;MESA_EXTENSION_OVERRIDE=-GL_ARB_gpu_shader5 -GL_EXT_texture_filter_anisotropic -GL_ARB_instanced_arrays"
-    "SwapIntervalWithoutSwapControl"
+orv_gl_scenarios(orv_gl_context_tests
+    PLAIN
+    "GlxAttributes.ListsFollowTheRequest"
+    CORE
+    "GLContext.Core32"
+    "GLContext.ForcedVersionOnCore\;ORVGL_FORCE_VERSION=2.1"
+    "GLContext.HigherForcedVersionIgnored\;ORVGL_FORCE_VERSION=9.9\;ORVGL_FORCE_GLSL_VERSION=1.30"
+    "GLContext.DisabledExtensions\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_vertex_shader\tGL_EXT_gpu_shader4"
+    "GLContext.Mesa32\;${mesa32}"
+    "GLContext.Mesa32Hidden\;${mesa32}\;MESA_EXTENSION_OVERRIDE=-GL_ARB_gpu_shader5 -GL_EXT_texture_filter_anisotropic -GL_ARB_instanced_arrays"
+    "GLContext.SwapIntervalWithoutSwapControl"
+    COMPATIBILITY
+    "GLContext.ForcedVersion\;ORVGL_FORCE_VERSION=2.1"
+    DISPLAY
+    "GLContextRequest.Compatibility"
+    "GLContextRequest.UnsupportedVersion"
+    "Glinfo.ShowsWhatTheEngineFinds"
+    "Glinfo.FollowsTheEnvironment\;ORVGL_FORCE_VERSION=2.1\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_vertex_shader"
+    "Glinfo.RefusesOtherArguments"
 )
-set(glinfo_scenarios
-    "ShowsWhatTheEngineFinds"
-    "FollowsTheEnvironment\;ORVGL_FORCE_VERSION=2.1\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_vertex_shader"
-    "RefusesOtherArguments"
-)
-foreach(scenario ${context_scenarios} ${glinfo_scenarios})
-    set(environment ${scenario})
-    list(POP_FRONT environment test)
-    if(scenario IN_LIST glinfo_scenarios)
-        set(test Glinfo.${test})
-    else()
-        set(test GLContext.${test})
-    endif()
-    add_test(NAME ${test}
-             COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x720x24"
-                     $<TARGET_FILE:orv_gl_context_tests> --gtest_filter=${test})
-    set_tests_properties(${test} PROPERTIES LABELS gl)
-    orv_gl_scenario_environment(${test} ${environment}
-        # The driver has no frame pointers: only the slow unwinder reaches
-        # the library that made a leaked allocation.
-        LSAN_OPTIONS=suppressions=${dir}/lsan.supp:fast_unwind_on_malloc=0)
-endforeach()
 
 # glinfo is checked from a test of the same program, run under Xvfb.
 add_dependencies(orv_gl_context_tests glinfo)

@@ -1,5 +1,7 @@
 #include "fake_driver.h"
 
+#include "gl_harness.h"
+
 #include <GL/glext.h>
 
 #include <algorithm>
@@ -39,6 +41,19 @@ const GLubyte *get_stringi(GLenum name, GLuint index)
     return text(list[index].c_str());
 }
 
+void get_integer(GLenum name, GLint *value)
+{
+    const Driver &d = driver();
+    if (name == GL_NUM_EXTENSIONS)
+        *value = static_cast<GLint>(d.indexed_extensions.size());
+    else if (name == GL_CONTEXT_PROFILE_MASK)
+        *value = d.profile_mask;
+}
+
+// glGetIntegerv is wrapped by the call log of the harness, which passes it on
+// to this answer.
+const bool answers_integers = (Orv::Testing::linked_gl().glGetIntegerv = get_integer, true);
+
 } // namespace
 
 } // namespace FakeGL
@@ -55,15 +70,6 @@ const GLubyte *__wrap_glGetString(GLenum name)
     case GL_EXTENSIONS: return FakeGL::text(d.extensions);
     default: return nullptr;
     }
-}
-
-void __wrap_glGetIntegerv(GLenum name, GLint *value)
-{
-    const FakeGL::Driver &d = FakeGL::driver();
-    if (name == GL_NUM_EXTENSIONS)
-        *value = static_cast<GLint>(d.indexed_extensions.size());
-    else if (name == GL_CONTEXT_PROFILE_MASK)
-        *value = d.profile_mask;
 }
 
 Orv::GL::ProcAddress __wrap_glXGetProcAddress(const GLubyte *name_text)

@@ -1,7 +1,8 @@
 #pragma once
 // A driver made up by each test, standing in for the OpenGL library: the
-// program is linked with --wrap for glGetString, glGetIntegerv and
-// glXGetProcAddress, so the engine's support queries read these answers.
+// program is linked with --wrap for glGetString and glXGetProcAddress, and
+// the call log's wrapper of glGetIntegerv passes on to it, so the engine's
+// support queries read these answers.
 // The queries keep what they read for the life of the process, so each test
 // is its own process (one CTest entry each).
 

@@ -1,0 +1,161 @@
+#include "gl_harness.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace Orv::Testing {
+
+namespace {
+
+std::vector<CallLog *> &open_logs()
+{
+    static std::vector<CallLog *> logs;
+    return logs;
+}
+
+} // namespace
+
+bool Value::operator==(const Value &other) const
+{
+    if (kind == FLOAT || other.kind == FLOAT) {
+        const double a = kind == FLOAT ? real : static_cast<double>(integer);
+        const double b = other.kind == FLOAT ? other.real : static_cast<double>(other.integer);
+        return a == b;
+    }
+    return integer == other.integer;
+}
+
+std::string Value::text() const
+{
+    char buffer[32];
+    switch (kind) {
+    case SIGNED:
+        std::snprintf(buffer, sizeof buffer, "%lld", integer);
+        break;
+    case UNSIGNED:
+        std::snprintf(buffer, sizeof buffer, "%#llx", static_cast<unsigned long long>(integer));
+        break;
+    case FLOAT:
+        std::snprintf(buffer, sizeof buffer, "%g", real);
+        break;
+    case POINTER:
+        if (static_cast<unsigned long long>(integer) >= 0x10000)
+            return "ptr";
+        std::snprintf(buffer, sizeof buffer, "%#llx", static_cast<unsigned long long>(integer));
+        break;
+    }
+    return buffer;
+}
+
+std::string Call::text() const
+{
+    std::string result = name + "(";
+    for (std::size_t i = 0; i < args.size(); ++i)
+        result += (i ? ", " : "") + args[i].text();
+    return result + ")";
+}
+
+CallLog::CallLog()
+{
+    open_logs().push_back(this);
+}
+
+CallLog::~CallLog()
+{
+    std::vector<CallLog *> &logs = open_logs();
+    logs.erase(std::find(logs.begin(), logs.end(), this));
+    for (auto i = restores.rbegin(); i != restores.rend(); ++i)
+        (*i)();
+}
+
+std::string CallLog::text() const
+{
+    std::string result;
+    for (const Call &call: log)
+        result += (result.empty() ? "" : " ") + call.text();
+    return result;
+}
+
+int CallLog::count_matching(std::string_view name, const std::vector<Value> &leading) const
+{
+    return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const Call &call) {
+        return call.name == name && call.args.size() >= leading.size() &&
+               std::equal(leading.begin(), leading.end(), call.args.begin());
+    }));
+}
+
+void CallLog::record(const char *name, std::vector<Value> args)
+{
+    for (CallLog *log: open_logs())
+        log->log.push_back(Call{name, args});
+}
+
+} // namespace Orv::Testing
+
+// The directly linked functions; the program is linked with --wrap for each.
+extern "C" {
+
+void __real_glEnable(GLenum);
+void __real_glDisable(GLenum);
+void __real_glBlendFunc(GLenum, GLenum);
+void __real_glPixelStorei(GLenum, GLint);
+void __real_glDrawElements(GLenum, GLsizei, GLenum, const void *);
+void __real_glGetIntegerv(GLenum, GLint *);
+
+} // extern "C"
+
+namespace Orv::Testing {
+
+LinkedGL &linked_gl()
+{
+    static LinkedGL linked{__real_glEnable,     __real_glDisable,       __real_glBlendFunc,
+                           __real_glPixelStorei, __real_glDrawElements, __real_glGetIntegerv};
+    return linked;
+}
+
+} // namespace Orv::Testing
+
+extern "C" {
+
+using Orv::Testing::CallLog;
+using Orv::Testing::Value;
+using Orv::Testing::linked_gl;
+
+void __wrap_glEnable(GLenum capability)
+{
+    CallLog::record("glEnable", {Value::of(capability)});
+    linked_gl().glEnable(capability);
+}
+
+void __wrap_glDisable(GLenum capability)
+{
+    CallLog::record("glDisable", {Value::of(capability)});
+    linked_gl().glDisable(capability);
+}
+
+void __wrap_glBlendFunc(GLenum source, GLenum destination)
+{
+    CallLog::record("glBlendFunc", {Value::of(source), Value::of(destination)});
+    linked_gl().glBlendFunc(source, destination);
+}
+
+void __wrap_glPixelStorei(GLenum parameter, GLint value)
+{
+    CallLog::record("glPixelStorei", {Value::of(parameter), Value::of(value)});
+    linked_gl().glPixelStorei(parameter, value);
+}
+
+void __wrap_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void *indices)
+{
+    CallLog::record("glDrawElements",
+                    {Value::of(mode), Value::of(count), Value::of(type), Value::of(indices)});
+    linked_gl().glDrawElements(mode, count, type, indices);
+}
+
+void __wrap_glGetIntegerv(GLenum parameter, GLint *value)
+{
+    CallLog::record("glGetIntegerv", {Value::of(parameter), Value::of(value)});
+    linked_gl().glGetIntegerv(parameter, value);
+}
+
+} // extern "C"
