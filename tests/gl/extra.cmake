@@ -120,3 +120,20 @@ orv_gl_scenarios(orv_gl_context_tests
 # glinfo is checked from a test of the same program, run under Xvfb.
 add_dependencies(orv_gl_context_tests glinfo)
 target_compile_definitions(orv_gl_context_tests PRIVATE ORV_GLINFO="$<TARGET_FILE:glinfo>")
+
+# Pixel formats that follow the context's extensions, and the pixel store.
+file(GLOB pixels_srcs CONFIGURE_DEPENDS ${dir}/pixels/*.cpp)
+orv_gl_test_program(orv_gl_pixels_tests ${pixels_srcs})
+orv_gl_scenarios(orv_gl_pixels_tests
+    CORE
+    "PixelFormatSupport.EveryFormatOnCore"
+    "PixelFormatSupport.WithoutTextureFloat\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_texture_float"
+    "PixelFormatSupport.WithoutTextureRgOrFloat\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_texture_rg GL_ARB_texture_float"
+    "PixelFormatSupport.WithoutDepthBufferFloat\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_depth_buffer_float"
+    "PixelStoreState.BindSendsOnlyWhatChanged"
+    "PixelStoreState.DestroyingTheCurrentStoreBindsTheDefault"
+    "PixelStoreState.FromImage"
+    "PixelStoreState.PaddedRowsUploadIntact"
+    "PixelStoreState.WithoutTexture3D\;ORVGL_DISABLE_EXTENSIONS=GL_EXT_texture3D"
+    "PixelStoreState.WithoutUnpackSubimage\;ORVGL_DISABLE_EXTENSIONS=GL_EXT_unpack_subimage"
+)
