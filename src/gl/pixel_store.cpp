@@ -7,6 +7,8 @@
 #include "gl/require.h"
 #include "images/image.h"
 
+#include <cstdint>
+
 namespace Orv::GL {
 
 namespace {
