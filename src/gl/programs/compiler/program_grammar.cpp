@@ -381,6 +381,8 @@ const ProgramParser::Operator *find_operator(const std::string &token, bool have
 // depth limit as well as a nesting that recurses.
 NodePtr<Expression> ProgramParser::parse_expression(unsigned limit)
 {
+    // Whatever comes is at least one level; checked before any recursion.
+    check_depth(1);
     NodePtr<Expression> result;
     unsigned height = 0;
     // The reference that a "(" may call.
