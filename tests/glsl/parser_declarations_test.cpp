@@ -146,10 +146,7 @@ TEST(ParserDeclarations, Functions)
 
 TEST(ParserDeclarations, Errors)
 {
-    const struct {
-        const char *text;
-        const char *error;
-    } cases[] = {
+    const std::vector<ErrorCase> cases = {
         {"layout(std140) uniform Block { float a; };", "x.glsl:1: Syntax error at 'Block': expected a type"},
         {"layout() in;", "x.glsl:1: Syntax error at ')': expected a layout qualifier name"},
         {"Light l; struct Light { float a; };", "x.glsl:1: Syntax error at 'Light': expected a global declaration"},
@@ -162,8 +159,7 @@ TEST(ParserDeclarations, Errors)
         {"void f()", "x.glsl:1: Syntax error at '': expected '{' or ';'"},
         {"float a", "x.glsl:1: Syntax error at '': expected ';'"},
     };
-    for (const auto &c: cases)
-        EXPECT_EQ(parse_error(c.text), c.error) << c.text;
+    expect_errors(cases);
 }
 
 } // namespace

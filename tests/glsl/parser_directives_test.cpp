@@ -75,10 +75,7 @@ TEST(ParserDirectives, StageMarkersBecomeStagePragmas)
 
     // Any run of six slashes is a marker; the rest of its line is the name,
     // itself rewritten where it holds another run.
-    const struct {
-        const char *text;
-        const char *error;
-    } cases[] = {
+    const std::vector<ErrorCase> cases = {
         {"///////\n", "x.glsl:1: Syntax error at '/': expected an identifier"},
         {"////////////\n", "x.glsl:1: Syntax error at '#': expected an identifier"},
         {"float a;\n/////////////// heading\n", "x.glsl:2: Syntax error at '#': expected an identifier"},
@@ -86,8 +83,7 @@ TEST(ParserDirectives, StageMarkersBecomeStagePragmas)
         {"//////vertex x\n", "x.glsl:1: Syntax error at 'x': expected ')'"},
         {"//////\n", "x.glsl:1: Syntax error at ')': expected an identifier"},
     };
-    for (const auto &c: cases)
-        EXPECT_EQ(parse_error(c.text), c.error) << c.text;
+    expect_errors(cases);
 }
 
 TEST(ParserDirectives, StageMarkerRewriteIsLinear)

@@ -6,14 +6,11 @@
 
 namespace {
 
-using GlslTest::parse_error;
+using namespace GlslTest;
 
 TEST(ParserErrors, GoldenTexts)
 {
-    const struct {
-        std::string text;
-        const char *error;
-    } cases[] = {
+    const std::vector<ErrorCase> cases = {
         // Token access.
         {"float a, b;", "x.glsl:1: Syntax error at ',': expected ';'"},
         {"const foo a;", "x.glsl:1: Syntax error at 'foo': expected a type"},
@@ -45,8 +42,7 @@ TEST(ParserErrors, GoldenTexts)
         // The limit that keeps the tree within the stack of later passes.
         {"float a = " + std::string(2000, '('), "x.glsl:1: Nesting deeper than 1000"},
     };
-    for (const auto &c: cases)
-        EXPECT_EQ(parse_error(c.text), c.error) << c.text;
+    expect_errors(cases);
 }
 
 TEST(ParserErrors, LineIsTheCurrentLineAfterLookAhead)

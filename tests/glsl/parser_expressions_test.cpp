@@ -79,10 +79,7 @@ TEST(ParserExpressions, ConstructorFlagOnlyForTypes)
 
 TEST(ParserExpressions, Errors)
 {
-    const struct {
-        const char *body;
-        const char *error;
-    } cases[] = {
+    const std::vector<ErrorCase> cases = {
         {"obj.f(x);", "x.glsl:1: Syntax error before '(': function name must be an identifier"},
         {"(f)(x);", "x.glsl:1: Syntax error before '(': function name must be an identifier"},
         {"a[0](x);", "x.glsl:1: Syntax error before '(': function name must be an identifier"},
@@ -97,8 +94,7 @@ TEST(ParserExpressions, Errors)
         {"a.1;", "x.glsl:1: Syntax error at '1': expected an identifier"},
         {"x[1;", "x.glsl:1: Syntax error at ';': expected ']'"},
     };
-    for (const auto &c: cases)
-        EXPECT_EQ(parse_error(std::string("void main() { ") + c.body + " }"), c.error) << c.body;
+    expect_errors(cases, "void main() { ", " }");
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "gl/programs/compiler/node_visitor.h"
 
+#include <gtest/gtest.h>
+
 namespace GlslTest {
 
 namespace {
@@ -41,6 +43,12 @@ public:
 };
 
 } // namespace
+
+void expect_errors(const std::vector<ErrorCase> &cases, const std::string &before, const std::string &after)
+{
+    for (const ErrorCase &c: cases)
+        EXPECT_EQ(parse_error(before + c.text + after), c.error) << c.text;
+}
 
 std::string show(const Expression &expression)
 {

@@ -61,6 +61,16 @@ inline std::string parse_error(const std::string &text)
     });
 }
 
+struct ErrorCase {
+    std::string text;
+    std::string error;
+};
+
+// Checks the error text of parsing each case's text between before and
+// after.
+void expect_errors(const std::vector<ErrorCase> &cases, const std::string &before = "",
+                   const std::string &after = "");
+
 // Reads the tokens of a text without the grammar.
 class TokenProbe: public Orv::GL::ProgramParser {
 public:

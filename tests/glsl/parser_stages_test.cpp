@@ -54,10 +54,7 @@ TEST(ParserStages, StagesMayBeLeftOutAndEndEmpty)
 
 TEST(ParserStages, StageErrors)
 {
-    const struct {
-        const char *text;
-        const char *error;
-    } cases[] = {
+    const std::vector<ErrorCase> cases = {
         {"#pragma ORV stage(fragment)\n#pragma ORV stage(vertex)\n", "x.glsl:2: Stage 'vertex' not allowed here"},
         {"#pragma ORV stage(vertex)\n#pragma ORV stage(vertex)\n", "x.glsl:2: Stage 'vertex' not allowed here"},
         {"void main()\n{\n#pragma ORV stage(vertex)\n}\n", "x.glsl:3: Changing stage not allowed here"},
@@ -66,8 +63,7 @@ TEST(ParserStages, StageErrors)
         {"#pragma ORV stage(compute)\n", "x.glsl:1: Syntax error at 'compute': expected stage identifier"},
         {"#pragma ORV stage vertex\n", "x.glsl:1: Syntax error at 'vertex': expected '('"},
     };
-    for (const auto &c: cases)
-        EXPECT_EQ(parse_error(c.text), c.error) << c.text;
+    expect_errors(cases);
 }
 
 TEST(ParserStages, PassthroughTakesASubscriptOnlyInTheGeometryStage)

@@ -110,10 +110,7 @@ TEST(ParserStatements, ReturnsJumpsAndLocalDeclarations)
 
 TEST(ParserStatements, Errors)
 {
-    const struct {
-        const char *body;
-        const char *error;
-    } cases[] = {
+    const std::vector<ErrorCase> cases = {
         {"for (;;) ;", "x.glsl:1: Syntax error at ';': expected an expression"},
         {"for (const int i = 0;;) {}", "x.glsl:1: Syntax error at 'int': expected an operator"},
         {"if a {}", "x.glsl:1: Syntax error at 'a': expected '('"},
@@ -122,8 +119,7 @@ TEST(ParserStatements, Errors)
         {"break", "x.glsl:1: Syntax error at '}': expected ';'"},
         {"switch (a) { }", "x.glsl:1: Syntax error at '{': expected an operator"},
     };
-    for (const auto &c: cases)
-        EXPECT_EQ(parse_error(std::string("void main() { ") + c.body + " }"), c.error) << c.body;
+    expect_errors(cases, "void main() { ", " }");
 }
 
 } // namespace

@@ -277,10 +277,7 @@ NodePtr<Conditional> ProgramParser::parse_conditional()
     expect("if");
     NodePtr<Conditional> conditional = make_statement<Conditional>();
     Nesting nest(*this);
-    expect("(");
-    conditional->condition = parse_expression();
-    expect(")");
-    parse_block(conditional->body, false);
+    parse_condition_and_body(conditional->condition, conditional->body);
     if (peek_token() == "else") {
         parse_token();
         parse_block(conditional->else_body, false);
@@ -325,11 +322,16 @@ NodePtr<Iteration> ProgramParser::parse_while()
     expect("while");
     NodePtr<Iteration> iteration = make_statement<Iteration>();
     Nesting nest(*this);
-    expect("(");
-    iteration->condition = parse_expression();
-    expect(")");
-    parse_block(iteration->body, false);
+    parse_condition_and_body(iteration->condition, iteration->body);
     return iteration;
+}
+
+void ProgramParser::parse_condition_and_body(NodePtr<Expression> &condition, Block &body)
+{
+    expect("(");
+    condition = parse_expression();
+    expect(")");
+    parse_block(body, false);
 }
 
 NodePtr<Passthrough> ProgramParser::parse_passthrough()

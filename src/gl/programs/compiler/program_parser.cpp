@@ -4,6 +4,7 @@
 #include "strings/format.h"
 #include "strings/regex.h"
 
+#include <cstring>
 #include <stdexcept>
 
 namespace Orv::GL {
@@ -189,10 +190,15 @@ bool ProgramParser::is_qualifier(const std::string &token)
            is_interpolation_qualifier(token) || is_precision_qualifier(token);
 }
 
-// Compiled on first use (thread-safe static initialisation) and only read
-// afterwards.
+// The patterns are compiled on first use (thread-safe static
+// initialisation) and only read afterwards. A match costs allocations, so
+// texts that cannot match are turned away first: every builtin type begins
+// with one of "bfimsv" and is at most 20 bytes long ("sampler2DArrayShadow"),
+// every identifier with a letter or '_'.
 bool ProgramParser::is_builtin_type(const std::string &token)
 {
+    if (token.empty() || token.size() > 20 || !std::strchr("bfimsv", token[0]))
+        return false;
     static const Regex pattern("^(void|float|int|bool|[ib]?vec[234]|mat[234](x[234])?|"
                                "sampler((1D|2D|Cube)(Array)?(Shadow)?|3D))$");
     return static_cast<bool>(pattern.match(token));
@@ -200,6 +206,9 @@ bool ProgramParser::is_builtin_type(const std::string &token)
 
 bool ProgramParser::is_identifier(const std::string &token)
 {
+    const char first = token.empty() ? '\0' : token[0];
+    if (!((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z') || first == '_'))
+        return false;
     static const Regex pattern("^[a-zA-Z_][a-zA-Z0-9_]*$");
     return static_cast<bool>(pattern.match(token));
 }

@@ -142,6 +142,10 @@ private:
     void parse_stage_pragma();
     void parse_version();
 
+    // "(" condition ")" and a body without required braces: "if", "while".
+    void parse_condition_and_body(ProgramSyntax::NodePtr<ProgramSyntax::Expression> &condition,
+                                  ProgramSyntax::Block &body);
+
     template<class T>
     ProgramSyntax::NodePtr<T> make_statement() const;
     // Checks that a subtree height more levels below the current depth
