@@ -172,6 +172,76 @@ Regex::Program::Program(const std::string &code, std::int32_t n_groups)
         ops[pc].inside = set_index(takes[pc]);
         ops[pc].ends_inside = ends[pc];
     }
+
+    for (std::size_t pc = 0;; pc = ops[pc].next) {
+        const Op &op = ops[pc];
+        if (op.kind == TEST)
+            lead.push_back(op.target);
+        else if (op.kind != OPEN_GROUP && !(op.kind == CLOSE_GROUP && op.group != 0))
+            break;
+    }
+    if (!lead.empty()) {
+        const ByteSet &first = sets[lead[0]];
+        const int count = std::popcount(first.bits[0]) + std::popcount(first.bits[1])
+            + std::popcount(first.bits[2]) + std::popcount(first.bits[3]);
+        if (count == 1)
+            for (unsigned v = 0; v < 256; ++v)
+                if (first.has(v))
+                    lead_byte = static_cast<int>(v);
+    }
+
+    // Where a new start inside the subject goes at its first byte: the
+    // tests it reaches, unless it can also match, fail or go on otherwise.
+    std::vector<char> reached(size + 1, 0);
+    std::vector<std::size_t> stack{0}, tests;
+    bool plain = true;
+    while (!stack.empty() && plain) {
+        const std::size_t pc = stack.back();
+        stack.pop_back();
+        if (reached[pc])
+            continue;
+        reached[pc] = 1;
+        const Op &op = ops[pc];
+        switch (op.kind) {
+        case CODE_END:
+        case AT_BEGIN:
+        case AT_END:
+            break;
+        case FORK:
+            stack.push_back(op.next);
+            [[fallthrough]];
+        case GOTO:
+            stack.push_back(op.target);
+            break;
+        case CLOSE_GROUP:
+            plain = op.group != 0;
+            [[fallthrough]];
+        case OPEN_GROUP:
+            stack.push_back(op.next);
+            break;
+        case TEST:
+            tests.push_back(pc);
+            break;
+        case SET_NEGATE:
+        case INVALID:
+            plain = false;
+            break;
+        }
+    }
+    const std::uint32_t none = set_index(ByteSet());
+    for (std::size_t pc = 0; pc <= size; ++pc) {
+        Op &op = ops[pc];
+        if (!op.loop)
+            continue;
+        op.joins = none;
+        if (!plain)
+            continue;
+        ByteSet elsewhere;
+        for (const std::size_t t: tests)
+            if (ops[t].next != pc)
+                elsewhere.add(sets[ops[t].target]);
+        op.joins = set_index(elsewhere.complement());
+    }
 }
 
 } // namespace Orv

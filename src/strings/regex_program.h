@@ -8,7 +8,8 @@
 // operation that throws when a thread reaches it. Byte tests are sets of
 // byte values, a NEGATE in front folded in.
 //
-// Per position it also knows what a thread starting there can still do at
+// It knows the tests every start makes first, so that starts are looked
+// for quickly. Per position it also knows what a thread starting there can still do at
 // a byte inside the subject, where neither «^» nor «$» holds: the bytes that
 // some test it reaches without consuming accepts, and whether it reaches the
 // end of the pattern without consuming. The matcher drops threads that can
@@ -76,6 +77,9 @@ struct Regex::Program {
         std::uint32_t next = 0;   // the position after it
         std::uint32_t target = 0; // of a jump; the set of a test
         std::uint32_t inside = 0; // the set of bytes a thread starting here can take
+        // Of a loop: the bytes at which a new start inside the subject only
+        // arrives here after its test, or dies.
+        std::uint32_t joins = 0;
     };
 
     Program(const std::string &code, std::int32_t n_groups);
@@ -87,6 +91,12 @@ struct Regex::Program {
 
     std::vector<Op> ops; // per code position, the end included
     std::vector<ByteSet> sets;
+
+    // The sets of the tests a start makes, one per step, before the code
+    // can branch, match or fail otherwise; the only byte of the first one,
+    // or -1.
+    std::vector<std::uint32_t> lead;
+    int lead_byte = -1;
 
 private:
     // The set a byte test at pc accepts and its size; false when there is
