@@ -168,7 +168,7 @@ public:
     {
         best.grow(stride);
         work.grow(stride);
-        std::fill_n(seen.grow(positions), positions, 0);
+        std::fill_n(seen.grow(program.meetings + 1), program.meetings + 1, 0);
     }
 
     // Runs every start in one pass; true when one matched, the best match
@@ -318,17 +318,14 @@ private:
         const Op &fork = ops[t.pc];
         if (!fork.loop || t.negate)
             return;
-        const Program::ByteSet &takes = sets[ops[fork.target].target];
-        const Program::ByteSet &after = sets[ops[fork.next].inside];
-        if (!starting()) {
-            while (p < size && takes.has(text[p]) && !after.has(text[p]))
-                ++p;
-            return;
+        std::uint32_t skipped = fork.passes_by;
+        if (starting()) {
+            if (records(t.records)[1] != UNMATCHED)
+                return;
+            skipped = fork.passes_by_starting;
         }
-        if (records(t.records)[1] != UNMATCHED)
-            return;
-        const Program::ByteSet &joins = sets[fork.joins];
-        while (p < size && takes.has(text[p]) && !after.has(text[p]) && joins.has(text[p]))
+        const Program::ByteSet &bytes = sets[skipped];
+        while (p < size && bytes.has(text[p]))
             ++p;
     }
 
@@ -584,12 +581,12 @@ private:
         bool negate = t.negate;
         for (bool first = true;; first = false) {
             const Op &op = ops[pc];
-            if (op.join) {
-                if (seen[pc] == step && !first) {
+            if (op.meet) {
+                if (seen[op.meet] == step && !first) {
                     add(*current, pc, v.hand_over(), negate, v.start);
                     return;
                 }
-                seen[pc] = step;
+                seen[op.meet] = step;
             }
             switch (op.kind) {
             case Program::CODE_END:
@@ -690,7 +687,7 @@ private:
     std::size_t found_start = NO_START; // once found
     std::size_t fault_start = NO_START; // the first start that reached invalid code
 
-    // Per code position where paths meet, the last step a thread passed.
+    // Per place where paths meet, the last step a thread passed.
     Scratch<std::uint64_t, 64> seen;
     std::uint64_t step = 0;
 

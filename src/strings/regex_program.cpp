@@ -114,8 +114,8 @@ Regex::Program::Program(const std::string &code, std::int32_t n_groups)
     // Where paths meet, following the instructions from the start (what a
     // jump into the middle of one reaches is decoded but not marked).
     for (std::size_t pc = 0; pc < size && ops[pc].next > pc; pc = ops[pc].next)
-        if (ops[pc].kind == GOTO || ops[pc].kind == FORK)
-            ops[ops[pc].target].join = true;
+        if ((ops[pc].kind == GOTO || ops[pc].kind == FORK) && ops[ops[pc].target].meet == 0)
+            ops[ops[pc].target].meet = ++meetings;
 
     for (Op &op: ops)
         op.loop = op.kind == FORK && ops[op.target].kind == TEST
@@ -228,19 +228,23 @@ Regex::Program::Program(const std::string &code, std::int32_t n_groups)
             break;
         }
     }
-    const std::uint32_t none = set_index(ByteSet());
     for (std::size_t pc = 0; pc <= size; ++pc) {
         Op &op = ops[pc];
         if (!op.loop)
             continue;
-        op.joins = none;
-        if (!plain)
-            continue;
-        ByteSet elsewhere;
-        for (const std::size_t t: tests)
-            if (ops[t].next != pc)
-                elsewhere.add(sets[ops[t].target]);
-        op.joins = set_index(elsewhere.complement());
+        ByteSet passes_by = sets[ops[op.target].target];
+        passes_by.keep(sets[ops[op.next].inside].complement());
+        ByteSet joining;
+        if (plain) {
+            ByteSet elsewhere;
+            for (const std::size_t t: tests)
+                if (ops[t].next != pc)
+                    elsewhere.add(sets[ops[t].target]);
+            joining = elsewhere.complement();
+            joining.keep(passes_by);
+        }
+        op.passes_by = set_index(passes_by);
+        op.passes_by_starting = set_index(joining);
     }
 }
 
