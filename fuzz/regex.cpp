@@ -34,11 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The listing formats a line per instruction: short code suffices.
     if (regex->code.size() <= 4096)
         regex->disassemble();
-    // Matching runs once from each start, each run with up to one thread
-    // per code position: its cost grows with the code times the square of
-    // the subject, which bounds of a few bytes make large («(x|yz){3000}»
-    // is 54 KB of code). Beyond this budget only the compiler is tried.
-    if (static_cast<double>(regex->code.size()) * subject.size() * subject.size() > max_work)
+    // Matching is one pass over the subject with about one thread per code
+    // position: its cost grows with the code times the subject, which
+    // bounds of a few bytes make large («(x|yz){3000}» is 54 KB of code).
+    // Beyond this budget only the compiler is tried.
+    if (static_cast<double>(regex->code.size()) * subject.size() > max_work)
         return 0;
     const Orv::RegMatch match = regex->match(subject);
     if (!match)

@@ -15,7 +15,9 @@
 // equally long ones the groups are ranked in number order, each by taking
 // part, then the earlier start, then the later end. A group inside a
 // repetition reports its first completed pass. An empty subject never
-// matches, and no match is tried from the end of the subject.
+// matches, and no match is tried from the end of the subject. All start
+// offsets are run in one pass over the subject, so for a given pattern the
+// cost grows linearly with the subject.
 //
 // A Regex is a plain value; construction is its only work (keep one for a
 // constant pattern): it compiles the pattern into code and decodes that

@@ -20,6 +20,7 @@ namespace {
 constexpr std::uint64_t UNMATCHED = ~std::uint64_t(0);
 constexpr std::uint32_t NONE = ~std::uint32_t(0);
 constexpr unsigned END_OF_SUBJECT = 256; // the input at the end: no byte test accepts it
+constexpr std::size_t NO_START = ~std::size_t(0);
 
 [[noreturn]] void invalid_code()
 {
@@ -134,10 +135,16 @@ private:
 
 } // namespace
 
-// Runs the decoded code from one start offset at a time, with all paths at
-// once: a thread is a code position and its group positions, and every
-// thread takes one subject byte per step.
+// Runs the decoded code over the subject once, with all paths and all start
+// offsets at once: a thread is a code position, its start and its group
+// positions, and every thread takes one subject byte per step. A new start
+// joins at each step until a match is found; threads from a later start
+// than the match's are dropped. The result is that of running each start
+// on its own and keeping the first that matches.
 //
+// Two threads at one position from different starts have the same future,
+// and the earlier start wins whenever the later one could: the later thread
+// is dropped, so the cost is linear in the subject for a given pattern.
 // Threads share their records until one of them writes (counted
 // references), so a fork copies nothing. Two threads at one position with
 // the same negation have the same future; a list keeps only one of them when
@@ -149,6 +156,8 @@ class Regex::Matcher {
 public:
     Matcher(const Program &program, const std::string &subject)
         : ops(program.ops.data()),
+          lead(program.lead),
+          lead_byte(program.lead_byte),
           positions(program.ops.size()),
           sets(program.sets.data()),
           text(reinterpret_cast<const unsigned char *>(subject.data())),
@@ -159,44 +168,42 @@ public:
     {
         best.grow(stride);
         work.grow(stride);
-        std::fill_n(seen.grow(positions), positions, 0);
+        std::fill_n(seen.grow(program.meetings + 1), program.meetings + 1, 0);
     }
 
-    // Whether a match may start at an offset inside the subject.
-    bool may_start_at(std::size_t start) const { return can_go_on(0, text[start]); }
-
-    // Runs the threads from one start offset until none is left or the end
-    // of the subject; true when any reached the end of the pattern, the
-    // best of them being kept.
-    bool run(std::size_t start)
+    // Runs every start in one pass; true when one matched, the best match
+    // of the first such start being kept. Throws std::logic_error for an
+    // instruction the compiler cannot produce, when a thread of a start
+    // not after the first that matched reaches one.
+    bool search()
     {
-        found = false;
-        words.clear();
-        refs.clear();
-        unused.clear();
-        current->clear();
-        next->clear();
-        const std::uint32_t fresh = new_records();
-        std::uint64_t *r = records(fresh);
-        std::fill_n(r, stride, 0);
-        for (std::size_t g = 0; g < groups; ++g)
-            r[2 * g + 1] = UNMATCHED;
-        add(*current, 0, fresh, false);
-        for (p = start;; ++p) {
-            if (p > 0 && current->threads.size() == 1)
+        for (p = 0;; ++p) {
+            if (current->threads.empty()) {
+                if (!starting())
+                    break;
+                p = next_start(p);
+                if (p == size)
+                    break;
+            } else if (p > 0 && current->threads.size() == 1) {
                 skip_loop();
+            }
             ++step;
             inside = p > 0 && p < size;
             input = p < size ? text[p] : END_OF_SUBJECT;
+            if (starting() && p < size && may_start_at(p))
+                add(*current, 0, fresh_records(), false, p);
             for (visiting = 0; visiting < current->threads.size(); ++visiting)
                 visit(current->threads[visiting]);
             std::swap(current, next);
             for (std::size_t i = 0; i < next->threads.size(); ++i)
                 release(next->threads[i].records);
             next->clear();
-            if (p == size || current->threads.empty())
-                return found;
+            if (p == size)
+                break;
         }
+        if (fault_start != NO_START && fault_start <= found_start)
+            invalid_code();
+        return found;
     }
 
     // The winner's records; call after a run that found a match.
@@ -221,6 +228,7 @@ private:
         std::uint32_t records;
         std::uint32_t link; // the previous thread of the list at pc, once indexed
         bool negate;        // only code not from the compiler sets it
+        std::size_t start;
     };
 
     // Per code position: the last thread of the list there, valid while
@@ -249,21 +257,75 @@ private:
         }
     };
 
+    // Whether new starts still join: none after a match or a fault.
+    bool starting() const { return !found && fault_start == NO_START; }
+
+    // Whether a start at an offset before the end can take part: it passes
+    // the tests the code makes before it can branch, and inside the subject
+    // it can go on at its byte.
+    bool may_start_at(std::size_t start) const
+    {
+        if (size - start < lead.size())
+            return false;
+        for (std::size_t i = 0; i < lead.size(); ++i)
+            if (!sets[lead[i]].has(text[start + i]))
+                return false;
+        return start == 0 || can_go_on(0, text[start]);
+    }
+
+    // The first offset from from on where a start may take part, or the
+    // size.
+    std::size_t next_start(std::size_t from) const
+    {
+        if (from == 0 && may_start_at(0))
+            return 0;
+        std::size_t q = std::max<std::size_t>(from, 1);
+        while (q < size) {
+            if (lead_byte >= 0) {
+                const void *hit = std::memchr(text + q, lead_byte, size - q);
+                if (!hit)
+                    return size;
+                q = static_cast<std::size_t>(static_cast<const unsigned char *>(hit) - text);
+            }
+            if (may_start_at(q))
+                return q;
+            ++q;
+        }
+        return size;
+    }
+
+    // New records, no group matched, with one reference.
+    std::uint32_t fresh_records()
+    {
+        const std::uint32_t fresh = new_records();
+        std::uint64_t *r = records(fresh);
+        std::fill_n(r, stride, 0);
+        for (std::size_t g = 0; g < groups; ++g)
+            r[2 * g + 1] = UNMATCHED;
+        return fresh;
+    }
+
     // A lone thread in a loop over one byte test («[0-9]+», «[a-z_]*»)
     // comes back to the same state at every byte the test takes, as long as
-    // what follows the loop takes no byte there. Those steps are skipped: p
-    // becomes the first that is not such a step. What follows the loop may
-    // have ended a match at the skipped steps; then it ends a longer one,
-    // which outranks them, at the step that comes next.
+    // what follows the loop takes no byte there and a new start there would
+    // only join the loop behind it. Those steps are skipped: p becomes the
+    // first that is not such a step. What follows the loop may have ended a
+    // match at the skipped steps; then it ends a longer one, which outranks
+    // them, at the step that comes next.
     void skip_loop()
     {
         const Thread &t = current->threads[0];
         const Op &fork = ops[t.pc];
         if (!fork.loop || t.negate)
             return;
-        const Program::ByteSet &takes = sets[ops[fork.target].target];
-        const Program::ByteSet &after = sets[ops[fork.next].inside];
-        while (p < size && takes.has(text[p]) && !after.has(text[p]))
+        std::uint32_t skipped = fork.passes_by;
+        if (starting()) {
+            if (records(t.records)[1] != UNMATCHED)
+                return;
+            skipped = fork.passes_by_starting;
+        }
+        const Program::ByteSet &bytes = sets[skipped];
+        while (p < size && bytes.has(text[p]))
             ++p;
     }
 
@@ -305,11 +367,29 @@ private:
 
     // Whether thread i of a list can stand for a new thread at pc with
     // records r, or r can take its place; false when both must run.
-    bool covers(List &l, std::uint32_t i, std::size_t pc, std::uint32_t &r, bool negate)
+    bool covers(List &l, std::uint32_t i, std::size_t pc, std::uint32_t &r, bool negate,
+                std::size_t start)
     {
         Thread &t = l.threads[i];
         if (t.pc != pc || t.negate != negate)
             return false;
+        if (t.start != start) {
+            // The earlier start matches wherever the later could, unless
+            // it has ended group 0 already (only code not from the
+            // compiler goes on after that).
+            if (t.start < start) {
+                if (records(t.records)[1] != UNMATCHED)
+                    return false;
+                release(r);
+                return true;
+            }
+            if (records(r)[1] != UNMATCHED || (&l == current && i <= visiting))
+                return false;
+            release(t.records);
+            t.records = r;
+            t.start = start;
+            return true;
+        }
         if (t.records == r) {
             release(r);
             return true;
@@ -345,27 +425,27 @@ private:
     // Appends a thread at pc, handing it one reference to r, unless the
     // list holds an equal or a better one; a worse one not yet run is
     // replaced.
-    void add(List &l, std::size_t pc, std::uint32_t r, bool negate)
+    void add(List &l, std::size_t pc, std::uint32_t r, bool negate, std::size_t start)
     {
         if (l.threads.empty())
-            *l.threads.grow(1) = {static_cast<std::uint32_t>(pc), r, NONE, negate};
+            *l.threads.grow(1) = {static_cast<std::uint32_t>(pc), r, NONE, negate, start};
         else
-            add_to_some(l, pc, r, negate);
+            add_to_some(l, pc, r, negate, start);
     }
 
-    void add_to_some(List &l, std::size_t pc, std::uint32_t r, bool negate)
+    void add_to_some(List &l, std::size_t pc, std::uint32_t r, bool negate, std::size_t start)
     {
         const auto count = static_cast<std::uint32_t>(l.threads.size());
         if (!l.indexed) {
             for (std::uint32_t i = 0; i < count; ++i)
-                if (covers(l, i, pc, r, negate))
+                if (covers(l, i, pc, r, negate, start))
                     return;
         } else if (l.heads[pc].stamp == l.stamp) {
             for (std::uint32_t i = l.heads[pc].last; i != NONE; i = l.threads[i].link)
-                if (covers(l, i, pc, r, negate))
+                if (covers(l, i, pc, r, negate, start))
                     return;
         }
-        *l.threads.grow(1) = {static_cast<std::uint32_t>(pc), r, NONE, negate};
+        *l.threads.grow(1) = {static_cast<std::uint32_t>(pc), r, NONE, negate, start};
         if (l.indexed) {
             link(l, count);
         } else if (count + 1 == List::INDEX_FROM) {
@@ -378,19 +458,22 @@ private:
         }
     }
 
-    // Keeps the records of a thread that matched, group 0 ending at end,
-    // when they are the best so far.
-    void reached_end(const std::uint64_t *r, std::uint64_t end)
+    // Keeps the records of a thread from start that matched, group 0
+    // ending at end, when they are the best so far: the earlier start wins,
+    // then the ranking.
+    void reached_end(const std::uint64_t *r, std::uint64_t end, std::size_t start)
     {
         if (found) {
             const std::uint64_t *b = best.data();
-            const bool better = r[0] != b[0] ? r[0] < b[0]
-                : end != b[1]                ? end > b[1]
-                                             : group_better(r + 2, b + 2, groups - 1);
+            const bool better = start != found_start ? start < found_start
+                : r[0] != b[0]                       ? r[0] < b[0]
+                : end != b[1]                        ? end > b[1]
+                                                     : group_better(r + 2, b + 2, groups - 1);
             if (!better)
                 return;
         }
         found = true;
+        found_start = start;
         copy_records(r, best.data(), blocks);
         best[1] = end;
     }
@@ -401,7 +484,7 @@ private:
     // dies, as most do, allocates nothing.
     class Visit {
     public:
-        Visit(Matcher &m, std::uint32_t r): m(m), base(r) {}
+        Visit(Matcher &m, std::uint32_t r, std::size_t start): m(m), base(r), start(start) {}
 
         std::uint64_t get(std::size_t word) { return words()[word]; }
 
@@ -433,7 +516,7 @@ private:
         }
 
         // Group 0 ends at end.
-        void matched(std::uint64_t end) { m.reached_end(words(), end); }
+        void matched(std::uint64_t end) { m.reached_end(words(), end, start); }
 
         void end()
         {
@@ -458,6 +541,11 @@ private:
 
         Matcher &m;
         std::uint32_t base;
+
+    public:
+        const std::size_t start;
+
+    private:
         bool borrowed = true; // base is the list entry's, without a reference of its own
         bool dirty = false;   // the records are in the working copy
     };
@@ -469,16 +557,15 @@ private:
         const Op &op = ops[pc];
         if (op.kind == Program::TEST) {
             if (passes(op, false))
-                add(*next, op.next, v.share(), false);
+                add(*next, op.next, v.share(), false, v.start);
         } else if (!dead(pc)) {
-            add(*current, pc, v.share(), false);
+            add(*current, pc, v.share(), false, v.start);
         }
     }
 
     // Executes a thread of the current list until it parks in the next
-    // list after a byte test or dies. Throws std::logic_error for an
-    // instruction the compiler cannot produce; the matcher is then dropped
-    // with all its threads.
+    // list after a byte test or dies. A thread that reaches an instruction
+    // the compiler cannot produce dies and marks its start as faulty.
     //
     // Where paths meet, the first thread of a step to arrive goes on; any
     // later one goes on as a new thread of the list, so that of those that
@@ -487,17 +574,19 @@ private:
     // after it.
     void visit(const Thread t)
     {
-        Visit v(*this, t.records);
+        if ((found && t.start > found_start) || t.start >= fault_start)
+            return;
+        Visit v(*this, t.records, t.start);
         std::size_t pc = t.pc;
         bool negate = t.negate;
         for (bool first = true;; first = false) {
             const Op &op = ops[pc];
-            if (op.join) {
-                if (seen[pc] == step && !first) {
-                    add(*current, pc, v.hand_over(), negate);
+            if (op.meet) {
+                if (seen[op.meet] == step && !first) {
+                    add(*current, pc, v.hand_over(), negate, v.start);
                     return;
                 }
-                seen[pc] = step;
+                seen[op.meet] = step;
             }
             switch (op.kind) {
             case Program::CODE_END:
@@ -506,7 +595,7 @@ private:
             case Program::GOTO:
                 if (op.target <= pc) {
                     // A loop: go on as a new thread, so that it ends.
-                    add(*current, op.target, v.hand_over(), negate);
+                    add(*current, op.target, v.hand_over(), negate, v.start);
                     return;
                 }
                 pc = op.target;
@@ -557,17 +646,21 @@ private:
                 // The thread goes on at the next position, where there is
                 // one.
                 if (passes(op, negate))
-                    add(*next, op.next, v.hand_over(), false);
+                    add(*next, op.next, v.hand_over(), false, v.start);
                 else
                     v.end();
                 return;
             case Program::INVALID:
-                invalid_code();
+                fault_start = std::min(fault_start, v.start);
+                v.end();
+                return;
             }
         }
     }
 
     const Op *ops;
+    const std::vector<std::uint32_t> &lead; // the sets of the tests every start makes first
+    int lead_byte;                          // the one byte of the first, or -1
     std::size_t positions;
     const Program::ByteSet *sets;
     const unsigned char *text;
@@ -591,8 +684,10 @@ private:
     Scratch<std::uint64_t, 32> best; // the best match so far, once found
     Scratch<std::uint64_t, 32> work; // the records of a visiting thread that wrote
     bool found = false;
+    std::size_t found_start = NO_START; // once found
+    std::size_t fault_start = NO_START; // the first start that reached invalid code
 
-    // Per code position where paths meet, the last step a thread passed.
+    // Per place where paths meet, the last step a thread passed.
     Scratch<std::uint64_t, 64> seen;
     std::uint64_t step = 0;
 
@@ -612,12 +707,8 @@ RegMatch Regex::match(const std::string &subject) const
     if (!decoded || decoded->n_groups != n_groups || decoded->code != code)
         decoded = &redecoded.emplace(code, n_groups);
     Matcher matcher(*decoded, subject);
-    for (std::size_t start = 0; start < subject.size(); ++start) {
-        if (start > 0 && !matcher.may_start_at(start))
-            continue;
-        if (matcher.run(start))
-            return RegMatch(subject, matcher.result());
-    }
+    if (matcher.search())
+        return RegMatch(subject, matcher.result());
     return {};
 }
 

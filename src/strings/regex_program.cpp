@@ -114,8 +114,8 @@ Regex::Program::Program(const std::string &code, std::int32_t n_groups)
     // Where paths meet, following the instructions from the start (what a
     // jump into the middle of one reaches is decoded but not marked).
     for (std::size_t pc = 0; pc < size && ops[pc].next > pc; pc = ops[pc].next)
-        if (ops[pc].kind == GOTO || ops[pc].kind == FORK)
-            ops[ops[pc].target].join = true;
+        if ((ops[pc].kind == GOTO || ops[pc].kind == FORK) && ops[ops[pc].target].meet == 0)
+            ops[ops[pc].target].meet = ++meetings;
 
     for (Op &op: ops)
         op.loop = op.kind == FORK && ops[op.target].kind == TEST
@@ -171,6 +171,80 @@ Regex::Program::Program(const std::string &code, std::int32_t n_groups)
     for (std::size_t pc = 0; pc <= size; ++pc) {
         ops[pc].inside = set_index(takes[pc]);
         ops[pc].ends_inside = ends[pc];
+    }
+
+    for (std::size_t pc = 0;; pc = ops[pc].next) {
+        const Op &op = ops[pc];
+        if (op.kind == TEST)
+            lead.push_back(op.target);
+        else if (op.kind != OPEN_GROUP && !(op.kind == CLOSE_GROUP && op.group != 0))
+            break;
+    }
+    if (!lead.empty()) {
+        const ByteSet &first = sets[lead[0]];
+        const int count = std::popcount(first.bits[0]) + std::popcount(first.bits[1])
+            + std::popcount(first.bits[2]) + std::popcount(first.bits[3]);
+        if (count == 1)
+            for (unsigned v = 0; v < 256; ++v)
+                if (first.has(v))
+                    lead_byte = static_cast<int>(v);
+    }
+
+    // Where a new start inside the subject goes at its first byte: the
+    // tests it reaches, unless it can also match, fail or go on otherwise.
+    std::vector<char> reached(size + 1, 0);
+    std::vector<std::size_t> stack{0}, tests;
+    bool plain = true;
+    while (!stack.empty() && plain) {
+        const std::size_t pc = stack.back();
+        stack.pop_back();
+        if (reached[pc])
+            continue;
+        reached[pc] = 1;
+        const Op &op = ops[pc];
+        switch (op.kind) {
+        case CODE_END:
+        case AT_BEGIN:
+        case AT_END:
+            break;
+        case FORK:
+            stack.push_back(op.next);
+            [[fallthrough]];
+        case GOTO:
+            stack.push_back(op.target);
+            break;
+        case CLOSE_GROUP:
+            plain = op.group != 0;
+            [[fallthrough]];
+        case OPEN_GROUP:
+            stack.push_back(op.next);
+            break;
+        case TEST:
+            tests.push_back(pc);
+            break;
+        case SET_NEGATE:
+        case INVALID:
+            plain = false;
+            break;
+        }
+    }
+    for (std::size_t pc = 0; pc <= size; ++pc) {
+        Op &op = ops[pc];
+        if (!op.loop)
+            continue;
+        ByteSet passes_by = sets[ops[op.target].target];
+        passes_by.keep(sets[ops[op.next].inside].complement());
+        ByteSet joining;
+        if (plain) {
+            ByteSet elsewhere;
+            for (const std::size_t t: tests)
+                if (ops[t].next != pc)
+                    elsewhere.add(sets[ops[t].target]);
+            joining = elsewhere.complement();
+            joining.keep(passes_by);
+        }
+        op.passes_by = set_index(passes_by);
+        op.passes_by_starting = set_index(joining);
     }
 }
 

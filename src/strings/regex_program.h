@@ -8,7 +8,8 @@
 // operation that throws when a thread reaches it. Byte tests are sets of
 // byte values, a NEGATE in front folded in.
 //
-// Per position it also knows what a thread starting there can still do at
+// It knows the tests every start makes first, so that starts are looked
+// for quickly. Per position it also knows what a thread starting there can still do at
 // a byte inside the subject, where neither «^» nor «$» holds: the bytes that
 // some test it reaches without consuming accepts, and whether it reaches the
 // end of the pattern without consuming. The matcher drops threads that can
@@ -42,6 +43,12 @@ struct Regex::Program {
                 bits[i] |= other.bits[i];
         }
 
+        void keep(const ByteSet &other)
+        {
+            for (int i = 0; i < 4; ++i)
+                bits[i] &= other.bits[i];
+        }
+
         ByteSet complement() const
         {
             ByteSet s;
@@ -70,12 +77,18 @@ struct Regex::Program {
         Kind kind = INVALID;
         bool folded = false;      // a test with its NEGATE folded in
         bool loop = false;        // a fork to a test that comes back here
-        bool join = false;        // a jump leads here too
         bool ends_inside = true;  // reaches the end of the pattern without consuming
         std::uint16_t group = 0;
         std::uint32_t next = 0;   // the position after it
         std::uint32_t target = 0; // of a jump; the set of a test
         std::uint32_t inside = 0; // the set of bytes a thread starting here can take
+        std::uint32_t meet = 0;   // a jump leads here too: numbered from 1
+        // Of a loop: the bytes at which a lone thread here comes back here
+        // and what follows the loop takes nothing; of those, the ones at
+        // which a new start inside the subject also only arrives here, or
+        // dies.
+        std::uint32_t passes_by = 0;
+        std::uint32_t passes_by_starting = 0;
     };
 
     Program(const std::string &code, std::int32_t n_groups);
@@ -87,6 +100,13 @@ struct Regex::Program {
 
     std::vector<Op> ops; // per code position, the end included
     std::vector<ByteSet> sets;
+    std::uint32_t meetings = 0; // positions where a jump leads too
+
+    // The sets of the tests a start makes, one per step, before the code
+    // can branch, match or fail otherwise; the only byte of the first one,
+    // or -1.
+    std::vector<std::uint32_t> lead;
+    int lead_byte = -1;
 
 private:
     // The set a byte test at pc accepts and its size; false when there is

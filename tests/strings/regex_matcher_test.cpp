@@ -200,6 +200,30 @@ TEST(RegexMatch, ManyPathsStayCheap)
     EXPECT_EQ(match("(|){9000}x", "aaax"), "(3,4)(3,3)");
 }
 
+// Every start offset is tried in the same pass; the first that matches
+// wins over longer matches from later ones, and later starts that meet an
+// earlier one's path give way to it.
+TEST(RegexMatch, StartsRankByOffset)
+{
+    const std::string as(100000, 'a');
+    const Case cases[] = {
+        {"ab|b*c", "abbbc", "(0,2)"},
+        {"b*c|ab", "abbbc", "(0,2)"},
+        {"a|bcd", "xbcda", "(1,4)"},
+        {"(a*)b", "caaab", "(1,5)(1,4)"},
+        {"(b|ab)(c*)", "abcc", "(0,4)(0,2)(2,4)"},
+        {"x(a*)(a*)y|a+y", "aaxaay", "(2,6)(3,5)(5,5)"},
+        {"a*b", as, "NOMATCH"},
+        {"a*b", as + "b", "(0,100001)"},
+        {"(a|aa)*c", "b" + as + "c", "(1,100002)(1,3)"},
+        {"uniform ([a-z]+)", as + " uniform vec3;", "(100001,100012)(100009,100012)"},
+        {"[0-9]+x", as + "12x", "(100000,100003)"},
+    };
+    for (const Case &c: cases)
+        EXPECT_EQ(match(c.pattern, c.subject), c.expected)
+            << c.pattern << " on " << c.subject.substr(0, 20);
+}
+
 TEST(RegexMatch, GroupAccess)
 {
     const RegMatch m = Regex("(a)(b)?").match("a");
@@ -248,6 +272,16 @@ TEST(RegexMatch, CodeNotFromTheCompiler)
     // Negation applies to the next test only, and to the anchors.
     EXPECT_EQ(run(gb0 + "\x05\x06\x08\x61" + ge0, 1, "aa"), "(1,2)");
     EXPECT_EQ(run(gb0 + "\x05\x0b" + ge0, 1, "a"), "NOMATCH");
+    // Invalid code counts only where a start no later than the first
+    // matching one reaches it: "xa" matches from 1 but faults from 0, "ab"
+    // matches from 0 and faults only from 1.
+    const std::string x_a_fault = gb0 + std::string("\x02\x05\x00\x08x\x08" "a\x00\x08" "a", 10) + ge0;
+    EXPECT_EQ(run(x_a_fault, 1, "xa"), invalid);
+    EXPECT_EQ(run(x_a_fault, 1, "ya"), "(1,2)");
+    const std::string ab_or_b_fault =
+        gb0 + std::string("\x02\x07\x00\x08" "a\x08" "b\x01\x03\x00\x08" "b\x00", 13) + ge0;
+    EXPECT_EQ(run(ab_or_b_fault, 1, "ab"), "(0,2)");
+    EXPECT_EQ(run(ab_or_b_fault, 1, "bb"), invalid);
 }
 
 TEST(RegexMatch, FieldsReplacedAfterConstruction)
