@@ -179,3 +179,13 @@ orv_gl_scenarios(orv_gl_buffers_tests
     "BuffersBound.MapWithoutRanges\;${no_dsa} GL_ARB_map_buffer_range"
     "BuffersBound.NoWayToMap\;${no_dsa} GL_ARB_map_buffer_range GL_OES_mapbuffer"
 )
+orv_gl_scenarios(orv_gl_buffers_tests
+    CORE
+    "BufferRanges.StayWithinTheBuffer"
+    "BufferRanges.DataWritesTheWindow"
+    "BufferRanges.BindOnlyChanges"
+    "BufferRanges.OnlyUniformPoints"
+    "BufferRanges.DestroyingUnbindsEveryPoint"
+    "BindRestoreState.PixelStore"
+    "BindRestoreState.Blend"
+)
