@@ -140,3 +140,20 @@ orv_gl_scenarios(orv_gl_state_tests
     "TexUnitState.OneUnitWithoutEither\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_vertex_shader GL_ARB_multitexture"
     "MatrixStackState.MirrorsTheTop"
 )
+
+# Pixel formats that follow the context's extensions, and the pixel store.
+file(GLOB pixels_srcs CONFIGURE_DEPENDS ${dir}/pixels/*.cpp)
+orv_gl_test_program(orv_gl_pixels_tests ${pixels_srcs})
+orv_gl_scenarios(orv_gl_pixels_tests
+    CORE
+    "PixelFormatSupport.EveryFormatOnCore"
+    "PixelFormatSupport.WithoutTextureFloat\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_texture_float"
+    "PixelFormatSupport.WithoutTextureRgOrFloat\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_texture_rg GL_ARB_texture_float"
+    "PixelFormatSupport.WithoutDepthBufferFloat\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_depth_buffer_float"
+    "PixelStoreState.BindSendsOnlyWhatChanged"
+    "PixelStoreState.DestroyingTheCurrentStoreBindsTheDefault"
+    "PixelStoreState.FromImage"
+    "PixelStoreState.PaddedRowsUploadIntact"
+    "PixelStoreState.WithoutTexture3D\;ORVGL_DISABLE_EXTENSIONS=GL_EXT_texture3D"
+    "PixelStoreState.WithoutUnpackSubimage\;ORVGL_DISABLE_EXTENSIONS=GL_EXT_unpack_subimage"
+)
