@@ -2,6 +2,7 @@
 #include "gl/texture.h"
 
 #include "images/image.h"
+#include "io/seekable.h"
 #include "io/file.h"
 #include "io/memory.h"
 
