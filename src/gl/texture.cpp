@@ -335,22 +335,22 @@ const Texture *Texture::query_binding(unsigned unit)
     return TexUnit::get_unit(unit).get_texture();
 }
 
-Texture::EditScope::EditScope(const Texture &texture) : texture(texture), noted(query_binding(0))
+const Texture *BindRule<Texture>::current()
 {
-    texture.bind_to(0, true);
-    // bind_to leaves the active unit alone when unit 0 held the texture
-    // already.
-    TexUnit::get_unit(0).activate();
+    return Texture::query_binding(0);
 }
 
-Texture::EditScope::~EditScope()
+void BindRule<Texture>::bind(const Texture *texture)
 {
-    if (noted == &texture)
-        return;
-    if (noted)
-        noted->bind_to(0, true);
+    if (texture)
+        texture->bind_to(0, true);
     else
-        unbind_from(0);
+        Texture::unbind_from(0);
+}
+
+Texture::EditScope::EditScope(const Texture &texture) : restore(&texture)
+{
+    TexUnit::get_unit(0).activate();
 }
 
 void Texture::set_internal_format(PixelFormat fmt)

@@ -17,6 +17,7 @@
 // which first unbinds every unit that holds the texture. Needs a current
 // context throughout; GL errors are not queried. GL thread only.
 
+#include "gl/bind_restore.h"
 #include "gl/pixel_format.h"
 #include "gl/pixel_store.h"
 #include "gl/predicate.h"
@@ -31,6 +32,16 @@ class Image;
 }
 
 namespace Orv::GL {
+
+class Texture;
+
+// The edit scope's binding: a texture is bound for editing on unit 0, with
+// its fixed-function enable.
+template<>
+struct BindRule<Texture> {
+    static const Texture *current();
+    static void bind(const Texture *texture);
+};
 
 class Texture: public Resource {
 public:
@@ -112,17 +123,14 @@ protected:
     };
 
     // Binds the texture on unit 0 and makes unit 0 active for the life of
-    // the scope, then gives unit 0 its earlier texture back.
+    // the scope (also when unit 0 held it already), then gives unit 0 its
+    // earlier texture back.
     class EditScope {
     public:
         explicit EditScope(const Texture &texture);
-        ~EditScope();
-        EditScope(const EditScope &) = delete;
-        EditScope &operator=(const EditScope &) = delete;
 
     private:
-        const Texture &texture;
-        const Texture *noted;
+        BindRestore<Texture> restore;
     };
 
     // Makes the pixel store current for the life of the scope, then the one

@@ -1,11 +1,13 @@
 #include "gl/texture2d.h"
 
 #include "gl/exceptions.h"
+#include "gl/resources.h"
 #include "gl/extensions/arb_direct_state_access.h"
 #include "gl/extensions/arb_texture_storage.h"
 #include "images/image.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 
@@ -18,9 +20,11 @@ Texture2D::~Texture2D()
     set_manager(nullptr);
 }
 
-Resource::AsyncLoader *Texture2D::load(IO::Seekable &, const Resources *)
+Resource::AsyncLoader *Texture2D::load(IO::Seekable &stream, const Resources *collection)
 {
-    return nullptr;
+    auto *loader = new AsyncLoader(*this, stream);
+    loader->set_srgb(collection && collection->get_srgb_conversion());
+    return loader;
 }
 
 std::uint64_t Texture2D::get_data_size() const
@@ -144,6 +148,53 @@ void Texture2D::get_level_size(unsigned level, unsigned &w, unsigned &h) const
         w = std::max(w, 1u);
         h = std::max(h, 1u);
     }
+}
+
+Texture2D::AsyncLoader::AsyncLoader(Texture2D &texture, IO::Seekable &stream)
+    : texture(texture), stream(stream), pixels(PIXEL_UNPACK_BUFFER)
+{
+}
+
+bool Texture2D::AsyncLoader::process()
+{
+    switch (step) {
+    case 0:
+        picture.load_io(stream);
+        byte_count = picture.get_height() * picture.get_stride();
+        break;
+    case 1:
+        // A mapping of 0 bytes gives no memory; there is nothing to copy.
+        if (byte_count) {
+            pixels.data(byte_count, nullptr);
+            mapped = pixels.map(WRITE_ONLY);
+        }
+        break;
+    case 2:
+        if (byte_count)
+            std::memcpy(mapped, picture.get_pixels(), byte_count);
+        break;
+    case 3: {
+        pixels.bind_to(PIXEL_UNPACK_BUFFER);
+        // Later uploads must read client memory again, whatever happens here.
+        struct Unbind {
+            ~Unbind() { Buffer::unbind_from(PIXEL_UNPACK_BUFFER); }
+        } unbind;
+        if (byte_count) {
+            mapped = nullptr;
+            if (!pixels.unmap()) {
+                step = 1;
+                return false;
+            }
+        }
+        if (!texture.id)
+            texture.create_id();
+        texture.image(picture, srgb, true);
+        break;
+    }
+    default:
+        return true;
+    }
+    return ++step == 4;
 }
 
 Texture2D::Loader::Loader(Texture2D &texture) : DerivedObjectLoader(texture)

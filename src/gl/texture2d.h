@@ -8,9 +8,11 @@
 // the texture generates its mipmaps. See Texture for binding, parameters
 // and the edit scope.
 
+#include "gl/buffer.h"
 #include "gl/data_type.h"
 #include "gl/texture.h"
 #include "datafile/derived_object_loader.h"
+#include "images/image.h"
 
 namespace Orv::GL {
 
@@ -66,6 +68,41 @@ private:
     unsigned height = 0;
     unsigned levels = 0;
     unsigned allocated = 0;
+};
+
+// Loads a picture into the texture in four steps, so that decoding and the
+// copy into GL memory can run on a loading thread: 0 decodes the stream
+// (any thread); 1 gives the pixel buffer storage and maps it (GL thread); 2
+// copies the pixels into the mapping (any thread); 3 unmaps, then uploads
+// from the buffer into the texture, making its GL object when it has none
+// (GL thread). When OpenGL reports the mapped contents lost, step 3 goes
+// back to step 1. PIXEL_UNPACK_BUFFER is unbound after step 3 whatever
+// happened. An empty picture maps nothing, and its upload fails as storage
+// of a zero side does.
+//
+// Owns its pixel buffer and decoded picture; the texture and the stream are
+// the caller's and must outlive it. Never run two steps at once.
+class Texture2D::AsyncLoader: public Resource::AsyncLoader {
+public:
+    // Requires GL_ARB_vertex_buffer_object and GL_ARB_pixel_buffer_object.
+    AsyncLoader(Texture2D &texture, IO::Seekable &stream);
+
+    // True before steps 1 and 3.
+    bool needs_sync() const override { return step == 1 || step == 3; }
+    // True once step 3 has run.
+    bool process() override;
+    void set_srgb(bool srgb) { this->srgb = srgb; }
+
+private:
+    Texture2D &texture;
+    IO::Seekable &stream;
+    bool srgb = false;
+    // Declared before the picture, so that the picture goes first.
+    Buffer pixels;
+    void *mapped = nullptr;
+    Graphics::Image picture;
+    unsigned byte_count = 0;
+    int step = 0;
 };
 
 // Adds to the texture keywords: raw_data (the bytes of level 0 in the

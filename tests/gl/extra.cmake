@@ -178,6 +178,11 @@ orv_gl_scenarios(orv_gl_textures_tests
     "TextureState.ClassicPictures\;${classic}"
     "TextureFiles.Keywords"
     "TextureFiles.Errors"
+    "AsyncLoad.Steps"
+    "AsyncLoad.UnloadKeepsParameters"
+    "AsyncLoad.ClassicUnloadKeepsParameters\;${classic}"
+    "AsyncLoad.LostContentsRefill"
+    "AsyncLoad.EmptyPictureMapsNothing"
     COMPATIBILITY
     "TextureState.LegacyEnables"
 )
