@@ -55,6 +55,17 @@ std::uint64_t Texture::upload_size(unsigned width, unsigned height, PixelFormat 
     return (store->get_skip_rows() + std::uint64_t(height) - 1) * stride + last_row;
 }
 
+PixelFormat Texture::raw_data_format(const std::string &bytes, unsigned width, unsigned height,
+                                     const char *operation) const
+{
+    if (!width)
+        throw invalid_operation(operation);
+    const PixelFormat base = get_base_pixelformat(format);
+    if (bytes.size() < upload_size(width, height, base, GL_UNSIGNED_BYTE))
+        throw incompatible_data(operation);
+    return base;
+}
+
 Texture::UnpackScope::UnpackScope(const PixelStore &store) : previous(PixelStore::current())
 {
     store.bind();

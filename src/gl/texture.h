@@ -164,6 +164,13 @@ protected:
     // the current unpack state (one row: no alignment).
     static std::uint64_t upload_size(unsigned width, unsigned height, PixelFormat fmt, GLenum type);
 
+    // The transfer format of raw level-0 bytes (the storage's base format),
+    // once they are known to fill a width × height level:
+    // invalid_operation without storage (width 0), incompatible_data when
+    // GL would read past their end; both with the operation's text.
+    PixelFormat raw_data_format(const std::string &bytes, unsigned width, unsigned height,
+                                const char *operation) const;
+
     // Makes the GL name.
     void create_id();
     // Unbinds every unit that holds the texture, then deletes the GL name.

@@ -143,13 +143,8 @@ void Texture1D::Loader::bind()
 void Texture1D::Loader::raw_data(const std::string &bytes)
 {
     Texture1D &texture = get_object();
-    if (!texture.width)
-        throw invalid_operation("Texture1D::image");
-    const PixelFormat base = get_base_pixelformat(texture.format);
-    // GL would read past the string's end.
-    if (bytes.size() < upload_size(texture.width, 1, base, GL_UNSIGNED_BYTE))
-        throw incompatible_data("Texture1D::image");
-    texture.image(0, base, UNSIGNED_BYTE, bytes.data());
+    const PixelFormat fmt = texture.raw_data_format(bytes, texture.width, 1, "Texture1D::image");
+    texture.image(0, fmt, UNSIGNED_BYTE, bytes.data());
 }
 
 void Texture1D::Loader::storage(PixelFormat fmt, unsigned w)

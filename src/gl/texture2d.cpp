@@ -217,13 +217,8 @@ void Texture2D::Loader::bind()
 void Texture2D::Loader::raw_data(const std::string &bytes)
 {
     Texture2D &texture = get_object();
-    if (!texture.width)
-        throw invalid_operation("Texture2D::image");
-    const PixelFormat base = get_base_pixelformat(texture.format);
-    // GL would read past the string's end.
-    if (bytes.size() < upload_size(texture.width, texture.height, base, GL_UNSIGNED_BYTE))
-        throw incompatible_data("Texture2D::image");
-    texture.image(0, base, UNSIGNED_BYTE, bytes.data());
+    const PixelFormat fmt = texture.raw_data_format(bytes, texture.width, texture.height, "Texture2D::image");
+    texture.image(0, fmt, UNSIGNED_BYTE, bytes.data());
 }
 
 void Texture2D::Loader::storage(PixelFormat fmt, unsigned w, unsigned h)
