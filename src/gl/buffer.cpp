@@ -10,6 +10,8 @@
 #include "gl/extensions/oes_mapbuffer.h"
 #include "gl/require.h"
 
+#include <cstddef>
+#include <iterator>
 #include <stdexcept>
 
 namespace Orv::GL {

@@ -218,3 +218,12 @@ orv_gl_scenarios(orv_gl_buffers_tests
     "BindRestoreState.PixelStore"
     "BindRestoreState.Blend"
 )
+orv_gl_scenarios(orv_gl_buffers_tests
+    CORE
+    "BufferableChain.Offsets"
+    "BufferableChain.Links"
+    "BufferablesNamed.GrowthUploadsCleanNeighbours"
+    "BufferablesBound.GrowthUploadsCleanNeighbours\;${no_dsa}"
+    "BufferablesNamed.AsyncUpdater"
+    "BufferablesBound.AsyncUpdater\;${no_dsa}"
+)
