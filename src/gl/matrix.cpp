@@ -5,6 +5,8 @@
 
 namespace Orv::GL {
 
+const Matrix identity_matrix;
+
 Matrix::Matrix() : Base(Base::identity()) {}
 
 Matrix::Matrix(const float *elements)

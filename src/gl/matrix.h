@@ -60,4 +60,8 @@ public:
     Matrix &rotate(float angle, const Vector3 &axis) { return *this *= rotation(angle, axis); }
 };
 
+// An identity that exists from before main to the end of the run, for
+// whatever has no placement of its own.
+extern const Matrix identity_matrix;
+
 } // namespace Orv::GL

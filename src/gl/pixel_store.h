@@ -45,6 +45,13 @@ public:
     // Unchecked: OpenGL refuses anything but 1, 2, 4 and 8 when it is sent.
     void set_alignment(int alignment);
 
+    int get_row_length() const { return row_length; }
+    int get_image_height() const { return image_height; }
+    int get_skip_pixels() const { return skip_pixels; }
+    int get_skip_rows() const { return skip_rows; }
+    int get_skip_images() const { return skip_images; }
+    int get_alignment() const { return alignment; }
+
     void bind() const;
     // Binds the default instance, so that OpenGL holds the defaults again.
     static void unbind();

@@ -22,7 +22,10 @@ target_include_directories(orv_gl_harness PUBLIC ${dir})
 target_link_libraries(orv_gl_harness PUBLIC orv_gl GTest::gtest)
 target_link_options(orv_gl_harness INTERFACE
     "LINKER:--wrap=glEnable,--wrap=glDisable,--wrap=glBlendFunc,--wrap=glPixelStorei"
-    "LINKER:--wrap=glDrawElements,--wrap=glGetIntegerv")
+    "LINKER:--wrap=glDrawElements,--wrap=glGetIntegerv"
+    "LINKER:--wrap=glBindTexture,--wrap=glGenTextures,--wrap=glDeleteTextures"
+    "LINKER:--wrap=glTexParameteri,--wrap=glTexParameterf,--wrap=glTexParameteriv"
+    "LINKER:--wrap=glTexImage2D,--wrap=glTexSubImage2D")
 find_program(XVFB_RUN xvfb-run REQUIRED)
 
 # A GL test program: the sources given, the harness and GoogleTest's main.
@@ -156,6 +159,32 @@ orv_gl_scenarios(orv_gl_pixels_tests
     "PixelStoreState.PaddedRowsUploadIntact"
     "PixelStoreState.WithoutTexture3D\;ORVGL_DISABLE_EXTENSIONS=GL_EXT_texture3D"
     "PixelStoreState.WithoutUnpackSubimage\;ORVGL_DISABLE_EXTENSIONS=GL_EXT_unpack_subimage"
+)
+
+# Textures and texture files; "classic" scenarios take the paths without
+# direct state access and texture storage.
+file(GLOB textures_srcs CONFIGURE_DEPENDS ${dir}/textures/*.cpp)
+orv_gl_test_program(orv_gl_textures_tests ${textures_srcs})
+set(classic "ORVGL_DISABLE_EXTENSIONS=GL_ARB_direct_state_access GL_ARB_texture_storage")
+orv_gl_scenarios(orv_gl_textures_tests
+    CORE
+    "TextureState.Setters"
+    "TextureState.WithoutAnisotropy\;ORVGL_DISABLE_EXTENSIONS=GL_EXT_texture_filter_anisotropic"
+    "TextureState.Storage"
+    "TextureState.Pictures"
+    "TextureState.ClassicPendingParameters\;${classic}"
+    "TextureState.ClassicEditScope\;${classic}"
+    "TextureState.ClassicStorage\;${classic}"
+    "TextureState.ClassicPictures\;${classic}"
+    "TextureFiles.Keywords"
+    "TextureFiles.Errors"
+    "AsyncLoad.Steps"
+    "AsyncLoad.UnloadKeepsParameters"
+    "AsyncLoad.ClassicUnloadKeepsParameters\;${classic}"
+    "AsyncLoad.LostContentsRefill"
+    "AsyncLoad.EmptyPictureMapsNothing"
+    COMPATIBILITY
+    "TextureState.LegacyEnables"
 )
 
 # Buffers, buffer ranges, bind-and-restore and objects sharing a buffer.

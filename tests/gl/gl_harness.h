@@ -17,7 +17,9 @@
 // scenarios run under xvfb-run and tell the GLTest fixture which context to
 // open; DISPLAY ones run under xvfb-run and open their own; PLAIN ones have no
 // display. The program links orv_gl_harness, which wraps the directly linked
-// functions below (-Wl,--wrap=) so that the log sees them.
+// functions below and the texture ones (glBindTexture, glGenTextures,
+// glDeleteTextures, glTexParameteri/f/iv, glTexImage2D, glTexSubImage2D)
+// with -Wl,--wrap= so that the log sees them.
 //
 // In a test:
 //

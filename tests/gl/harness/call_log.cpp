@@ -161,3 +161,71 @@ void __wrap_glGetIntegerv(GLenum parameter, GLint *value)
 }
 
 } // extern "C"
+
+// The texture functions are linked directly too; no test swaps them.
+extern "C" {
+
+void __real_glBindTexture(GLenum, GLuint);
+void __real_glGenTextures(GLsizei, GLuint *);
+void __real_glDeleteTextures(GLsizei, const GLuint *);
+void __real_glTexParameteri(GLenum, GLenum, GLint);
+void __real_glTexParameterf(GLenum, GLenum, GLfloat);
+void __real_glTexParameteriv(GLenum, GLenum, const GLint *);
+void __real_glTexImage2D(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void *);
+void __real_glTexSubImage2D(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void *);
+
+void __wrap_glBindTexture(GLenum target, GLuint texture)
+{
+    CallLog::record("glBindTexture", {Value::of(target), Value::of(texture)});
+    __real_glBindTexture(target, texture);
+}
+
+void __wrap_glGenTextures(GLsizei n, GLuint *textures)
+{
+    CallLog::record("glGenTextures", {Value::of(n), Value::of(textures)});
+    __real_glGenTextures(n, textures);
+}
+
+void __wrap_glDeleteTextures(GLsizei n, const GLuint *textures)
+{
+    CallLog::record("glDeleteTextures", {Value::of(n), Value::of(textures)});
+    __real_glDeleteTextures(n, textures);
+}
+
+void __wrap_glTexParameteri(GLenum target, GLenum name, GLint value)
+{
+    CallLog::record("glTexParameteri", {Value::of(target), Value::of(name), Value::of(value)});
+    __real_glTexParameteri(target, name, value);
+}
+
+void __wrap_glTexParameterf(GLenum target, GLenum name, GLfloat value)
+{
+    CallLog::record("glTexParameterf", {Value::of(target), Value::of(name), Value::of(value)});
+    __real_glTexParameterf(target, name, value);
+}
+
+void __wrap_glTexParameteriv(GLenum target, GLenum name, const GLint *values)
+{
+    CallLog::record("glTexParameteriv", {Value::of(target), Value::of(name), Value::of(values)});
+    __real_glTexParameteriv(target, name, values);
+}
+
+void __wrap_glTexImage2D(GLenum target, GLint level, GLint internal_format, GLsizei width, GLsizei height,
+                         GLint border, GLenum format, GLenum type, const void *data)
+{
+    CallLog::record("glTexImage2D", {Value::of(target), Value::of(level), Value::of(internal_format),
+                                     Value::of(width), Value::of(height), Value::of(border), Value::of(format),
+                                     Value::of(type), Value::of(data)});
+    __real_glTexImage2D(target, level, internal_format, width, height, border, format, type, data);
+}
+
+void __wrap_glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height,
+                            GLenum format, GLenum type, const void *data)
+{
+    CallLog::record("glTexSubImage2D", {Value::of(target), Value::of(level), Value::of(x), Value::of(y),
+                                        Value::of(width), Value::of(height), Value::of(format), Value::of(type),
+                                        Value::of(data)});
+    __real_glTexSubImage2D(target, level, x, y, width, height, format, type, data);
+}
+
+} // extern "C"

@@ -1,0 +1,1 @@
+orv_bench(textures orv_gl)
