@@ -1,0 +1,66 @@
+#include "gl/programs/compiler/node_remover.h"
+
+#include <map>
+#include <string>
+
+namespace Orv::GL {
+
+using namespace ProgramSyntax;
+
+namespace {
+
+// Only entries of this very declaration go: a parameter or local that
+// shadows a stage input must not take the input, or its location, along.
+bool erase_entry(std::map<std::string, VariableDeclaration *> &variables, const VariableDeclaration &var)
+{
+    auto i = variables.find(var.name);
+    if (i == variables.end() || i->second != &var)
+        return false;
+    variables.erase(i);
+    return true;
+}
+
+} // namespace
+
+ProgramCompiler::NodeRemover::NodeRemover(const NodeSet &to_remove): to_remove(to_remove) {}
+
+bool ProgramCompiler::NodeRemover::removes(const Node *node) const
+{
+    return to_remove.count(const_cast<Node *>(node)) != 0;
+}
+
+void ProgramCompiler::NodeRemover::visit(Block &block)
+{
+    for (auto i = block.statements.begin(); i != block.statements.end();) {
+        (*i)->visit(*this);
+        if (removes(i->get()))
+            i = block.statements.erase(i);
+        else
+            ++i;
+    }
+}
+
+void ProgramCompiler::NodeRemover::visit(VariableDeclaration &var)
+{
+    if (removes(&var)) {
+        if (stage) {
+            bool in = erase_entry(stage->in_variables, var);
+            bool out = erase_entry(stage->out_variables, var);
+            if (in || out)
+                stage->locations.erase(var.name);
+        }
+        if (var.linked_declaration && var.linked_declaration->linked_declaration == &var)
+            var.linked_declaration->linked_declaration = nullptr;
+    } else if (var.initializer && removes(var.initializer.get())) {
+        var.initializer = nullptr;
+    }
+}
+
+void ProgramCompiler::NodeRemover::visit(Iteration &iter)
+{
+    if (iter.init_statement && removes(iter.init_statement.get()))
+        iter.init_statement = nullptr;
+    Visitor::visit(iter);
+}
+
+} // namespace Orv::GL

@@ -1,0 +1,34 @@
+#pragma once
+// Removes a set of nodes found by an earlier pass: statements (erased from
+// their Blocks after their own contents were cleaned), initializers of
+// declarations and loop initialisers (dropped).
+//
+// A removed declaration also leaves the current stage's interface: the in
+// and out maps lose their entries for it (entries of another declaration of
+// the same name stay), and with them its location; a declaration of the
+// neighbouring stage linked to it loses its link.
+// Nodes are deleted when their last owner lets go.
+
+#include "gl/programs/compiler/visitor.h"
+
+namespace Orv::GL {
+
+class ProgramCompiler::NodeRemover: public Visitor {
+public:
+    // Keeps its own copy of the set.
+    explicit NodeRemover(const NodeSet &to_remove);
+
+    using Visitor::visit;
+
+    void visit(ProgramSyntax::Block &block) override;
+    // Does not visit the declaration's children.
+    void visit(ProgramSyntax::VariableDeclaration &var) override;
+    void visit(ProgramSyntax::Iteration &iter) override;
+
+private:
+    bool removes(const ProgramSyntax::Node *node) const;
+
+    NodeSet to_remove;
+};
+
+} // namespace Orv::GL

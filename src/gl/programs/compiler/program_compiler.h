@@ -1,0 +1,42 @@
+#pragma once
+// The shading-language compiler and the passes it runs over each stage.
+//
+// Every pass is a class nested here, declared below and defined in a header
+// of its own: a Visitor (or a BlockModifier, which may replace statements)
+// made for one run over one stage and then discarded. What a pass leaves
+// behind is what it wrote into the tree, plus, for passes that gather
+// something, the value of their get_result().
+
+#include "gl/programs/compiler/syntax.h"
+
+#include <set>
+#include <utility>
+
+namespace Orv::GL {
+
+class ProgramCompiler {
+public:
+    // Nodes keyed by address, as the passes that find removable nodes
+    // produce them.
+    using NodeSet = std::set<ProgramSyntax::Node *>;
+
+    class Visitor;
+    class BlockModifier;
+    class NodeRemover;
+    template<class T>
+    class NodeGatherer;
+
+    // Runs one pass over one stage: constructs Pass from the arguments,
+    // calls its apply(stage) and returns its get_result(), or nothing when
+    // it has none. Include the pass's header at the call site.
+    template<class Pass, class... Arguments>
+    static auto apply(ProgramSyntax::Stage &stage, Arguments &&...arguments)
+    {
+        Pass pass(std::forward<Arguments>(arguments)...);
+        pass.apply(stage);
+        if constexpr (requires { pass.get_result(); })
+            return pass.get_result();
+    }
+};
+
+} // namespace Orv::GL
