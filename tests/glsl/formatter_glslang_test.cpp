@@ -14,9 +14,6 @@
 namespace {
 
 using namespace GlslTest;
-using Orv::GL::GLApi;
-using Orv::GL::OPENGL;
-using Orv::GL::OPENGL_ES;
 using Orv::Testing::GlslCheck;
 using Orv::Testing::GlslText;
 using Orv::Testing::validate_glsl;

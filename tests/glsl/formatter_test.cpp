@@ -19,9 +19,6 @@ namespace {
 
 using namespace GlslTest;
 using Orv::GL::Extension;
-using Orv::GL::GLApi;
-using Orv::GL::OPENGL;
-using Orv::GL::OPENGL_ES;
 using Orv::GL::Version;
 
 std::string header(const Version &version)

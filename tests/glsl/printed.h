@@ -10,7 +10,11 @@
 
 namespace GlslTest {
 
-inline std::string print(Orv::GL::ProgramSyntax::Stage &stage, Orv::GL::GLApi api = Orv::GL::OPENGL)
+using Orv::GL::GLApi;
+using Orv::GL::OPENGL;
+using Orv::GL::OPENGL_ES;
+
+inline std::string print(Orv::GL::ProgramSyntax::Stage &stage, GLApi api = OPENGL)
 {
     Orv::GL::ProgramCompiler::Formatter formatter(api);
     formatter.apply(stage);
