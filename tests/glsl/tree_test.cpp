@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <set>
 #include <typeinfo>
 
@@ -145,16 +146,17 @@ TEST(NodePtr, CopyingAContainerClonesEveryElementInOrder)
 
 TEST(NodePtr, KeptNodeOwnedElsewhereSurvivesItsPointers)
 {
-    Literal owned;
-    owned.token = "kept";
+    auto owned = std::make_unique<Literal>();
+    owned->token = "kept";
     {
-        NodePtr<Expression> first(&owned);
+        NodePtr<Expression> first(owned.get());
         first.keep();
         NodePtr<Expression> second;
         second = first;
     }
-    // Deleting a stack object would have been reported by the sanitizer.
-    EXPECT_EQ(owned.token, "kept");
+    // A deletion by the pointers would make this a double free, which the
+    // sanitizer reports.
+    EXPECT_EQ(owned->token, "kept");
 }
 
 TEST(Sharing, DeletingOneDeclarationLeavesTheSharedInitializer)
