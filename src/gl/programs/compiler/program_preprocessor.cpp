@@ -18,10 +18,10 @@ const std::string stage_marker = "//////";
 // holds another marker, and so on, which is what rewriting the first marker
 // of the whole text again and again gives; done here in one pass per line,
 // so that a text full of slashes costs no more than any other.
-std::string rewrite_stage_markers(const std::string &text)
+void rewrite_stage_markers(std::string &text)
 {
     if (text.find(stage_marker) == std::string::npos)
-        return text;
+        return;
     std::string out;
     out.reserve(text.size());
     std::size_t line = 0;
@@ -40,14 +40,14 @@ std::string rewrite_stage_markers(const std::string &text)
             out += '\n';
         line = line_end + 1;
     }
-    return out;
+    text.swap(out);
 }
 
 } // namespace
 
 void ProgramParser::begin_source()
 {
-    source = rewrite_stage_markers(source);
+    rewrite_stage_markers(source);
     module = std::make_unique<Module>();
     cur_stage = &module->shared;
     current_line = 1;
