@@ -51,7 +51,8 @@ TEST(FunctionResolver, OwnBodyBindsToItselfAndLaterNamesStayUnbound)
 }
 
 // A module's definition replaced by the importing source's one.
-const std::string module_text = "#pragma ORV stage(fragment)\n"
+const std::string module_text = "#version 330\n"
+                                "#pragma ORV stage(fragment)\n"
                                 "float f(float x) { return x; }\n"
                                 "float a() { return f(1.0); }\n";
 const std::string source_text = "#pragma ORV stage(fragment)\n"
@@ -84,16 +85,19 @@ TEST(FunctionResolver, RedefinitionAfterThePipelinesPasses)
     EXPECT_EQ(targets(stage, "a"), (std::vector{named<FunctionDeclaration>(stage, "a").at(0)}));
 }
 
+const std::string shared_text = "#version 330\n"
+                                "float g();\n"
+                                "float h() { return g(); }\n"
+                                "float g() { return 1.0; }\n"
+                                "#pragma ORV stage(vertex)\n"
+                                "void main() { gl_Position = vec4(h()); }\n"
+                                "#pragma ORV stage(fragment)\n"
+                                "out vec4 color;\n"
+                                "void main() { color = vec4(h()); }\n";
+
 TEST(FunctionResolver, SharedStatementsAreBoundInEachStageToTheirOwnClones)
 {
-    Prepared prepared({"float g();\n"
-                       "float h() { return g(); }\n"
-                       "float g() { return 1.0; }\n"
-                       "#pragma ORV stage(vertex)\n"
-                       "void main() { gl_Position = vec4(h()); }\n"
-                       "#pragma ORV stage(fragment)\n"
-                       "out vec4 color;\n"
-                       "void main() { color = vec4(h()); }\n"});
+    Prepared prepared({shared_text});
     EXPECT_EQ(global_names(prepared.stage(VERTEX)), (std::vector<std::string>{"g()", "g{}", "h{}", "main{}"}));
     EXPECT_EQ(global_names(prepared.stage(FRAGMENT)),
               (std::vector<std::string>{"color", "g()", "g{}", "h{}", "main{}"}));
@@ -103,6 +107,37 @@ TEST(FunctionResolver, SharedStatementsAreBoundInEachStageToTheirOwnClones)
         EXPECT_EQ(targets(stage, "g"), (std::vector{g}));
         EXPECT_EQ(named<FunctionDeclaration>(stage, "g").at(0)->definition, g);
     }
+}
+
+TEST(FunctionResolver, PrintedStagesPassTheValidator)
+{
+    Prepared redefined({module_text, source_text});
+    EXPECT_EQ(redefined.code(FRAGMENT), "#version 330\n"
+                                        "out vec4 color;\n"
+                                        "float f(float x);\n"
+                                        "float f(int x)\n"
+                                        "{\n"
+                                        "  return 2.0;\n"
+                                        "}\n"
+                                        "float a()\n"
+                                        "{\n"
+                                        "  return f(1.0);\n"
+                                        "}\n"
+                                        "void main()\n"
+                                        "{\n"
+                                        "  color = vec4(f(1)+a());\n"
+                                        "}\n");
+    std::vector<Orv::Testing::GlslText> texts = Prepared({shared_text}).texts();
+    // The driver would refuse the redefinition's call of f(float) with its
+    // f(int) body; one with the same parameters passes.
+    Prepared same({module_text, "#pragma ORV stage(fragment)\n"
+                                "float f(float x) { return 2.0 * x; }\n"
+                                "out vec4 color;\n"
+                                "void main() { color = vec4(f(1.0) + a()); }\n"});
+    texts.push_back(same.texts().at(0));
+    const std::vector<Orv::Testing::GlslCheck> checks = Orv::Testing::validate_glsl(texts);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        EXPECT_TRUE(checks[i].valid) << texts[i].text << checks[i].log;
 }
 
 } // namespace
