@@ -6,15 +6,6 @@ namespace {
 
 using namespace GlslTest;
 
-// The declarations the calls of a stage are bound to, in call order.
-std::vector<FunctionDeclaration *> targets(Stage &stage, const std::string &name)
-{
-    std::vector<FunctionDeclaration *> bound;
-    for (FunctionCall *call: named<FunctionCall>(stage, name))
-        bound.push_back(call->declaration);
-    return bound;
-}
-
 TEST(FunctionResolver, CallsBindToTheLatestDefinitionOrPrototypeBeforeThem)
 {
     Prepared prepared({"#pragma ORV stage(fragment)\n"
@@ -31,7 +22,7 @@ TEST(FunctionResolver, CallsBindToTheLatestDefinitionOrPrototypeBeforeThem)
     FunctionDeclaration *definition = f[1];
     // A prototype written after the definition takes it and is never a
     // call target.
-    EXPECT_EQ(targets(stage, "f"), (std::vector{f[0], definition, definition}));
+    EXPECT_EQ(bindings<FunctionCall>(stage, "f"), (std::vector{f[0], definition, definition}));
     for (FunctionDeclaration *declaration: f)
         EXPECT_EQ(declaration->definition, definition);
 }
@@ -44,10 +35,10 @@ TEST(FunctionResolver, OwnBodyBindsToItselfAndLaterNamesStayUnbound)
                        "float later() { return 0.0; }\n"},
                       {resolve_functions});
     Stage &stage = prepared.stage(FRAGMENT);
-    EXPECT_EQ(targets(stage, "r"), (std::vector{named<FunctionDeclaration>(stage, "r").at(0)}));
-    EXPECT_EQ(targets(stage, "later"), (std::vector<FunctionDeclaration *>{nullptr}));
-    EXPECT_EQ(targets(stage, "sin"), (std::vector<FunctionDeclaration *>{nullptr}));
-    EXPECT_EQ(targets(stage, "float"), (std::vector<FunctionDeclaration *>{nullptr}));
+    EXPECT_EQ(bindings<FunctionCall>(stage, "r"), (std::vector{named<FunctionDeclaration>(stage, "r").at(0)}));
+    EXPECT_EQ(bindings<FunctionCall>(stage, "later"), (std::vector<FunctionDeclaration *>{nullptr}));
+    EXPECT_EQ(bindings<FunctionCall>(stage, "sin"), (std::vector<FunctionDeclaration *>{nullptr}));
+    EXPECT_EQ(bindings<FunctionCall>(stage, "float"), (std::vector<FunctionDeclaration *>{nullptr}));
 }
 
 // A module's definition replaced by the importing source's one.
@@ -70,7 +61,7 @@ TEST(FunctionResolver, RedefinitionBindsLaterCallsToTheSecondDefinition)
     EXPECT_EQ(f[0]->definition, f[1]);
     EXPECT_EQ(f[1]->definition, f[1]);
     // Whatever its argument types, every call reaches the second body.
-    EXPECT_EQ(targets(stage, "f"), (std::vector{f[0], f[1]}));
+    EXPECT_EQ(bindings<FunctionCall>(stage, "f"), (std::vector{f[0], f[1]}));
 }
 
 TEST(FunctionResolver, RedefinitionAfterThePipelinesPasses)
@@ -81,8 +72,8 @@ TEST(FunctionResolver, RedefinitionAfterThePipelinesPasses)
     ASSERT_EQ(f.size(), 2u);
     // a() needs the second f, so it moved after it.
     EXPECT_EQ(global_names(stage), (std::vector<std::string>{"color", "f()", "f{}", "a{}", "main{}"}));
-    EXPECT_EQ(targets(stage, "f"), (std::vector{f[1], f[1]}));
-    EXPECT_EQ(targets(stage, "a"), (std::vector{named<FunctionDeclaration>(stage, "a").at(0)}));
+    EXPECT_EQ(bindings<FunctionCall>(stage, "f"), (std::vector{f[1], f[1]}));
+    EXPECT_EQ(bindings<FunctionCall>(stage, "a"), (std::vector{named<FunctionDeclaration>(stage, "a").at(0)}));
 }
 
 const std::string shared_text = "#version 330\n"
@@ -104,7 +95,7 @@ TEST(FunctionResolver, SharedStatementsAreBoundInEachStageToTheirOwnClones)
     for (StageType type: {VERTEX, FRAGMENT}) {
         Stage &stage = prepared.stage(type);
         FunctionDeclaration *g = named<FunctionDeclaration>(stage, "g").at(1);
-        EXPECT_EQ(targets(stage, "g"), (std::vector{g}));
+        EXPECT_EQ(bindings<FunctionCall>(stage, "g"), (std::vector{g}));
         EXPECT_EQ(named<FunctionDeclaration>(stage, "g").at(0)->definition, g);
     }
 }

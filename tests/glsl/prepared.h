@@ -94,6 +94,17 @@ std::vector<T *> named(Stage &stage, const std::string &name)
     return found;
 }
 
+// What the nodes of class T with that name are bound to (their
+// declaration), in visiting order.
+template<class T>
+auto bindings(Stage &stage, const std::string &name)
+{
+    std::vector<decltype(T::declaration)> bound;
+    for (T *node: named<T>(stage, name))
+        bound.push_back(node->declaration);
+    return bound;
+}
+
 // The names of the stage's global statements in order ("#" for one that
 // has none).
 std::vector<std::string> global_names(Stage &stage);

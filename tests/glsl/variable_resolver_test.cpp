@@ -9,24 +9,6 @@ namespace {
 using namespace GlslTest;
 using Orv::GL::ProgramCompiler;
 
-// The declarations the references to a name are bound to, in visiting
-// order.
-std::vector<VariableDeclaration *> bindings(Stage &stage, const std::string &name)
-{
-    std::vector<VariableDeclaration *> bound;
-    for (VariableReference *ref: named<VariableReference>(stage, name))
-        bound.push_back(ref->declaration);
-    return bound;
-}
-
-std::vector<VariableDeclaration *> members(Stage &stage, const std::string &member)
-{
-    std::vector<VariableDeclaration *> bound;
-    for (MemberAccess *access: named<MemberAccess>(stage, member))
-        bound.push_back(access->declaration);
-    return bound;
-}
-
 using Declarations = std::vector<VariableDeclaration *>;
 
 const std::string scopes_source = "#version 330\n"
@@ -52,17 +34,17 @@ TEST(VariableResolver, LocalsParametersAndLoopVariablesShadowOnlyInTheirScope)
     ASSERT_EQ(x.size(), 3u);
     // p's parameter, then q's global, l's local, the global in the branch
     // and in main again.
-    EXPECT_EQ(bindings(stage, "x"), (Declarations{x[1], x[0], x[2], x[0], x[0]}));
+    EXPECT_EQ(bindings<VariableReference>(stage, "x"), (Declarations{x[1], x[0], x[2], x[0], x[0]}));
 
     Declarations i = named<VariableDeclaration>(stage, "i");
     ASSERT_EQ(i.size(), 2u);
     // Condition, loop expression and body see the loop's i; after the loop
     // the outer one is back.
-    EXPECT_EQ(bindings(stage, "i"), (Declarations{i[1], i[1], i[1], i[0]}));
+    EXPECT_EQ(bindings<VariableReference>(stage, "i"), (Declarations{i[1], i[1], i[1], i[0]}));
 
     Declarations s = named<VariableDeclaration>(stage, "s");
     ASSERT_EQ(s.size(), 2u);
-    EXPECT_EQ(bindings(stage, "s"), (Declarations{s[0], s[0], s[1], s[0]}));
+    EXPECT_EQ(bindings<VariableReference>(stage, "s"), (Declarations{s[0], s[0], s[1], s[0]}));
 }
 
 TEST(VariableResolver, InterfaceBlockMembersResolveByTheirBareNames)
@@ -79,12 +61,12 @@ TEST(VariableResolver, InterfaceBlockMembersResolveByTheirBareNames)
     EXPECT_EQ(pos->interface, "uniform");
     // A member's own interface is kept.
     EXPECT_EQ(tint->interface, "in");
-    EXPECT_EQ(bindings(stage, "pos"), (Declarations{pos}));
-    EXPECT_EQ(bindings(stage, "power"), (Declarations{named<VariableDeclaration>(stage, "power").at(0)}));
-    EXPECT_EQ(bindings(stage, "tint"), (Declarations{tint}));
+    EXPECT_EQ(bindings<VariableReference>(stage, "pos"), (Declarations{pos}));
+    EXPECT_EQ(bindings<VariableReference>(stage, "power"), (Declarations{named<VariableDeclaration>(stage, "power").at(0)}));
+    EXPECT_EQ(bindings<VariableReference>(stage, "tint"), (Declarations{tint}));
     // The instance name is no variable, and so nothing is reached through it.
-    EXPECT_EQ(bindings(stage, "lights"), (Declarations{nullptr, nullptr}));
-    EXPECT_EQ(members(stage, "pos"), (Declarations{nullptr}));
+    EXPECT_EQ(bindings<VariableReference>(stage, "lights"), (Declarations{nullptr, nullptr}));
+    EXPECT_EQ(bindings<MemberAccess>(stage, "pos"), (Declarations{nullptr}));
     // The members are in their block's scope and in the enclosing one.
     EXPECT_EQ(stage.content.variables.at("pos"), pos);
     EXPECT_EQ(named<InterfaceBlock>(stage, "Lights").at(0)->members.variables.at("pos"), pos);
@@ -138,7 +120,7 @@ TEST(VariableResolver, AssignmentTargetsAndSelfReference)
         EXPECT_EQ(assignments[n]->self_referencing, expected[n].self_referencing) << "assignment " << n;
     }
     // The index of a subscript is resolved too.
-    EXPECT_EQ(bindings(stage, "i"), (Declarations{decl("i"), decl("i")}));
+    EXPECT_EQ(bindings<VariableReference>(stage, "i"), (Declarations{decl("i"), decl("i")}));
 
     Prepared unresolved({"#pragma ORV stage(fragment)\n"
                          "void main() { float x = 1.0; nowhere = x; }\n"});
@@ -174,10 +156,10 @@ TEST(VariableResolver, MembersResolveInTheStructTypeOfTheirObject)
     EXPECT_EQ(stage.content.struct_types.at("Outer"), outer);
 
     // The member of a call's value is not resolved; a swizzle is no member.
-    EXPECT_EQ(members(stage, "inner"), (Declarations{inner_member, inner_member, nullptr}));
-    EXPECT_EQ(members(stage, "v"), (Declarations{v, v, v, nullptr}));
-    EXPECT_EQ(members(stage, "list"), (Declarations{list}));
-    EXPECT_EQ(members(stage, "xyzw"), (Declarations{nullptr}));
+    EXPECT_EQ(bindings<MemberAccess>(stage, "inner"), (Declarations{inner_member, inner_member, nullptr}));
+    EXPECT_EQ(bindings<MemberAccess>(stage, "v"), (Declarations{v, v, v, nullptr}));
+    EXPECT_EQ(bindings<MemberAccess>(stage, "list"), (Declarations{list}));
+    EXPECT_EQ(bindings<MemberAccess>(stage, "xyzw"), (Declarations{nullptr}));
 }
 
 TEST(VariableResolver, NextRunKnowsEarlierStructsButNoRemovedVariable)
@@ -189,7 +171,7 @@ TEST(VariableResolver, NextRunKnowsEarlierStructsButNoRemovedVariable)
                        "void main() { color = vec4(gone); }\n"},
                       {resolve_variables});
     Stage &stage = prepared.stage(FRAGMENT);
-    ASSERT_NE(bindings(stage, "gone").at(0), nullptr);
+    ASSERT_NE(bindings<VariableReference>(stage, "gone").at(0), nullptr);
 
     // Take the variable out, and move the struct behind a new use of it.
     NodeList<Statement> &statements = stage.content.statements;
@@ -204,7 +186,7 @@ TEST(VariableResolver, NextRunKnowsEarlierStructsButNoRemovedVariable)
 
     resolve_variables(stage);
     EXPECT_EQ(stage.content.variables.count("gone"), 0u);
-    EXPECT_EQ(bindings(stage, "gone"), (Declarations{nullptr}));
+    EXPECT_EQ(bindings<VariableReference>(stage, "gone"), (Declarations{nullptr}));
     // The struct types map is only overwritten: a struct of the last run is
     // known from the start of the next.
     EXPECT_EQ(use->type_declaration, strct.get());
@@ -225,16 +207,16 @@ TEST(VariableResolver, StageDeclarationsShadowTheBuiltIns)
                                          "void main() { color = gl_Position; }\n"});
     Stage *builtin = ProgramCompiler::get_builtin_stage(VERTEX);
     Stage &vertex = prepared.stage(VERTEX);
-    EXPECT_EQ(bindings(vertex, "gl_Position"), (Declarations{builtin->content.variables.at("gl_Position")}));
+    EXPECT_EQ(bindings<VariableReference>(vertex, "gl_Position"), (Declarations{builtin->content.variables.at("gl_Position")}));
     EXPECT_EQ(all<Assignment>(vertex).at(1)->target_declaration, builtin->content.variables.at("gl_ClipDistance"));
     // There is no built-in fragment stage.
-    EXPECT_EQ(bindings(prepared.stage(FRAGMENT), "gl_Position"), (Declarations{nullptr}));
+    EXPECT_EQ(bindings<VariableReference>(prepared.stage(FRAGMENT), "gl_Position"), (Declarations{nullptr}));
 
     Prepared own({"#pragma ORV stage(vertex)\n"
                   "out vec4 gl_Position;\n"
                   "void main() { gl_Position = vec4(0.0); }\n"});
     Stage &stage = own.stage(VERTEX);
-    EXPECT_EQ(bindings(stage, "gl_Position"), (Declarations{named<VariableDeclaration>(stage, "gl_Position").at(0)}));
+    EXPECT_EQ(bindings<VariableReference>(stage, "gl_Position"), (Declarations{named<VariableDeclaration>(stage, "gl_Position").at(0)}));
 }
 
 TEST(VariableResolver, GeometryStageSeesTheOutputMembersAndNoInstanceName)
@@ -244,9 +226,9 @@ TEST(VariableResolver, GeometryStageSeesTheOutputMembersAndNoInstanceName)
     Stage *builtin = ProgramCompiler::get_builtin_stage(GEOMETRY);
     VariableDeclaration *position = builtin->content.variables.at("gl_Position");
     EXPECT_EQ(position->interface, "out");
-    EXPECT_EQ(bindings(stage, "gl_Position"), (Declarations{position}));
-    EXPECT_EQ(bindings(stage, "gl_in"), (Declarations{nullptr}));
-    EXPECT_EQ(members(stage, "gl_Position"), (Declarations{nullptr}));
+    EXPECT_EQ(bindings<VariableReference>(stage, "gl_Position"), (Declarations{position}));
+    EXPECT_EQ(bindings<VariableReference>(stage, "gl_in"), (Declarations{nullptr}));
+    EXPECT_EQ(bindings<MemberAccess>(stage, "gl_Position"), (Declarations{nullptr}));
 }
 
 TEST(VariableResolver, PrintedStagesPassTheValidator)
