@@ -157,3 +157,44 @@ orv_gl_scenarios(orv_gl_pixels_tests
     "PixelStoreState.WithoutTexture3D\;ORVGL_DISABLE_EXTENSIONS=GL_EXT_texture3D"
     "PixelStoreState.WithoutUnpackSubimage\;ORVGL_DISABLE_EXTENSIONS=GL_EXT_unpack_subimage"
 )
+
+# Buffers, buffer ranges, bind-and-restore and objects sharing a buffer.
+# The Bound suites run without direct state access, the Named ones with it.
+set(no_dsa "ORVGL_DISABLE_EXTENSIONS=GL_ARB_direct_state_access")
+file(GLOB buffers_srcs CONFIGURE_DEPENDS ${dir}/buffers/*.cpp)
+orv_gl_test_program(orv_gl_buffers_tests ${buffers_srcs})
+orv_gl_scenarios(orv_gl_buffers_tests
+    CORE
+    "BuffersNamed.BindOnlyChanges"
+    "BuffersBound.BindOnlyChanges\;${no_dsa}"
+    "BuffersNamed.OnlyFiveTypes"
+    "BuffersBound.OnlyFiveTypes\;${no_dsa}"
+    "BuffersNamed.ArrayBufferAsPixelUnpack"
+    "BuffersNamed.WithoutPixelBuffers\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_pixel_buffer_object"
+    "BuffersNamed.EditsReadBack"
+    "BuffersBound.EditsReadBack\;${no_dsa}"
+    "BuffersNamed.FailedMapThrows"
+    "BuffersBound.FailedMapThrows\;${no_dsa}"
+    "BuffersNamed.MapWithoutRanges\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_map_buffer_range"
+    "BuffersBound.MapWithoutRanges\;${no_dsa} GL_ARB_map_buffer_range"
+    "BuffersBound.NoWayToMap\;${no_dsa} GL_ARB_map_buffer_range GL_OES_mapbuffer"
+)
+orv_gl_scenarios(orv_gl_buffers_tests
+    CORE
+    "BufferRanges.StayWithinTheBuffer"
+    "BufferRanges.DataWritesTheWindow"
+    "BufferRanges.BindOnlyChanges"
+    "BufferRanges.OnlyUniformPoints"
+    "BufferRanges.DestroyingUnbindsEveryPoint"
+    "BindRestoreState.PixelStore"
+    "BindRestoreState.Blend"
+)
+orv_gl_scenarios(orv_gl_buffers_tests
+    CORE
+    "BufferableChain.Offsets"
+    "BufferableChain.Links"
+    "BufferablesNamed.GrowthUploadsCleanNeighbours"
+    "BufferablesBound.GrowthUploadsCleanNeighbours\;${no_dsa}"
+    "BufferablesNamed.AsyncUpdater"
+    "BufferablesBound.AsyncUpdater\;${no_dsa}"
+)
