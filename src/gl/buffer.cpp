@@ -11,6 +11,8 @@
 #include "gl/require.h"
 #include "gl/vertex_setup.h"
 
+#include <cstddef>
+#include <iterator>
 #include <stdexcept>
 
 namespace Orv::GL {
