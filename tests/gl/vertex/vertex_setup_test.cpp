@@ -36,6 +36,12 @@ const void *at(std::uintptr_t offset)
     return reinterpret_cast<const void *>(offset);
 }
 
+// The call text of a glBindVertexArray.
+std::string bind_call(GLuint id)
+{
+    return "glBindVertexArray(" + Orv::Testing::Value::of(id).text() + ")";
+}
+
 // An array of n vertices in a buffer of its own, uploaded.
 struct BufferedArray {
     BufferedArray(const VertexFormat &format, unsigned n) : array(format)
@@ -107,10 +113,10 @@ ORV_BUFFER_TEST(VertexSetups, Feeds)
     log.clear();
     setup.bind();
     if (named) {
-        EXPECT_EQ(log.text(), "glBindVertexArray(" + Orv::Testing::Value::of(id).text() + ")");
+        EXPECT_EQ(log.text(), bind_call(id));
     } else {
         ASSERT_GE(log.calls().size(), 1u);
-        EXPECT_EQ(log.calls()[0].text(), "glBindVertexArray(" + Orv::Testing::Value::of(id).text() + ")");
+        EXPECT_EQ(log.calls()[0].text(), bind_call(id));
         for (const Fed &f: fed) {
             SCOPED_TRACE(f.index);
             EXPECT_EQ(log.count("glVertexAttribPointer", f.index, f.size, f.type, f.normalized, fed_stride,
@@ -172,7 +178,7 @@ ORV_BUFFER_TEST(VertexSetups, PartsNeverSet)
     setup.set_instance_array(nullptr);
     setup.bind();
     setup.update(VertexSetup::VERTEX_ARRAY | VertexSetup::INSTANCE_ARRAY | VertexSetup::INDEX_BUFFER);
-    EXPECT_EQ(log.text(), "glBindVertexArray(" + Orv::Testing::Value::of(setup.get_id()).text() + ")");
+    EXPECT_EQ(log.text(), bind_call(setup.get_id()));
 
     // An array outside any buffer cannot be fed.
     VertexArray loose((VERTEX2));
