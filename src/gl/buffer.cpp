@@ -9,6 +9,7 @@
 #include "gl/extensions/arb_vertex_buffer_object.h"
 #include "gl/extensions/oes_mapbuffer.h"
 #include "gl/require.h"
+#include "gl/vertex_setup.h"
 
 #include <cstddef>
 #include <iterator>
@@ -38,6 +39,12 @@ void *mapped(void *pointer)
     if (!pointer)
         throw invalid_operation("Buffer::map");
     return pointer;
+}
+
+// The bound vertex setup when it holds the type's binding, else null.
+const VertexSetup *setup_holding(BufferType type)
+{
+    return type == ELEMENT_ARRAY_BUFFER ? VertexSetup::current() : nullptr;
 }
 
 GLbitfield access_bits(BufferAccess access)
@@ -191,9 +198,16 @@ Buffer::Buffer(BufferType type) : type(type)
 
 Buffer::~Buffer()
 {
-    for (BufferType t: types)
-        if (record(t) == this)
+    for (BufferType t: types) {
+        if (record(t) != this)
+            continue;
+        // A bound vertex setup holds the element binding: only the record
+        // goes, and unbind_from would throw out of the destructor.
+        if (setup_holding(t))
+            set_current(t, nullptr);
+        else
             unbind_from(t);
+    }
     glDeleteBuffers(1, &id);
 }
 
@@ -222,18 +236,27 @@ void Buffer::bind_to(BufferType t) const
 {
     if (t != type)
         require(t);
+    if (const VertexSetup *setup = setup_holding(t)) {
+        if (setup->get_index_buffer() != this)
+            throw invalid_operation("Buffer::bind_to(ELEMENT_ARRAY_BUFFER)");
+        return;
+    }
     if (set_current(t, this))
         glBindBuffer(t, id);
 }
 
 void Buffer::unbind_from(BufferType type)
 {
+    if (setup_holding(type))
+        throw invalid_operation("Buffer::unbind_from(ELEMENT_ARRAY_BUFFER)");
     if (set_current(type, nullptr))
         glBindBuffer(type, 0);
 }
 
 const Buffer *Buffer::current(BufferType type)
 {
+    if (const VertexSetup *setup = setup_holding(type))
+        return setup->get_index_buffer();
     return record(type);
 }
 

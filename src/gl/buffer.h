@@ -8,15 +8,25 @@
 // Edits go through direct state access when the context has it (no binding
 // changes); otherwise the buffer is bound to its own type for the edit and
 // the previous binding of that type is restored, also when the edit throws.
-// The path is chosen at the first use and kept. Needs a current context
-// from construction on; GL thread only.
+// The path is chosen at the first use and kept.
+//
+// While a VertexSetup is bound, the ELEMENT_ARRAY_BUFFER binding is its index
+// buffer: current gives that buffer, binding it makes no call, and any other
+// change of the element binding is refused (so, without direct state access,
+// are edits of other element buffers). The record itself stays untouched
+// until the setup is unbound.
+//
+// Needs a current context from construction on; GL thread only.
 //
 // Errors: unsupported_extension naming the extension a type needs
 // (GL_ARB_vertex_buffer_object for all, GL_ARB_pixel_buffer_object for the
 // pixel types, GL_ARB_uniform_buffer_object for UNIFORM_BUFFER), when built
 // or bound to that type; std::invalid_argument "Buffer::binding" for a value
 // that is none of the five types; invalid_operation "Buffer::map" when the
-// context cannot map buffers or OpenGL gives no mapping.
+// context cannot map buffers or OpenGL gives no mapping; invalid_operation
+// "Buffer::bind_to(ELEMENT_ARRAY_BUFFER)" and
+// "Buffer::unbind_from(ELEMENT_ARRAY_BUFFER)" for element binding changes
+// while a vertex setup is bound.
 
 #include "gl/bind_restore.h"
 #include "gl/opengl.h"
@@ -89,11 +99,12 @@ public:
     void bind_to(BufferType type) const;
     // Unbinds the type when its record holds a buffer.
     static void unbind_from(BufferType type);
-    // What is bound to the type, or null.
+    // What is bound to the type, or null; for ELEMENT_ARRAY_BUFFER the bound
+    // vertex setup's index buffer while there is one.
     static const Buffer *current(BufferType type);
     // The type's record, and storing it without a GL call (for code that
     // changes the binding itself); set_current is false when it held that
-    // buffer already.
+    // buffer already. Neither looks at vertex setups.
     static const Buffer *binding(BufferType type);
     static bool set_current(BufferType type, const Buffer *buffer);
 

@@ -59,8 +59,9 @@ function(orv_gl_scenarios program)
                              $<TARGET_FILE:${program}> --gtest_filter=${test})
             set_tests_properties(${test} PROPERTIES LABELS "gl;display")
             # The driver has no frame pointers: only the slow unwinder
-            # reaches the library that made a leaked allocation.
-            list(APPEND environment
+            # reaches the library that made a leaked allocation. A scenario
+            # that sets LSAN_OPTIONS itself replaces this.
+            list(PREPEND environment
                  LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_FUNCTION_LIST_DIR}/lsan.supp:fast_unwind_on_malloc=0)
         endif()
         if(kind STREQUAL "CORE")
@@ -226,4 +227,42 @@ orv_gl_scenarios(orv_gl_buffers_tests
     "BufferablesBound.GrowthUploadsCleanNeighbours\;${no_dsa}"
     "BufferablesNamed.AsyncUpdater"
     "BufferablesBound.AsyncUpdater\;${no_dsa}"
+)
+
+# Vertex arrays, vertex setups and the first triangle. VertexSetups Named
+# suites write vertex array objects by name, the Bound ones while bound.
+# Drawing makes llvmpipe compile code at run time: the slow unwinder that the
+# driver's leak suppressions need deadlocks in the compiler's registration of
+# that code, and the fast one cannot tell whose code allocated. Scenarios
+# that draw therefore look for no leaks.
+set(draws "LSAN_OPTIONS=detect_leaks=0")
+file(GLOB vertex_srcs CONFIGURE_DEPENDS ${dir}/vertex/*.cpp)
+orv_gl_test_program(orv_gl_vertex_tests ${vertex_srcs} ${dir}/buffers/buffer_testing.cpp)
+orv_gl_scenarios(orv_gl_vertex_tests
+    CORE
+    "VertexArrays.Slots"
+    "VertexArrays.Filling"
+    "VertexArrays.CoreHasNoFixedFunctionArrays"
+    COMPATIBILITY
+    "VertexArraysLegacy.ChangesOnlyWhatDiffers"
+    "VertexArraysLegacy.ClientTextureUnits"
+    "VertexArraysLegacy.ModeChangeDisablesTheOldMode"
+    "VertexArraysLegacy.SharedLocationsStayEnabled"
+    "VertexArrays.BufferedAppliesOnlyChanges"
+)
+orv_gl_scenarios(orv_gl_vertex_tests
+    CORE
+    "VertexSetupsNamed.Feeds"
+    "VertexSetupsBound.Feeds\;${no_dsa}"
+    "VertexSetupsNamed.PartsNeverSet"
+    "VertexSetupsBound.PartsNeverSet\;${no_dsa}"
+    "VertexSetupsBound.WithoutInstancedArrays\;${no_dsa} GL_ARB_instanced_arrays"
+    "VertexSetups.WithoutVertexArrayObjects\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_vertex_array_object"
+    "VertexSetupsNamed.OwnTheElementBinding"
+    "VertexSetupsBound.OwnTheElementBinding\;${no_dsa}"
+    "TriangleNamed.Core\;${draws}"
+    "TriangleBound.Core\;${no_dsa}\;${draws}"
+    COMPATIBILITY
+    "TriangleNamed.Compatibility\;${draws}"
+    "TriangleBound.Compatibility\;${no_dsa}\;${draws}"
 )

@@ -1,0 +1,83 @@
+#include "vertex_testing.h"
+
+#include "../buffers/buffer_testing.h"
+
+#include "gl/extensions/arb_direct_state_access.h"
+#include "gl/extensions/arb_instanced_arrays.h"
+#include "gl/extensions/arb_multitexture.h"
+#include "gl/extensions/arb_vertex_array_object.h"
+#include "gl/extensions/arb_vertex_buffer_object.h"
+#include "gl/extensions/arb_vertex_shader.h"
+#include "gl/extensions/orv_legacy_features.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace Orv::GL::Testing {
+
+void watch_vertex_calls(Orv::Testing::CallLog &log)
+{
+    ORV_GL_WATCH(log, glVertexPointer);
+    ORV_GL_WATCH(log, glNormalPointer);
+    ORV_GL_WATCH(log, glColorPointer);
+    ORV_GL_WATCH(log, glTexCoordPointer);
+    ORV_GL_WATCH(log, glEnableClientState);
+    ORV_GL_WATCH(log, glDisableClientState);
+    ORV_GL_WATCH(log, glClientActiveTexture);
+    ORV_GL_WATCH(log, glVertexAttribPointer);
+    ORV_GL_WATCH(log, glEnableVertexAttribArray);
+    ORV_GL_WATCH(log, glDisableVertexAttribArray);
+    ORV_GL_WATCH(log, glVertexAttribDivisor);
+    ORV_GL_WATCH(log, glBindVertexArray);
+    ORV_GL_WATCH(log, glGenVertexArrays);
+    ORV_GL_WATCH(log, glDeleteVertexArrays);
+    ORV_GL_WATCH(log, glCreateVertexArrays);
+    ORV_GL_WATCH(log, glVertexArrayVertexBuffer);
+    ORV_GL_WATCH(log, glVertexArrayBindingDivisor);
+    ORV_GL_WATCH(log, glVertexArrayAttribFormat);
+    ORV_GL_WATCH(log, glVertexArrayAttribBinding);
+    ORV_GL_WATCH(log, glEnableVertexArrayAttrib);
+    ORV_GL_WATCH(log, glVertexArrayElementBuffer);
+    ORV_GL_WATCH(log, glBindBuffer);
+    ORV_GL_WATCH(log, glBufferData);
+    ORV_GL_WATCH(log, glBufferSubData);
+    ORV_GL_WATCH(log, glNamedBufferData);
+    ORV_GL_WATCH(log, glNamedBufferSubData);
+}
+
+GLint attribute_i(GLuint location, GLenum parameter)
+{
+    GLint value = 0;
+    glGetVertexAttribiv(location, parameter, &value);
+    return value;
+}
+
+bool attribute_enabled(GLuint location)
+{
+    return attribute_i(location, GL_VERTEX_ATTRIB_ARRAY_ENABLED) != 0;
+}
+
+GLuint array_buffer_name()
+{
+    return bound_name(GL_ARRAY_BUFFER_BINDING);
+}
+
+GLuint element_buffer_name()
+{
+    return bound_name(GL_ELEMENT_ARRAY_BUFFER_BINDING);
+}
+
+std::vector<float> buffer_floats(const Buffer &buffer, unsigned first, unsigned count)
+{
+    const Bytes bytes = contents(buffer);
+    std::vector<float> floats(count);
+    if (bytes.size() < (first + count) * sizeof(float)) {
+        ADD_FAILURE() << "the buffer holds " << bytes.size() << " bytes";
+        return floats;
+    }
+    std::memcpy(floats.data(), bytes.data() + first * sizeof(float), count * sizeof(float));
+    return floats;
+}
+
+} // namespace Orv::GL::Testing
