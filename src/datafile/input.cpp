@@ -15,30 +15,48 @@ Input::~Input()
 
 void Input::sync()
 {
-    if (pos != taken) {
+    if (pos != end && peeked)
+        next_byte = static_cast<unsigned char>(*pos++);
+    if (pos != taken)
         in->consume_buffered(static_cast<std::size_t>(pos - taken));
-        taken = pos;
-    }
+    taken = pos = end = nullptr;
 }
 
-int Input::refill()
+bool Input::refill()
 {
-    sync();
+    if (pos != taken)
+        in->consume_buffered(static_cast<std::size_t>(pos - taken));
     const std::string_view bytes = in->buffered_bytes();
-    if (bytes.empty()) {
-        taken = pos = end = nullptr;
-        return in->get();
+    taken = pos = bytes.data();
+    end = pos + bytes.size();
+    return !bytes.empty();
+}
+
+int Input::get_slow()
+{
+    if (next_byte >= 0) {
+        const int c = next_byte;
+        next_byte = -1;
+        return c;
     }
-    taken = bytes.data();
-    pos = taken + 1;
-    end = taken + bytes.size();
-    return static_cast<unsigned char>(*taken);
+    if (refill())
+        return static_cast<unsigned char>(*pos++);
+    return in->get();
+}
+
+int Input::peek_slow()
+{
+    if (next_byte < 0) {
+        if (refill())
+            return static_cast<unsigned char>(*pos);
+        next_byte = in->get();
+    }
+    return next_byte;
 }
 
 void Input::start_decompression()
 {
     sync();
-    taken = pos = end = nullptr;
     decompressors.push_back(std::make_unique<IO::ZlibCompressed>(*in, IO::M_READ, 9));
     in = decompressors.back().get();
 }
