@@ -5,6 +5,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <new>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -43,12 +44,12 @@ public:
                 return ::operator new(size);
         }
 
-        static void operator delete(void *block, std::size_t size) noexcept
+        static void operator delete(void *block) noexcept
         {
             if constexpr (is_small())
                 SmallBlockCache::release(block);
             else
-                ::operator delete(block, size);
+                ::operator delete(block);
         }
 
         T data;
