@@ -1,8 +1,11 @@
 #pragma once
 
 #include "core/exceptions.h"
+#include "core/small_block_cache.h"
 
 #include <concepts>
+#include <cstddef>
+#include <new>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -11,9 +14,10 @@ namespace Orv {
 
 // A value of any copyable type, read back by naming its exact type.
 //
-// Owns one heap store holding a copy of the value; copying a Variant clones
-// the store (a held RefPtr takes one more share, a held plain pointer copies
-// only the address, so a Variant never owns what it points to). Not locked.
+// Owns one heap store holding a copy of the value; small stores are recycled
+// per thread (SmallBlockCache). Copying a Variant clones the store (a held
+// RefPtr takes one more share, a held plain pointer copies only the
+// address, so a Variant never owns what it points to). Not locked.
 class Variant {
 public:
     class StoreBase {
@@ -30,7 +34,32 @@ public:
         const std::type_info &type_id() const override { return typeid(T); }
         StoreBase *clone() const override { return new Store(data); }
 
+        // Small stores (numbers, strings, pointers) come from a per-thread
+        // cache: statements make and drop one per argument.
+        static void *operator new(std::size_t size)
+        {
+            if constexpr (is_small())
+                return SmallBlockCache::allocate();
+            else
+                return ::operator new(size);
+        }
+
+        static void operator delete(void *block) noexcept
+        {
+            if constexpr (is_small())
+                SmallBlockCache::release(block);
+            else
+                ::operator delete(block);
+        }
+
         T data;
+
+    private:
+        static constexpr bool is_small()
+        {
+            return sizeof(Store) <= SmallBlockCache::block_size &&
+                   alignof(Store) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+        }
     };
 
     Variant() noexcept = default;

@@ -1,7 +1,6 @@
 #include "datafile/argument_store.h"
 
 #include <stdexcept>
-#include <string_view>
 
 namespace Orv::DataFile {
 
@@ -15,7 +14,8 @@ bool is_string_letter(char letter)
 } // namespace
 
 ArgumentStore::ArgumentStore(const StatementInfo &info)
-    : info(&info), store(static_cast<char *>(::operator new(info.args_size)))
+    : info(&info),
+      store(info.args_size <= sizeof inline_store ? inline_store : static_cast<char *>(::operator new(info.args_size)))
 {
     const std::string &signature = info.key.signature;
     for (unsigned i = 0; i < signature.size(); ++i)
@@ -29,14 +29,13 @@ ArgumentStore::~ArgumentStore()
     for (unsigned i = 0; i < signature.size(); ++i)
         if (is_string_letter(signature[i]))
             string_slot(i).~basic_string();
-    ::operator delete(store);
+    if (store != inline_store)
+        ::operator delete(store);
 }
 
-void ArgumentStore::check_slot(unsigned i, const char *letters) const
+void ArgumentStore::wrong_slot()
 {
-    const std::string &signature = info->key.signature;
-    if (i >= signature.size() || std::string_view(letters).find(signature[i]) == std::string_view::npos)
-        throw std::logic_error("ArgumentStore::set");
+    throw std::logic_error("ArgumentStore::set");
 }
 
 } // namespace Orv::DataFile

@@ -34,7 +34,7 @@ public:
         static_assert(std::is_same_v<T, bool> || std::is_same_v<T, long long> ||
                           std::is_same_v<T, double> || std::is_same_v<T, std::string>,
                       "an argument slot holds bool, long long, double or std::string");
-        check_slot(i, slot_letters<T>());
+        check_slot<T>(i);
         if constexpr (std::is_same_v<T, std::string>)
             string_slot(i) = std::move(value);
         else
@@ -70,19 +70,25 @@ public:
 
 private:
     template<class T>
-    static const char *slot_letters()
+    void check_slot(unsigned i) const
     {
+        const std::string &signature = info->key.signature;
+        const char letter = i < signature.size() ? signature[i] : 0;
+        bool fits;
         if constexpr (std::is_same_v<T, bool>)
-            return "b";
+            fits = letter == 'b';
         else if constexpr (std::is_same_v<T, long long>)
-            return "i";
+            fits = letter == 'i';
         else if constexpr (std::is_same_v<T, double>)
-            return "f";
+            fits = letter == 'f';
         else
-            return "se";
+            fits = letter == 's' || letter == 'e';
+        if (!fits)
+            wrong_slot();
     }
 
-    void check_slot(unsigned i, const char *letters) const;
+    // std::logic_error "ArgumentStore::set".
+    [[noreturn]] static void wrong_slot();
 
     char *slot(unsigned i) const { return store + info->arg_offsets[i]; }
 
@@ -102,6 +108,8 @@ private:
 
     const StatementInfo *info;
     char *store;
+    // The usual few arguments fit here, saving an allocation per statement.
+    alignas(std::string) char inline_store[64];
 };
 
 } // namespace Orv::DataFile

@@ -41,12 +41,9 @@ BinaryParser::BinaryParser(Input &in, const std::string &src): ParserMode(in, sr
     keywords[-3] = std::make_shared<const StatementInfo>("__flt", "i");
 }
 
-int BinaryParser::parse_byte()
+[[noreturn]] void BinaryParser::input_ended()
 {
-    const int b = in.get();
-    if (b < 0)
-        throw parse_error("");
-    return b;
+    throw parse_error("");
 }
 
 long long BinaryParser::parse_int()
@@ -92,7 +89,7 @@ double BinaryParser::parse_float()
     std::uint64_t bits = 0;
     for (unsigned n = (float_precision + 7) / 8; n > 0; --n)
         bits = (bits << 8) | static_cast<unsigned>(parse_byte());
-    return FloatBits::decompose(bits, float_precision).to_double();
+    return FloatBits::decompose(bits, float_precision, float_exponent_bits).to_double();
 }
 
 std::string BinaryParser::parse_string()
@@ -207,6 +204,7 @@ void BinaryParser::process_control_statement(const Statement &st)
         if (width < long(FloatBits::min_width) || width > long(FloatBits::max_width))
             throw bad_definition(st.keyword);
         float_precision = static_cast<unsigned>(width);
+        float_exponent_bits = FloatBits::exponent_bits(float_precision);
     }
 }
 

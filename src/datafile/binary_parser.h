@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datafile/input.h"
 #include "datafile/parser_mode.h"
 #include "datafile/statement_info.h"
 
@@ -52,7 +53,15 @@ public:
 private:
     using InfoPtr = std::shared_ptr<const StatementInfo>;
 
-    int parse_byte();
+    int parse_byte()
+    {
+        const int b = in.get();
+        if (b < 0)
+            input_ended();
+        return b;
+    }
+    // parse_error "at end of input".
+    [[noreturn]] static void input_ended();
     // A varint that must fit in 32 bits: std::out_of_range otherwise.
     int parse_int32();
     // A block's statement count: std::out_of_range when negative.
@@ -73,6 +82,7 @@ private:
     std::map<int, InfoPtr> keywords;
     std::map<unsigned, std::string> strings;
     unsigned float_precision = 32;
+    unsigned float_exponent_bits = 8; // of float_precision
     InfoPtr cur_info;
     // Entry k: statements still to come at direct-load level k + 1.
     std::vector<unsigned> sub_remaining;

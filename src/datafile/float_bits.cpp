@@ -1,5 +1,6 @@
 #include "datafile/float_bits.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -8,12 +9,20 @@ namespace Orv::DataFile {
 
 unsigned FloatBits::exponent_bits(unsigned width)
 {
+    // Worked out once per width served: every real read needs it.
+    static const auto table = [] {
+        std::array<unsigned char, max_width + 1> table{};
+        for (unsigned w = min_width; w <= max_width; ++w)
+            table[w] = static_cast<unsigned char>(std::log(static_cast<double>(w)) * 4.3281 - 7);
+        return table;
+    }();
+    if (width >= min_width && width <= max_width)
+        return table[width];
     return static_cast<unsigned>(std::log(static_cast<double>(width)) * 4.3281 - 7);
 }
 
-FloatBits FloatBits::decompose(std::uint64_t bits, unsigned width)
+FloatBits FloatBits::decompose(std::uint64_t bits, unsigned width, unsigned e)
 {
-    const unsigned e = exponent_bits(width);
     const unsigned m = width - e - 1;
     const std::uint64_t exponent_field = (bits >> m) & ((std::uint64_t(1) << e) - 1);
     const std::uint64_t fraction = bits & ((std::uint64_t(1) << m) - 1);

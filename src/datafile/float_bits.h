@@ -24,7 +24,12 @@ struct FloatBits {
     // Splits the low bits of a w-bit real; any bit above the fraction and
     // exponent is the sign. An all-ones exponent is an infinity (a NaN's
     // fraction is dropped), a zero one +0.0 (subnormals and -0.0 too).
-    static FloatBits decompose(std::uint64_t bits, unsigned width);
+    static FloatBits decompose(std::uint64_t bits, unsigned width)
+    {
+        return decompose(bits, width, exponent_bits(width));
+    }
+    // The same with the width's exponent_bits worked out already.
+    static FloatBits decompose(std::uint64_t bits, unsigned width, unsigned exponent_bits);
 
     double to_double() const;
 };

@@ -41,8 +41,10 @@ Statement Parser::parse(bool raw)
             is_good = false;
             throw data_error(src, static_cast<int>(in.get_line()), e);
         }
-        if (raw || !st.control)
+        if (raw || !st.control) {
+            in.sync();
             return st;
+        }
         if (!is_good)
             return Statement();
     }
@@ -66,7 +68,9 @@ bool Parser::parse_and_load(unsigned level, Loader &loader, const LoaderAction &
     // After an "__end" met on the way nothing more is read.
     if (!peek(level))
         return false;
-    return mode->parse_and_load(level, loader, action);
+    const bool loaded = mode->parse_and_load(level, loader, action);
+    in.sync();
+    return loaded;
 }
 
 void Parser::process_control_statement(const Statement &st)

@@ -1,7 +1,7 @@
 #include "datafile/statement.h"
 
 #include "strings/format.h"
-#include "strings/lexical.h"
+#include "strings/number_parse.h"
 
 #include <stdexcept>
 
@@ -16,13 +16,18 @@ void Statement::append_from_token(const Token &token)
 {
     switch (token.type) {
     case Token::INTEGER: {
-        Fmt detect_base;
-        detect_base.base = 0;
-        args.emplace_back('i', lexical_cast<long long>(token.str, detect_base));
+        // The lexical readers' own parsers, without a converter's copy of
+        // the text.
+        static const Fmt detect_base = [] {
+            Fmt fmt;
+            fmt.base = 0;
+            return fmt;
+        }();
+        args.emplace_back('i', parse_integer<long long>(token.str, detect_base));
         break;
     }
     case Token::REAL:
-        args.emplace_back('f', lexical_cast<double>(token.str));
+        args.emplace_back('f', parse_float<double>(token.str));
         break;
     case Token::STRING:
         args.emplace_back('s', token.str);

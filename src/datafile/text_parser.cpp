@@ -5,21 +5,103 @@
 #include "datafile/input.h"
 #include "strings/string_utils.h"
 
-#include <stdexcept>
 
 namespace Orv::DataFile {
 
 namespace {
 
+enum : signed char { FAIL = -1, PUNCTUATION = -2 };
+
+// The tokenizer's transitions: the state after a byte, FAIL for a byte the
+// state cannot take, PUNCTUATION for ';', '{' and '}' at the start. States:
+// 0 start, 1 after a sign, 2 after an exponent marker, 3 after the
+// exponent's sign, 4 inside a string, 5 after a backslash in a string, 7
+// after a leading '0', 8 decimal digits, 9 hexadecimal digits, 10 octal
+// digits, 11 a real after its point, 12 exponent digits, 13 a closed string,
+// 14 a word. (There is no state 6.)
+struct Transitions {
+    signed char next[15][256];
+
+    constexpr Transitions(): next{}
+    {
+        for (auto &row: next)
+            for (signed char &to: row)
+                to = FAIL;
+        auto set = [this](int state, int c, int to) { next[state][c] = static_cast<signed char>(to); };
+        auto set_digits = [&set](int state, char first, char last, int to) {
+            for (int c = first; c <= last; ++c)
+                set(state, c, to);
+        };
+        auto set_letters = [&set_digits](int state, int to) {
+            set_digits(state, 'a', 'z', to);
+            set_digits(state, 'A', 'Z', to);
+        };
+
+        set(0, '0', 7);
+        set(0, '+', 1);
+        set(0, '-', 1);
+        set(0, '.', 11);
+        set(0, '"', 4);
+        set(0, ';', PUNCTUATION);
+        set(0, '{', PUNCTUATION);
+        set(0, '}', PUNCTUATION);
+        set_digits(0, '1', '9', 8);
+        set_letters(0, 14);
+        set(0, '_', 14);
+        set(0, '\\', 14);
+
+        set(1, '0', 7);
+        set_digits(1, '1', '9', 8);
+        set(1, '.', 11);
+
+        set(2, '+', 3);
+        set(2, '-', 3);
+        set_digits(2, '0', '9', 12);
+
+        set_digits(3, '0', '9', 12);
+
+        for (int c = 0; c < 256; ++c) {
+            set(4, c, 4);
+            set(5, c, 4);
+        }
+        set(4, '\\', 5);
+        set(4, '"', 13);
+
+        set(7, 'x', 9);
+        set_digits(7, '0', '9', 10);
+        set(7, '.', 11);
+
+        set(8, '.', 11);
+        set(8, 'e', 2);
+        set(8, 'E', 2);
+        set_digits(8, '0', '9', 8);
+
+        set_digits(9, '0', '9', 9);
+        set_digits(9, 'a', 'f', 9);
+        set_digits(9, 'A', 'F', 9);
+
+        set_digits(10, '0', '7', 10);
+
+        set(11, 'e', 2);
+        set(11, 'E', 2);
+        set_digits(11, '0', '9', 11);
+
+        set_digits(12, '0', '9', 12);
+
+        set_letters(14, 14);
+        set_digits(14, '0', '9', 14);
+        set(14, '_', 14);
+        set(14, '-', 14);
+        set(14, '/', 14);
+    }
+};
+
+constexpr Transitions transitions;
+
 // Where a number, word or closed string ends without taking the byte.
 bool ends_token(int n)
 {
     return is_space(n) || n == '}' || n == ';' || n == '{' || n == '/';
-}
-
-bool is_octal(int c)
-{
-    return c >= '0' && c <= '7';
 }
 
 } // namespace
@@ -80,125 +162,38 @@ Token TextParser::parse_token()
         break;
     }
 
-    std::string text;
+    std::string &text = token_text;
+    text.clear();
     int state = 0;
     for (;;) {
-        if (state != 0 && (!in.has_more() || (c = in.get()) < 0))
-            return Token();
         const int n = in.peek();
         text += static_cast<char>(c);
-        switch (state) {
-        case 0: // start
-            if (c == '0')
-                state = 7;
-            else if (c == '+' || c == '-')
-                state = 1;
-            else if (c == '.')
-                state = 11;
-            else if (c == '"')
-                state = 4;
-            else if (c == ';' || c == '{' || c == '}')
+        const int next = transitions.next[state][c];
+        if (next < 0) {
+            if (next == PUNCTUATION)
                 return Token{Token::SPECIAL, text};
-            else if (c >= '1' && c <= '9')
-                state = 8;
-            else if (is_letter(c) || c == '_' || c == '\\')
-                state = 14;
-            else
-                throw parse_error(text);
-            break;
-        case 1: // after a sign
-            if (c == '0')
-                state = 7;
-            else if (c >= '1' && c <= '9')
-                state = 8;
-            else if (c == '.')
-                state = 11;
-            else
-                throw parse_error(text);
-            break;
-        case 2: // after an exponent marker
-            if (c == '+' || c == '-')
-                state = 3;
-            else if (is_digit(c))
-                state = 12;
-            else
-                throw parse_error(text);
-            break;
-        case 3: // after the exponent's sign
-            if (!is_digit(c))
-                throw parse_error(text);
-            state = 12;
-            break;
-        case 4: // inside a string
-            if (c == '\\')
-                state = 5;
-            else if (c == '"')
-                state = 13;
-            break;
-        case 5: // after a backslash in a string
-            state = 4;
-            break;
-        case 7: // after a leading '0'
-            if (c == 'x')
-                state = 9;
-            else if (is_digit(c))
-                state = 10;
-            else if (c == '.')
-                state = 11;
-            else
-                throw parse_error(text);
-            break;
-        case 8: // decimal digits
-            if (c == '.')
-                state = 11;
-            else if (c == 'e' || c == 'E')
-                state = 2;
-            else if (!is_digit(c))
-                throw parse_error(text);
-            break;
-        case 9: // hexadecimal digits
-            if (hex_value(c) < 0)
-                throw parse_error(text);
-            break;
-        case 10: // octal digits
-            if (!is_octal(c))
-                throw parse_error(text);
-            break;
-        case 11: // real, after the point
-            if (c == 'e' || c == 'E')
-                state = 2;
-            else if (!is_digit(c))
-                throw parse_error(text);
-            break;
-        case 12: // exponent digits
-            if (!is_digit(c))
-                throw parse_error(text);
-            break;
-        case 13: // string closed
             throw parse_error(text);
-        case 14: // word
-            if (!is_letter(c) && !is_digit(c) && c != '_' && c != '-' && c != '/')
-                throw parse_error(text);
-            break;
-        default:
-            throw std::logic_error("bad parser state");
         }
+        state = next;
         if (state >= 7 && ends_token(n))
             break;
+        // A token cut off by the end of the input is dropped.
+        if (n >= 0)
+            c = in.get();
+        else if (!in.has_more() || (c = in.get()) < 0)
+            return Token();
     }
 
     switch (state) {
     case 13:
         return Token{Token::STRING, c_unescape(text.substr(1, text.size() - 2))};
     case 14:
-        if (text[0] == '\\')
-            text.erase(0, 1);
-        return Token{Token::IDENTIFIER, std::move(text)};
+        return Token{Token::IDENTIFIER, text[0] == '\\' ? text.substr(1) : text};
     case 11:
     case 12:
-        return Token{Token::REAL, std::move(text)};
+        return Token{Token::REAL, text};
     default:
-        return Token{Token::INTEGER, std::move(text)};
+        return Token{Token::INTEGER, text};
     }
 }
 
@@ -255,6 +250,10 @@ Statement TextParser::parse_statement(const Token *first, unsigned depth)
             } else if (t.type == Token::SPECIAL) {
                 throw syntax_error(t.str);
             } else {
+                // One allocation for the usual few arguments, not one per
+                // doubling.
+                if (st.args.empty())
+                    st.args.reserve(4);
                 st.append_from_token(t);
             }
             break;

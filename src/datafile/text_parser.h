@@ -3,6 +3,8 @@
 #include "datafile/parser_mode.h"
 #include "datafile/token.h"
 
+#include <string>
+
 namespace Orv::DataFile {
 
 // The readable form: "keyword args { nested; };" with "//" line comments
@@ -25,6 +27,9 @@ public:
 
 private:
     Statement parse_statement(const Token *first, unsigned depth);
+
+    // The text of the token being read, kept to save its allocation.
+    std::string token_text;
 };
 
 } // namespace Orv::DataFile

@@ -33,6 +33,13 @@ int Base::get()
     return static_cast<unsigned char>(c);
 }
 
+std::string_view Base::buffered_bytes()
+{
+    return {};
+}
+
+void Base::consume_buffered(std::size_t) {}
+
 bool Base::getline(std::string &line)
 {
     line.clear();

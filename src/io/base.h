@@ -23,6 +23,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace Orv::IO {
 
@@ -65,6 +66,14 @@ public:
     virtual bool getline(std::string &line);
     // The next byte as 0 to 255, or -1 when none was read.
     virtual int get();
+
+    // For readers that take one byte at a time: the bytes that get() would
+    // return next and that the stream already holds in memory, so that they
+    // can be read without a call each; empty when there are none (the
+    // default). They stay valid until the next other call on the stream.
+    virtual std::string_view buffered_bytes();
+    // Takes n bytes of buffered_bytes(), as n calls of get() would.
+    virtual void consume_buffered(std::size_t n);
 
     // The system handle, for an access of the given mode.
     virtual Handle &get_handle(Mode mode) = 0;

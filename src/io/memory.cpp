@@ -68,6 +68,18 @@ int Memory::get()
     return static_cast<unsigned char>(*pos++);
 }
 
+std::string_view Memory::buffered_bytes()
+{
+    if (!(mode & M_READ))
+        return {};
+    return {pos, static_cast<std::size_t>(end - pos)};
+}
+
+void Memory::consume_buffered(std::size_t n)
+{
+    pos += n;
+}
+
 unsigned Memory::do_read(char *buffer, unsigned size)
 {
     check_access(M_READ);

@@ -22,6 +22,9 @@ public:
     int put(char c) override;
     bool getline(std::string &line) override;
     int get() override;
+    // The rest of the range, when the stream may be read.
+    std::string_view buffered_bytes() override;
+    void consume_buffered(std::size_t n) override;
     Handle &get_handle(Mode) override;
 
     // Throws std::invalid_argument "Memory::seek" for an unknown origin.

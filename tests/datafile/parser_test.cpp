@@ -131,6 +131,34 @@ std::string zlib(const std::string &data)
     return out;
 }
 
+// The input reads a memory stream through its buffer; whoever uses the
+// stream afterwards finds it where byte-wise reading leaves it: past the
+// byte looked ahead after each statement, or past what "__end" let through.
+TEST(Parser, LeavesTheStreamWhereItStopped)
+{
+    struct Case {
+        const char *text;
+        int statements;
+        long position;
+    };
+    const Case cases[] = {
+        {"a 1;\nb 2;", 1, 5},
+        {"a 1;\nb 2;", 0, 1},
+        {"a 1;", 1, 4},
+        {"__end; rest", 1, 7},
+        {"{\"a\": 1, \"b\": 2}", 1, 8},
+    };
+    for (const Case &c: cases) {
+        Source s(c.text);
+        {
+            Parser parser(s.stream, "t");
+            for (int i = 0; i < c.statements; ++i)
+                parser.parse();
+        }
+        EXPECT_EQ(s.stream.tell(), c.position) << c.text;
+    }
+}
+
 TEST(Parser, CompressedRest)
 {
     // One byte after the ";" is looked ahead: a newline goes there.
