@@ -2,6 +2,25 @@
 
 #include <new>
 
+// A kept block is poisoned for AddressSanitizer until it is handed out
+// again, so that a use after release is still reported; without the
+// sanitizer the macros do nothing.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORV_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORV_ASAN 1
+#endif
+#endif
+#ifdef ORV_ASAN
+#include <sanitizer/asan_interface.h>
+#define ORV_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define ORV_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define ORV_POISON(p, n) ((void)(p), (void)(n))
+#define ORV_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace Orv {
 
 namespace {
@@ -25,6 +44,7 @@ struct Drain {
     {
         free_list.ended = true;
         while (FreeBlock *block = free_list.head) {
+            ORV_UNPOISON(block, SmallBlockCache::block_size);
             free_list.head = block->next;
             ::operator delete(block);
         }
@@ -38,6 +58,7 @@ void *SmallBlockCache::allocate()
 {
     FreeList &list = free_list;
     if (FreeBlock *block = list.head) {
+        ORV_UNPOISON(block, block_size);
         list.head = block->next;
         --list.count;
         return block;
@@ -58,6 +79,7 @@ void SmallBlockCache::release(void *block) noexcept
         (void)drain;
     }
     list.head = new (block) FreeBlock{list.head};
+    ORV_POISON(block, block_size);
     ++list.count;
 }
 

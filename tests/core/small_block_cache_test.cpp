@@ -60,4 +60,18 @@ TEST(SmallBlockCache, VariantsOfEverySizeSurviveReuse)
     }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// A kept block stays out of reach until it is handed out again.
+TEST(SmallBlockCacheDeathTest, UseAfterReleaseIsReported)
+{
+    EXPECT_DEATH(
+        {
+            auto *block = static_cast<volatile char *>(SmallBlockCache::allocate());
+            SmallBlockCache::release(const_cast<char *>(block));
+            block[8] = 1;
+        },
+        "use-after-poison");
+}
+#endif
+
 } // namespace
