@@ -23,6 +23,7 @@ public:
     class Visitor;
     class BlockModifier;
     class NodeRemover;
+    class Formatter;
     template<class T>
     class NodeGatherer;
 

@@ -1,0 +1,365 @@
+#include "gl/programs/compiler/formatter.h"
+
+#include "gl/extension.h"
+#include "strings/format.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace Orv::GL {
+
+using namespace ProgramSyntax;
+
+namespace {
+
+// Sets a field for a scope and puts the old value back, also when printing
+// throws.
+template<class T>
+class ScopedValue {
+public:
+    ScopedValue(T &field, T value): field(field), saved(std::exchange(field, std::move(value))) {}
+    ~ScopedValue() { field = std::move(saved); }
+    ScopedValue(const ScopedValue &) = delete;
+    ScopedValue &operator=(const ScopedValue &) = delete;
+
+private:
+    T &field;
+    T saved;
+};
+
+std::string spaces(unsigned level)
+{
+    return std::string(2 * level, ' ');
+}
+
+} // namespace
+
+ProgramCompiler::Formatter::Formatter(GLApi gl_api): api(gl_api) {}
+
+void ProgramCompiler::Formatter::append(const std::string &text)
+{
+    formatted += text;
+    source_line += static_cast<std::int32_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+void ProgramCompiler::Formatter::append(char c)
+{
+    formatted += c;
+    if (c == '\n')
+        ++source_line;
+}
+
+Version ProgramCompiler::Formatter::stage_version() const
+{
+    return stage ? stage->required_version : Version();
+}
+
+void ProgramCompiler::Formatter::apply(Stage &current)
+{
+    const Version &version = current.required_version;
+    if (!version.is_none()) {
+        append(format("#version %d%02d", version.major, version.minor));
+        if (api == OPENGL_ES && version >= Version(3, 0))
+            append(" es");
+        append_raw("\n");
+    }
+    for (const Extension *extension: current.required_extensions)
+        append(format("#extension %s: require\n", extension->get_name()));
+    if (!current.required_extensions.empty())
+        append_raw("\n");
+    Visitor::apply(current);
+}
+
+void ProgramCompiler::Formatter::set_source(std::int32_t index, std::int32_t line)
+{
+    if (index == source_index) {
+        // What a pass made has no line of its own to keep.
+        if (index == 0 || line == source_line) {
+            source_line = line;
+            return;
+        }
+        if (line == source_line + 1) {
+            append_raw("\n");
+            source_line = line;
+            return;
+        }
+    }
+    // Before 3.30 the line after a directive is its number plus one.
+    const std::int32_t number = stage_version() >= Version(3, 30) ? line : line - 1;
+    append_raw(format("#line %d %d\n", number, index));
+    source_index = index;
+    source_line = line;
+}
+
+void ProgramCompiler::Formatter::visit(Block &block)
+{
+    const unsigned outer = indent;
+    const bool braces = block.use_braces || (outer > 0 && block.statements.size() != 1);
+    if (braces)
+        append(format("%s{\n", spaces(outer)));
+
+    if (braces || outer > 0)
+        ++indent;
+    const std::string prefix = spaces(indent);
+    bool first = true;
+    for (const auto &statement: block.statements) {
+        // The newline comes first, so that the next statement is positioned
+        // from the start of its own output line.
+        if (!first)
+            append('\n');
+        first = false;
+        set_source(statement->source, statement->line);
+        append(prefix);
+        statement->visit(*this);
+    }
+    indent = outer;
+
+    if (braces)
+        append(format("\n%s}", spaces(outer)));
+}
+
+void ProgramCompiler::Formatter::visit(Literal &literal)
+{
+    append(literal.token);
+}
+
+void ProgramCompiler::Formatter::visit(ParenthesizedExpression &parexpr)
+{
+    append('(');
+    parexpr.expression->visit(*this);
+    append(')');
+}
+
+void ProgramCompiler::Formatter::visit(VariableReference &var)
+{
+    append(var.name);
+}
+
+void ProgramCompiler::Formatter::visit(MemberAccess &memacc)
+{
+    memacc.left->visit(*this);
+    append(format(".%s", memacc.member));
+}
+
+void ProgramCompiler::Formatter::visit(UnaryExpression &unary)
+{
+    if (unary.prefix) {
+        // "- -x" and "a+ ++b": printed together they would read as "--x"
+        // and "a++ + b".
+        const char first = unary.oper.empty() ? '\0' : unary.oper.front();
+        if ((first == '+' || first == '-') && !formatted.empty() && formatted.back() == first)
+            append(' ');
+        append(unary.oper);
+        unary.expression->visit(*this);
+    } else {
+        unary.expression->visit(*this);
+        append(unary.oper);
+    }
+}
+
+void ProgramCompiler::Formatter::visit(BinaryExpression &binary)
+{
+    binary.left->visit(*this);
+    append(binary.oper);
+    binary.right->visit(*this);
+    append(binary.after);
+}
+
+void ProgramCompiler::Formatter::visit(Assignment &assign)
+{
+    assign.left->visit(*this);
+    append(format(" %s ", assign.oper));
+    assign.right->visit(*this);
+}
+
+void ProgramCompiler::Formatter::visit(FunctionCall &call)
+{
+    append(format("%s(", call.name));
+    for (auto it = call.arguments.begin(); it != call.arguments.end(); ++it) {
+        if (it != call.arguments.begin())
+            append(", ");
+        (*it)->visit(*this);
+    }
+    append(')');
+}
+
+void ProgramCompiler::Formatter::visit(ExpressionStatement &expr)
+{
+    expr.expression->visit(*this);
+    append(';');
+}
+
+void ProgramCompiler::Formatter::visit(Import &import)
+{
+    append(format("import %s;", import.module));
+}
+
+void ProgramCompiler::Formatter::visit(Precision &prec)
+{
+    append(format("precision %s %s;", prec.precision, prec.type));
+}
+
+void ProgramCompiler::Formatter::visit(Layout &layout)
+{
+    append("layout(");
+    for (auto it = layout.qualifiers.begin(); it != layout.qualifiers.end(); ++it) {
+        if (it != layout.qualifiers.begin())
+            append(", ");
+        append(it->identifier);
+        if (!it->value.empty())
+            append(format("=%s", it->value));
+    }
+    append(')');
+}
+
+void ProgramCompiler::Formatter::visit(InterfaceLayout &layout)
+{
+    visit(layout.layout);
+    append(format(" %s;", layout.interface));
+}
+
+void ProgramCompiler::Formatter::visit(StructDeclaration &strct)
+{
+    append(format("struct %s\n", strct.name));
+    visit(strct.members);
+    append(';');
+}
+
+void ProgramCompiler::Formatter::visit(VariableDeclaration &var)
+{
+    if (var.layout) {
+        var.layout->visit(*this);
+        append(' ');
+    }
+    if (var.constant)
+        append("const ");
+    if (!var.interpolation.empty())
+        append(var.interpolation + ' ');
+    if (!var.sampling.empty())
+        append(var.sampling + ' ');
+    if (!var.interface.empty() && var.interface != block_interface) {
+        std::string interface = var.interface;
+        // Before 1.30 stage inputs and outputs have words of their own.
+        if (!parameter_list && stage && !(stage_version() >= Version(1, 30))) {
+            if (stage->type == VERTEX && interface == "in")
+                interface = "attribute";
+            else if ((stage->type == VERTEX && interface == "out") || (stage->type == FRAGMENT && interface == "in"))
+                interface = "varying";
+        }
+        append(interface + ' ');
+    }
+    if (!var.precision.empty())
+        append(var.precision + ' ');
+    append(format("%s %s", var.type, var.name));
+    if (var.array) {
+        append('[');
+        if (var.array_size)
+            var.array_size->visit(*this);
+        append(']');
+    }
+    if (var.initializer) {
+        append(" = ");
+        var.initializer->visit(*this);
+    }
+    if (!parameter_list)
+        append(';');
+}
+
+void ProgramCompiler::Formatter::visit(InterfaceBlock &iface)
+{
+    const ScopedValue<std::string> members_interface(block_interface, iface.interface);
+    append(format("%s %s\n", iface.interface, iface.name));
+    visit(iface.members);
+    append(';');
+}
+
+void ProgramCompiler::Formatter::visit(FunctionDeclaration &func)
+{
+    append(format("%s %s(", func.return_type, func.name));
+    for (auto it = func.parameters.begin(); it != func.parameters.end(); ++it) {
+        if (it != func.parameters.begin())
+            append(", ");
+        const ScopedValue<bool> in_parameters(parameter_list, true);
+        (*it)->visit(*this);
+    }
+    append(')');
+    if (func.definition == &func) {
+        append('\n');
+        visit(func.body);
+    } else {
+        append(';');
+    }
+}
+
+void ProgramCompiler::Formatter::visit(Conditional &cond)
+{
+    append("if(");
+    cond.condition->visit(*this);
+    append(")\n");
+    visit(cond.body);
+
+    if (cond.else_body.statements.empty())
+        return;
+    Conditional *else_if = nullptr;
+    if (cond.else_body.statements.size() == 1)
+        else_if = dynamic_cast<Conditional *>(cond.else_body.statements.front().get());
+    if (else_if) {
+        append('\n');
+        set_source(else_if->source, else_if->line);
+        append(format("%selse ", spaces(indent)));
+        visit(*else_if);
+    } else {
+        append(format("\n%selse\n", spaces(indent)));
+        visit(cond.else_body);
+    }
+}
+
+void ProgramCompiler::Formatter::visit(Iteration &iter)
+{
+    if (!iter.init_statement && iter.condition && !iter.loop_expression) {
+        append("while(");
+        iter.condition->visit(*this);
+        append(')');
+    } else {
+        append("for(");
+        if (iter.init_statement)
+            iter.init_statement->visit(*this);
+        else
+            append(';');
+        if (iter.condition) {
+            append(' ');
+            iter.condition->visit(*this);
+        }
+        append(';');
+        if (iter.loop_expression) {
+            append(' ');
+            iter.loop_expression->visit(*this);
+        }
+        append(')');
+    }
+
+    if (iter.body.statements.empty()) {
+        append(" { }");
+    } else {
+        append('\n');
+        visit(iter.body);
+    }
+}
+
+void ProgramCompiler::Formatter::visit(Return &ret)
+{
+    append("return");
+    if (ret.expression) {
+        append(' ');
+        ret.expression->visit(*this);
+    }
+    append(';');
+}
+
+void ProgramCompiler::Formatter::visit(Jump &jump)
+{
+    append(jump.keyword);
+    append(';');
+}
+
+} // namespace Orv::GL
