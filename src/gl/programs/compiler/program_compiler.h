@@ -26,6 +26,15 @@ public:
     class Formatter;
     template<class T>
     class NodeGatherer;
+    class Target;
+    class InterfaceGenerator;
+    class LegacyConverter;
+    class PrecisionRemover;
+    class DefaultPrecisionGenerator;
+
+    // Settles the stage's precision qualifiers for the target's API: a
+    // DefaultPrecisionGenerator for OpenGL ES, a PrecisionRemover otherwise.
+    static void finalize_precision(ProgramSyntax::Stage &stage, const Target &target);
 
     // Runs one pass over one stage: constructs Pass from the arguments,
     // calls its apply(stage) and returns its get_result(), or nothing when
