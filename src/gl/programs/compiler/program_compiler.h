@@ -26,11 +26,23 @@ public:
     class Formatter;
     template<class T>
     class NodeGatherer;
+    class DeclarationCombiner;
+    class DeclarationReorderer;
+    class FunctionResolver;
+    class VariableResolver;
     class Target;
     class InterfaceGenerator;
     class LegacyConverter;
     class PrecisionRemover;
     class DefaultPrecisionGenerator;
+
+    // The declarations GLSL makes itself (gl_PerVertex of the vertex and
+    // geometry stages), parsed and resolved once per process on first use.
+    // Their members are linked to themselves, so that outputs written only
+    // through them count as used. Never printed; nothing may change it.
+    static ProgramSyntax::Module &get_builtins_module();
+    // The built-in stage of that type, or null (there is no fragment one).
+    static ProgramSyntax::Stage *get_builtin_stage(ProgramSyntax::StageType type);
 
     // Settles the stage's precision qualifiers for the target's API: a
     // DefaultPrecisionGenerator for OpenGL ES, a PrecisionRemover otherwise.

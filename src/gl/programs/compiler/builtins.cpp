@@ -1,0 +1,67 @@
+#include "gl/programs/compiler/program_parser.h"
+#include "gl/programs/compiler/variable_resolver.h"
+
+namespace Orv::GL {
+
+using namespace ProgramSyntax;
+
+namespace {
+
+const char builtins_text[] = "#pragma ORV stage(vertex)\n"
+                             "out gl_PerVertex {\n"
+                             "  vec4 gl_Position;\n"
+                             "  float gl_ClipDistance[];\n"
+                             "};\n"
+                             "#pragma ORV stage(geometry)\n"
+                             "in gl_PerVertex {\n"
+                             "  vec4 gl_Position;\n"
+                             "  float gl_ClipDistance[];\n"
+                             "} gl_in[];\n"
+                             "out gl_PerVertex {\n"
+                             "  vec4 gl_Position;\n"
+                             "  float gl_ClipDistance[];\n"
+                             "};\n";
+
+Module *make_builtins()
+{
+    Module *module = new Module;
+    {
+        ProgramParser parser;
+        const Module &parsed = *parser.parse(builtins_text, "<builtin>", 0);
+        module->shared = parsed.shared;
+        Stage *previous = nullptr;
+        for (const Stage &stage: parsed.stages) {
+            module->stages.push_back(stage);
+            // The parser's stages go with it.
+            module->stages.back().previous = previous;
+            previous = &module->stages.back();
+        }
+    }
+
+    for (Stage &stage: module->stages) {
+        ProgramCompiler::VariableResolver resolver;
+        resolver.visit(stage.content);
+        for (const auto &[name, var]: stage.content.variables)
+            var->linked_declaration = var;
+    }
+    return module;
+}
+
+} // namespace
+
+Module &ProgramCompiler::get_builtins_module()
+{
+    static const RefPtr<Module> module(make_builtins());
+    return *module;
+}
+
+Stage *ProgramCompiler::get_builtin_stage(StageType type)
+{
+    for (Stage &stage: get_builtins_module().stages) {
+        if (stage.type == type)
+            return &stage;
+    }
+    return nullptr;
+}
+
+} // namespace Orv::GL

@@ -1,0 +1,30 @@
+#include "gl/programs/compiler/function_resolver.h"
+
+namespace Orv::GL {
+
+using namespace ProgramSyntax;
+
+void ProgramCompiler::FunctionResolver::visit(FunctionCall &call)
+{
+    auto i = functions.find(call.name);
+    if (i != functions.end())
+        call.declaration = i->second.back();
+    Visitor::visit(call);
+}
+
+void ProgramCompiler::FunctionResolver::visit(FunctionDeclaration &func)
+{
+    std::vector<FunctionDeclaration *> &declarations = functions[func.name];
+    if (func.definition) {
+        for (FunctionDeclaration *earlier: declarations)
+            earlier->definition = func.definition;
+        declarations.assign(1, &func);
+    } else if (!declarations.empty() && declarations.back()->definition) {
+        func.definition = declarations.back()->definition;
+    } else {
+        declarations.push_back(&func);
+    }
+    Visitor::visit(func);
+}
+
+} // namespace Orv::GL

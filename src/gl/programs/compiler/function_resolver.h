@@ -1,0 +1,34 @@
+#pragma once
+// Binds each function call to a declaration of its name and ties
+// prototypes to their definition.
+//
+// Names alone decide (the dialect has no overloading). A call binds to the
+// latest definition of its name met before it in statement order or, while
+// none has been met, to the latest prototype; a call in a function's own
+// body binds to that function. A call to a name declared only further down,
+// or not at all (built-in functions, constructors), keeps the binding it
+// had. A definition gives itself to every earlier declaration of its name,
+// and a prototype written after a definition takes that definition.
+
+#include "gl/programs/compiler/visitor.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Orv::GL {
+
+class ProgramCompiler::FunctionResolver: public Visitor {
+public:
+    using Visitor::visit;
+
+    void visit(ProgramSyntax::FunctionCall &call) override;
+    void visit(ProgramSyntax::FunctionDeclaration &func) override;
+
+private:
+    // Since the last definition of each name: that definition, or the
+    // prototypes met.
+    std::map<std::string, std::vector<ProgramSyntax::FunctionDeclaration *>> functions;
+};
+
+} // namespace Orv::GL

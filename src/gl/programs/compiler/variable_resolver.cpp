@@ -1,0 +1,197 @@
+#include "gl/programs/compiler/variable_resolver.h"
+
+#include <optional>
+#include <utility>
+
+namespace Orv::GL {
+
+using namespace ProgramSyntax;
+
+namespace {
+
+// Pops the scope it pushed, also when the visit throws.
+class Scope {
+public:
+    Scope(std::vector<Block *> &blocks, Block &block): blocks(blocks) { blocks.push_back(&block); }
+    ~Scope() { blocks.pop_back(); }
+    Scope(const Scope &) = delete;
+    Scope &operator=(const Scope &) = delete;
+
+private:
+    std::vector<Block *> &blocks;
+};
+
+template<class Declaration>
+Declaration *find(const std::map<std::string, Declaration *> &map, const std::string &name)
+{
+    auto i = map.find(name);
+    return i == map.end() ? nullptr : i->second;
+}
+
+} // namespace
+
+void ProgramCompiler::VariableResolver::apply(Stage &current)
+{
+    // The built-ins were resolved when they were made: looked in, never
+    // visited.
+    std::optional<Scope> builtins;
+    if (Stage *builtin = get_builtin_stage(current.type))
+        builtins.emplace(blocks, builtin->content);
+    Visitor::apply(current);
+}
+
+void ProgramCompiler::VariableResolver::visit(Block &block)
+{
+    Scope scope(blocks, block);
+    block.variables.clear();
+    Visitor::visit(block);
+}
+
+template<class Declare>
+void ProgramCompiler::VariableResolver::visit_scope(Block &body, Declare declare)
+{
+    Scope scope(blocks, body);
+    body.variables.clear();
+    declare();
+    for (const RefPtr<Statement> &statement: body.statements)
+        statement->visit(*this);
+}
+
+void ProgramCompiler::VariableResolver::visit(VariableReference &var)
+{
+    var.declaration = nullptr;
+    type = nullptr;
+    for (auto i = blocks.rbegin(); i != blocks.rend(); ++i) {
+        if (VariableDeclaration *declaration = find((*i)->variables, var.name)) {
+            var.declaration = declaration;
+            type = declaration->type_declaration;
+            break;
+        }
+    }
+
+    if (record_target) {
+        Target &target = targets.back();
+        if (!target.recorded) {
+            target.declaration = var.declaration;
+            target.recorded = true;
+        } else {
+            // Two variables on the left side: no single target.
+            target.declaration = nullptr;
+            record_target = false;
+        }
+    } else if (var.declaration) {
+        for (Target &target: targets) {
+            if (target.declaration == var.declaration)
+                target.referenced = true;
+        }
+    }
+}
+
+void ProgramCompiler::VariableResolver::visit(MemberAccess &memacc)
+{
+    type = nullptr;
+    memacc.left->visit(*this);
+    memacc.declaration = nullptr;
+    if (!type)
+        return;
+    memacc.declaration = find(type->members.variables, memacc.member);
+    type = memacc.declaration ? memacc.declaration->type_declaration : nullptr;
+}
+
+void ProgramCompiler::VariableResolver::visit(BinaryExpression &binary)
+{
+    if (binary.oper == "[") {
+        // The index is read, never assigned; the array last, so that a
+        // member access on the element resolves in the array's type.
+        {
+            const bool recording = std::exchange(record_target, false);
+            binary.right->visit(*this);
+            record_target = recording;
+        }
+        type = nullptr;
+        binary.left->visit(*this);
+    } else {
+        binary.left->visit(*this);
+        binary.right->visit(*this);
+        type = nullptr;
+    }
+}
+
+void ProgramCompiler::VariableResolver::visit(Assignment &assign)
+{
+    targets.emplace_back();
+    {
+        const bool recording = std::exchange(record_target, true);
+        assign.left->visit(*this);
+        record_target = recording;
+    }
+    targets.back().referenced = false;
+    assign.right->visit(*this);
+    const Target target = targets.back();
+    targets.pop_back();
+    assign.target_declaration = target.declaration;
+    assign.self_referencing = target.referenced || assign.oper != "=";
+    type = nullptr;
+}
+
+void ProgramCompiler::VariableResolver::visit(FunctionCall &call)
+{
+    Visitor::visit(call);
+    // A call's value has no struct type that is known here.
+    type = nullptr;
+}
+
+void ProgramCompiler::VariableResolver::visit(StructDeclaration &strct)
+{
+    visit(strct.members);
+    blocks.back()->struct_types[strct.name] = &strct;
+}
+
+void ProgramCompiler::VariableResolver::visit(VariableDeclaration &var)
+{
+    for (auto i = blocks.rbegin(); i != blocks.rend(); ++i) {
+        if (StructDeclaration *strct = find((*i)->struct_types, var.type)) {
+            var.type_declaration = strct;
+            break;
+        }
+    }
+    if (in_interface_block && var.interface.empty())
+        var.interface = block_interface;
+
+    Visitor::visit(var);
+
+    blocks.back()->variables[var.name] = &var;
+    if (in_interface_block && blocks.size() >= 2)
+        blocks[blocks.size() - 2]->variables[var.name] = &var;
+}
+
+void ProgramCompiler::VariableResolver::visit(InterfaceBlock &iface)
+{
+    const std::string outer_interface = std::exchange(block_interface, iface.interface);
+    const bool outer_in_block = std::exchange(in_interface_block, true);
+    visit(iface.members);
+    block_interface = outer_interface;
+    in_interface_block = outer_in_block;
+}
+
+void ProgramCompiler::VariableResolver::visit(FunctionDeclaration &func)
+{
+    visit_scope(func.body, [&] {
+        for (const RefPtr<VariableDeclaration> &parameter: func.parameters)
+            parameter->visit(*this);
+    });
+}
+
+void ProgramCompiler::VariableResolver::visit(Iteration &iter)
+{
+    visit_scope(iter.body, [&] {
+        if (iter.init_statement)
+            iter.init_statement->visit(*this);
+        if (iter.condition)
+            iter.condition->visit(*this);
+        if (iter.loop_expression)
+            iter.loop_expression->visit(*this);
+    });
+}
+
+} // namespace Orv::GL

@@ -1,0 +1,73 @@
+#pragma once
+// Builds the scopes of a stage and binds names to declarations: each
+// variable reference, each member access (in the struct type of its
+// object, in chains like a[i].b.c), each variable declaration to the
+// struct its type names, and each assignment to its target.
+//
+// Scopes: the stage's built-in declarations (get_builtin_stage) outermost,
+// so the stage's own shadow them, then every Block; a function's parameters
+// and a for loop's initialiser live in its body's scope. Each Block's
+// variables map is filled anew; its struct types map is only overwritten
+// as structs are met again. Members of an interface block are also visible
+// by their bare names in the enclosing scope; an instance name ("lights",
+// "gl_in") is no variable and stays unbound, and so does a member reached
+// through it.
+//
+// An assignment's target is the one variable its left side names (none
+// when it names two, or none it can resolve); subscripts there do not
+// count. It is self-referencing when its right side reads the target or
+// its operator is compound.
+//
+// Nothing unresolved is reported: the driver's compiler reports it.
+
+#include "gl/programs/compiler/visitor.h"
+
+#include <string>
+#include <vector>
+
+namespace Orv::GL {
+
+class ProgramCompiler::VariableResolver: public Visitor {
+public:
+    // Visits the stage's content inside its built-in scope.
+    void apply(ProgramSyntax::Stage &stage) override;
+
+    using Visitor::visit;
+
+    void visit(ProgramSyntax::Block &block) override;
+    void visit(ProgramSyntax::VariableReference &var) override;
+    void visit(ProgramSyntax::MemberAccess &memacc) override;
+    void visit(ProgramSyntax::BinaryExpression &binary) override;
+    void visit(ProgramSyntax::Assignment &assign) override;
+    void visit(ProgramSyntax::FunctionCall &call) override;
+    void visit(ProgramSyntax::StructDeclaration &strct) override;
+    void visit(ProgramSyntax::VariableDeclaration &var) override;
+    void visit(ProgramSyntax::InterfaceBlock &iface) override;
+    void visit(ProgramSyntax::FunctionDeclaration &func) override;
+    void visit(ProgramSyntax::Iteration &iter) override;
+
+private:
+    // An assignment being resolved; nested ones stack up (a = b = c).
+    struct Target {
+        ProgramSyntax::VariableDeclaration *declaration = nullptr;
+        bool recorded = false;
+        bool referenced = false;
+    };
+
+    // Opens the body of a function or loop as a scope of its own
+    // declarations, visits them and the body's statements.
+    template<class Declare>
+    void visit_scope(ProgramSyntax::Block &body, Declare declare);
+
+    // Open scopes, innermost last.
+    std::vector<ProgramSyntax::Block *> blocks;
+    // The struct type of the expression resolved last.
+    ProgramSyntax::StructDeclaration *type = nullptr;
+    std::string block_interface;
+    bool in_interface_block = false;
+    // Set while an assignment's left side is visited, outside subscripts.
+    bool record_target = false;
+    std::vector<Target> targets;
+};
+
+} // namespace Orv::GL

@@ -1,0 +1,108 @@
+#include "prepared.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace GlslTest;
+
+// The declarations the calls of a stage are bound to, in call order.
+std::vector<FunctionDeclaration *> targets(Stage &stage, const std::string &name)
+{
+    std::vector<FunctionDeclaration *> bound;
+    for (FunctionCall *call: named<FunctionCall>(stage, name))
+        bound.push_back(call->declaration);
+    return bound;
+}
+
+TEST(FunctionResolver, CallsBindToTheLatestDefinitionOrPrototypeBeforeThem)
+{
+    Prepared prepared({"#pragma ORV stage(fragment)\n"
+                       "float f();\n"
+                       "float a() { return f(); }\n"
+                       "float f() { return 1.0; }\n"
+                       "float b() { return f(); }\n"
+                       "float f();\n"
+                       "float c() { return f(); }\n"},
+                      {resolve_functions});
+    Stage &stage = prepared.stage(FRAGMENT);
+    std::vector<FunctionDeclaration *> f = named<FunctionDeclaration>(stage, "f");
+    ASSERT_EQ(f.size(), 3u);
+    FunctionDeclaration *definition = f[1];
+    // A prototype written after the definition takes it and is never a
+    // call target.
+    EXPECT_EQ(targets(stage, "f"), (std::vector{f[0], definition, definition}));
+    for (FunctionDeclaration *declaration: f)
+        EXPECT_EQ(declaration->definition, definition);
+}
+
+TEST(FunctionResolver, OwnBodyBindsToItselfAndLaterNamesStayUnbound)
+{
+    Prepared prepared({"#pragma ORV stage(fragment)\n"
+                       "float r(float x) { return r(x - 1.0); }\n"
+                       "float u() { return later() + sin(1.0) + float(2); }\n"
+                       "float later() { return 0.0; }\n"},
+                      {resolve_functions});
+    Stage &stage = prepared.stage(FRAGMENT);
+    EXPECT_EQ(targets(stage, "r"), (std::vector{named<FunctionDeclaration>(stage, "r").at(0)}));
+    EXPECT_EQ(targets(stage, "later"), (std::vector<FunctionDeclaration *>{nullptr}));
+    EXPECT_EQ(targets(stage, "sin"), (std::vector<FunctionDeclaration *>{nullptr}));
+    EXPECT_EQ(targets(stage, "float"), (std::vector<FunctionDeclaration *>{nullptr}));
+}
+
+// A module's definition replaced by the importing source's one.
+const std::string module_text = "#pragma ORV stage(fragment)\n"
+                                "float f(float x) { return x; }\n"
+                                "float a() { return f(1.0); }\n";
+const std::string source_text = "#pragma ORV stage(fragment)\n"
+                                "float f(int x) { return 2.0; }\n"
+                                "out vec4 color;\n"
+                                "void main() { color = vec4(f(1) + a()); }\n";
+
+TEST(FunctionResolver, RedefinitionBindsLaterCallsToTheSecondDefinition)
+{
+    Prepared prepared({module_text, source_text}, {resolve_functions});
+    Stage &stage = prepared.stage(FRAGMENT);
+    std::vector<FunctionDeclaration *> f = named<FunctionDeclaration>(stage, "f");
+    ASSERT_EQ(f.size(), 2u);
+    EXPECT_TRUE(f[0]->body.statements.empty());
+    EXPECT_EQ(f[0]->definition, f[1]);
+    EXPECT_EQ(f[1]->definition, f[1]);
+    // Whatever its argument types, every call reaches the second body.
+    EXPECT_EQ(targets(stage, "f"), (std::vector{f[0], f[1]}));
+}
+
+TEST(FunctionResolver, RedefinitionAfterThePipelinesPasses)
+{
+    Prepared prepared({module_text, source_text});
+    Stage &stage = prepared.stage(FRAGMENT);
+    std::vector<FunctionDeclaration *> f = named<FunctionDeclaration>(stage, "f");
+    ASSERT_EQ(f.size(), 2u);
+    // a() needs the second f, so it moved after it.
+    EXPECT_EQ(global_names(stage), (std::vector<std::string>{"color", "f()", "f{}", "a{}", "main{}"}));
+    EXPECT_EQ(targets(stage, "f"), (std::vector{f[1], f[1]}));
+    EXPECT_EQ(targets(stage, "a"), (std::vector{named<FunctionDeclaration>(stage, "a").at(0)}));
+}
+
+TEST(FunctionResolver, SharedStatementsAreBoundInEachStageToTheirOwnClones)
+{
+    Prepared prepared({"float g();\n"
+                       "float h() { return g(); }\n"
+                       "float g() { return 1.0; }\n"
+                       "#pragma ORV stage(vertex)\n"
+                       "void main() { gl_Position = vec4(h()); }\n"
+                       "#pragma ORV stage(fragment)\n"
+                       "out vec4 color;\n"
+                       "void main() { color = vec4(h()); }\n"});
+    EXPECT_EQ(global_names(prepared.stage(VERTEX)), (std::vector<std::string>{"g()", "g{}", "h{}", "main{}"}));
+    EXPECT_EQ(global_names(prepared.stage(FRAGMENT)),
+              (std::vector<std::string>{"color", "g()", "g{}", "h{}", "main{}"}));
+    for (StageType type: {VERTEX, FRAGMENT}) {
+        Stage &stage = prepared.stage(type);
+        FunctionDeclaration *g = named<FunctionDeclaration>(stage, "g").at(1);
+        EXPECT_EQ(targets(stage, "g"), (std::vector{g}));
+        EXPECT_EQ(named<FunctionDeclaration>(stage, "g").at(0)->definition, g);
+    }
+}
+
+} // namespace
