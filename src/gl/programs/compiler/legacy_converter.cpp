@@ -143,9 +143,28 @@ void ProgramCompiler::LegacyConverter::visit(FunctionDeclaration &func)
     visit(func.body);
 }
 
+void ProgramCompiler::LegacyConverter::visit(Block &block)
+{
+    for (auto i = block.statements.begin(); i != block.statements.end();) {
+        (*i)->visit(*this);
+        if (remove_node && i->get() == frag_out) {
+            removed_outputs.push_back(*i);
+            removed.insert(frag_out);
+            auto output = stage->out_variables.find(frag_out->name);
+            if (output != stage->out_variables.end() && output->second == frag_out)
+                stage->out_variables.erase(output);
+        }
+        apply_and_increment(block, i);
+    }
+}
+
 void ProgramCompiler::LegacyConverter::visit(VariableReference &var)
 {
-    if (frag_out && var.declaration == frag_out && !supports_unified_interface_syntax()) {
+    if (var.declaration != frag_out && removed.contains(var.declaration)) {
+        // An output that gl_FragColor does not stand for: it is gone.
+        var.declaration = nullptr;
+        type.clear();
+    } else if (frag_out && var.declaration == frag_out && !supports_unified_interface_syntax()) {
         var.name = "gl_FragColor";
         var.declaration = nullptr;
         type = "vec4";
@@ -157,7 +176,9 @@ void ProgramCompiler::LegacyConverter::visit(VariableReference &var)
 void ProgramCompiler::LegacyConverter::visit(Assignment &assign)
 {
     BlockModifier::visit(static_cast<BinaryExpression &>(assign));
-    if (frag_out && assign.target_declaration == frag_out && !supports_unified_interface_syntax())
+    if (assign.target_declaration != frag_out && removed.contains(assign.target_declaration))
+        assign.target_declaration = nullptr;
+    else if (frag_out && assign.target_declaration == frag_out && !supports_unified_interface_syntax())
         assign.target_declaration = nullptr;
 }
 

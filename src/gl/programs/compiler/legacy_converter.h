@@ -12,7 +12,8 @@
 // feature is tested, so the stage ends up requiring what it uses.
 //
 // Below GLSL 1.30 only one fragment output can become gl_FragColor: every
-// output declaration is removed, and the uses of the last one are renamed.
+// output declaration is removed (from the stage's out map too), the uses of
+// the last one are renamed, and those of the others are left unbound.
 // Function parameters keep their "in" and "out".
 //
 // Errors: a fragment output at a location other than 0, where locations
@@ -23,7 +24,9 @@
 #include "gl/programs/compiler/block_modifier.h"
 #include "gl/programs/compiler/target.h"
 
+#include <set>
 #include <string>
+#include <vector>
 
 namespace Orv::GL {
 
@@ -33,6 +36,7 @@ public:
 
     using BlockModifier::visit;
 
+    void visit(ProgramSyntax::Block &block) override;
     void visit(ProgramSyntax::VariableReference &var) override;
     void visit(ProgramSyntax::Assignment &assign) override;
     void visit(ProgramSyntax::FunctionCall &call) override;
@@ -65,6 +69,10 @@ private:
     std::string type;
     // The output replaced by gl_FragColor.
     ProgramSyntax::VariableDeclaration *frag_out = nullptr;
+    // Every output removed, kept alive until no reference of the stage can
+    // still point at it.
+    std::vector<ProgramSyntax::NodePtr<ProgramSyntax::Statement>> removed_outputs;
+    std::set<const ProgramSyntax::VariableDeclaration *> removed;
     bool parameters = false;
 };
 
