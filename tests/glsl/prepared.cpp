@@ -1,5 +1,8 @@
 #include "prepared.h"
 
+#include "printed.h"
+#include "strings/string_utils.h"
+
 #include "gl/programs/compiler/declaration_combiner.h"
 #include "gl/programs/compiler/declaration_reorderer.h"
 #include "gl/programs/compiler/function_resolver.h"
@@ -100,6 +103,29 @@ Stage &Prepared::stage(StageType type)
             return stage;
     }
     throw std::logic_error("no such stage");
+}
+
+std::string Prepared::print(StageType type)
+{
+    return GlslTest::print(stage(type));
+}
+
+std::string Prepared::code(StageType type)
+{
+    std::string code;
+    for (const std::string &line: Orv::split(print(type), '\n')) {
+        if (line.compare(0, 6, "#line ") != 0)
+            code += line + "\n";
+    }
+    return code;
+}
+
+std::vector<Orv::Testing::GlslText> Prepared::texts()
+{
+    std::vector<Orv::Testing::GlslText> all;
+    for (Stage &stage: module.stages)
+        all.push_back(glsl_text(stage.type, GlslTest::print(stage)));
+    return all;
 }
 
 std::vector<std::string> global_names(Stage &stage)

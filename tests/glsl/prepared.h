@@ -12,11 +12,12 @@
 // module's stage of its type (the shared section to the shared stage), with
 // a DeclarationCombiner over that stage after each append. Then every
 // stage gets clones of the shared statements in front of its own and the
-// passes, in order. The parsers are gone by then: the module shares their
-// statements.
+// passes, in order, and is printed by the Formatter. The parsers are gone
+// by then: the module shares their statements.
 
 #include "gl/programs/compiler/node_gatherer.h"
 #include "gl/programs/compiler/syntax.h"
+#include "support/glslang.h"
 
 #include <functional>
 #include <string>
@@ -52,6 +53,12 @@ public:
 
     // The module's stage of that type; throws when it has none.
     Stage &stage(StageType type);
+    // That stage as GLSL for the desktop API.
+    std::string print(StageType type);
+    // The same without its "#line" directives, each line ended.
+    std::string code(StageType type);
+    // Every stage as the validator's input.
+    std::vector<Orv::Testing::GlslText> texts();
 
     Module module;
 
@@ -85,6 +92,17 @@ std::vector<T *> named(Stage &stage, const std::string &name)
             found.push_back(node);
     }
     return found;
+}
+
+// What the nodes of class T with that name are bound to (their
+// declaration), in visiting order.
+template<class T>
+auto bindings(Stage &stage, const std::string &name)
+{
+    std::vector<decltype(T::declaration)> bound;
+    for (T *node: named<T>(stage, name))
+        bound.push_back(node->declaration);
+    return bound;
 }
 
 // The names of the stage's global statements in order ("#" for one that

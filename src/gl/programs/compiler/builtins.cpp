@@ -1,6 +1,8 @@
 #include "gl/programs/compiler/program_parser.h"
 #include "gl/programs/compiler/variable_resolver.h"
 
+#include <memory>
+
 namespace Orv::GL {
 
 using namespace ProgramSyntax;
@@ -24,7 +26,7 @@ const char builtins_text[] = "#pragma ORV stage(vertex)\n"
 
 Module *make_builtins()
 {
-    Module *module = new Module;
+    auto module = std::make_unique<Module>();
     {
         ProgramParser parser;
         const Module &parsed = *parser.parse(builtins_text, "<builtin>", 0);
@@ -44,7 +46,7 @@ Module *make_builtins()
         for (const auto &[name, var]: stage.content.variables)
             var->linked_declaration = var;
     }
-    return module;
+    return module.release();
 }
 
 } // namespace

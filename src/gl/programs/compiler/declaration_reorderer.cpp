@@ -28,14 +28,10 @@ void ProgramCompiler::DeclarationReorderer::reorder(Block &block)
     Iterator function_mark = none;
 
     // Moves the statement at i in front of mark. The function mark stays
-    // in place, so it passes on when its own statement moves away; the
-    // struct mark is where structs go, which must stay in front of every
-    // variable, so a variable that moves in front of it becomes it.
+    // in place: it passes on when its own statement moves away.
     auto move_before = [&](Iterator i, Iterator mark) {
         if (i == function_mark)
             function_mark = std::next(i);
-        if (mark == struct_mark && kind == VARIABLE)
-            struct_mark = i;
         statements.splice(mark, statements, i);
     };
 
