@@ -63,6 +63,23 @@ inline std::string finish(Stage &stage, const Target &target)
     return print(stage, target);
 }
 
+// A vertex input at location 0, a local output, and a fragment output at
+// the location given ("%d") that samples a 2D texture.
+inline const char *const locations_source = "#pragma ORV stage(vertex)\n"
+                                            "layout(location=0) in vec4 vertex;\n"
+                                            "void main()\n"
+                                            "{\n"
+                                            "  gl_Position = vertex;\n"
+                                            "  out vec2 texcoord = vertex.xy;\n"
+                                            "}\n"
+                                            "#pragma ORV stage(fragment)\n"
+                                            "uniform sampler2D tex;\n"
+                                            "layout(location=%d) out vec4 frag_color;\n"
+                                            "void main()\n"
+                                            "{\n"
+                                            "  frag_color = texture(tex, texcoord);\n"
+                                            "}\n";
+
 // Every stage finished and printed, as the validator takes them.
 inline std::vector<Orv::Testing::GlslText> finish_all(Prepared &prepared, const Target &target)
 {

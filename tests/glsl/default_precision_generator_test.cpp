@@ -28,52 +28,33 @@ const char *const declarations_source = "#pragma ORV stage(%s)\n"
 
 TEST(DefaultPrecisionGenerator, OneDefaultPerTypeInUse)
 {
+    const char *const expected = "#version 100\n"
+                                 "precision %s float;\n"
+                                 "#line 2 1\n"
+                                 "uniform vec3 light;\n"
+                                 "uniform float gain;\n"
+                                 "#line 0 0\n"
+                                 "precision %s int;\n"
+                                 "#line 4 1\n"
+                                 "uniform ivec2 size;\n"
+                                 "#line 0 0\n"
+                                 "precision lowp sampler2D;\n"
+                                 "#line 5 1\n"
+                                 "uniform sampler2D image;\n"
+                                 "uniform bool enabled;\n"
+                                 "void main()\n"
+                                 "{\n"
+                                 "  bvec2 mask = bvec2(enabled);\n"
+                                 "  %s = texture2D(image, vec2(size)*gain)*vec4(light, float(mask.x));\n"
+                                 "}";
     const struct {
         const char *stage;
         const char *version;
         const char *output;
-        const char *text;
+        const char *precision;
     } cases[] = {
-        {"fragment", "100", "gl_FragColor",
-         "#version 100\n"
-         "precision mediump float;\n"
-         "#line 2 1\n"
-         "uniform vec3 light;\n"
-         "uniform float gain;\n"
-         "#line 0 0\n"
-         "precision mediump int;\n"
-         "#line 4 1\n"
-         "uniform ivec2 size;\n"
-         "#line 0 0\n"
-         "precision lowp sampler2D;\n"
-         "#line 5 1\n"
-         "uniform sampler2D image;\n"
-         "uniform bool enabled;\n"
-         "void main()\n"
-         "{\n"
-         "  bvec2 mask = bvec2(enabled);\n"
-         "  gl_FragColor = texture2D(image, vec2(size)*gain)*vec4(light, float(mask.x));\n"
-         "}"},
-        {"vertex", "100", "gl_Position",
-         "#version 100\n"
-         "precision highp float;\n"
-         "#line 2 1\n"
-         "uniform vec3 light;\n"
-         "uniform float gain;\n"
-         "#line 0 0\n"
-         "precision highp int;\n"
-         "#line 4 1\n"
-         "uniform ivec2 size;\n"
-         "#line 0 0\n"
-         "precision lowp sampler2D;\n"
-         "#line 5 1\n"
-         "uniform sampler2D image;\n"
-         "uniform bool enabled;\n"
-         "void main()\n"
-         "{\n"
-         "  bvec2 mask = bvec2(enabled);\n"
-         "  gl_Position = texture2D(image, vec2(size)*gain)*vec4(light, float(mask.x));\n"
-         "}"},
+        {"fragment", "100", "gl_FragColor", "mediump"},
+        {"vertex", "100", "gl_Position", "highp"},
     };
     std::vector<Orv::Testing::GlslText> texts;
     for (const auto &c: cases) {
@@ -81,7 +62,7 @@ TEST(DefaultPrecisionGenerator, OneDefaultPerTypeInUse)
                           preparation_passes(es(1, 0)));
         Stage &stage = prepared.module.stages.front();
         const std::string text = finish(stage, es(1, 0));
-        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(text, Orv::format(expected, c.precision, c.precision, c.output));
         for (Precision *precision: all<Precision>(stage))
             EXPECT_EQ(precision->source, 0);
         texts.push_back(glsl_text(stage.type, text));

@@ -19,21 +19,6 @@ namespace {
 
 using namespace GlslTest;
 
-const char *const locations_source = "#pragma ORV stage(vertex)\n"
-                                     "layout(location=0) in vec4 vertex;\n"
-                                     "void main()\n"
-                                     "{\n"
-                                     "  gl_Position = vertex;\n"
-                                     "  out vec2 texcoord = vertex.xy;\n"
-                                     "}\n"
-                                     "#pragma ORV stage(fragment)\n"
-                                     "uniform sampler2D tex;\n"
-                                     "layout(location=%d) out vec4 frag_color;\n"
-                                     "void main()\n"
-                                     "{\n"
-                                     "  frag_color = texture(tex, texcoord);\n"
-                                     "}\n";
-
 using Locations = std::map<std::string, std::uint32_t>;
 
 // The names of a stage's required extensions, in order.

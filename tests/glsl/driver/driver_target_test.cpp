@@ -26,21 +26,6 @@ using namespace GlslTest;
 
 using DriverTarget = Testing::GLTest;
 
-const char *const source = "#pragma ORV stage(vertex)\n"
-                           "layout(location=0) in vec4 vertex;\n"
-                           "void main()\n"
-                           "{\n"
-                           "  gl_Position = vertex;\n"
-                           "  out vec2 texcoord = vertex.xy;\n"
-                           "}\n"
-                           "#pragma ORV stage(fragment)\n"
-                           "uniform sampler2D tex;\n"
-                           "layout(location=%d) out vec4 frag_color;\n"
-                           "void main()\n"
-                           "{\n"
-                           "  frag_color = texture(tex, texcoord);\n"
-                           "}\n";
-
 // The driver's log, empty when the text compiles.
 std::string compile(GLenum type, const std::string &text)
 {
@@ -71,7 +56,7 @@ TEST_F(DriverTarget, ForcedOneTwenty)
     EXPECT_EQ(driver.get_glsl_version().minor, 20);
     EXPECT_EQ(driver.supports(EXT_gpu_shader4), static_cast<bool>(EXT_gpu_shader4));
 
-    Prepared prepared({Orv::format(source, 0)}, preparation_passes(driver));
+    Prepared prepared({Orv::format(locations_source, 0)}, preparation_passes(driver));
     Stage &vertex = prepared.stage(VERTEX);
     Stage &fragment = prepared.stage(FRAGMENT);
     EXPECT_TRUE(vertex.required_version.is_none());
@@ -85,7 +70,7 @@ TEST_F(DriverTarget, ForcedOneTwenty)
 
     // An output at location 1 needs the driver's GL_EXT_gpu_shader4.
     const std::string error = Testing::thrown_text<unsupported_extension>(
-        [] { Prepared located({Orv::format(source, 1)}, preparation_passes(Target())); });
+        [] { Prepared located({Orv::format(locations_source, 1)}, preparation_passes(Target())); });
     EXPECT_EQ(error, EXT_gpu_shader4 ? Testing::nothing_thrown : "GL_EXT_gpu_shader4");
 }
 
