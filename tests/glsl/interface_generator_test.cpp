@@ -3,6 +3,7 @@
 // between the stages.
 
 #include "compiled.h"
+#include "tree_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -369,6 +370,29 @@ TEST(InterfaceGenerator, SharesTheIndexAndCopiesTheInitializer)
     }
     EXPECT_EQ(subscripts, 2);
     expect_valid(prepared);
+}
+
+} // namespace
+
+namespace {
+
+TEST(InterfaceGenerator, GeometryPassthroughWithoutIndexCopiesNoPosition)
+{
+    // The parser always gives a geometry passthrough its index; a tree made
+    // otherwise has no gl_in element to name, and gets no position copy.
+    Stage vertex(VERTEX);
+    NodePtr<VariableDeclaration> size = interface_var("out", "float", "size");
+    vertex.out_variables["size"] = size.get();
+    Stage geometry(GEOMETRY);
+    geometry.previous = &vertex;
+    geometry.content = block(function("void", "main", params(), block(passthrough())));
+    generate_interfaces(geometry);
+    EXPECT_EQ(print(geometry), "out float _gs_out_size;\n"
+                               "in float size[];\n"
+                               "void main()\n"
+                               "{\n"
+                               "  _gs_out_size = size;\n"
+                               "}");
 }
 
 } // namespace
