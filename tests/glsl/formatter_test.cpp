@@ -335,7 +335,7 @@ TEST(Formatter, SecondApplyGoesOn)
 {
     Stage stage(FRAGMENT);
     stage.content = block(at(4, expr(ref("a"))));
-    Orv::GL::ProgramCompiler::Formatter formatter(OPENGL);
+    Orv::GL::ProgramCompiler::Formatter formatter(Orv::GL::ProgramCompiler::Target(OPENGL, Version()));
     formatter.apply(stage);
     formatter.apply(stage);
     EXPECT_EQ(formatter.get_formatted(), "#line 3 1\na;a;");

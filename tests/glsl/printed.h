@@ -14,9 +14,17 @@ using Orv::GL::GLApi;
 using Orv::GL::OPENGL;
 using Orv::GL::OPENGL_ES;
 
+inline std::string print(Orv::GL::ProgramSyntax::Stage &stage, const Orv::GL::ProgramCompiler::Target &target)
+{
+    Orv::GL::ProgramCompiler::Formatter formatter(target);
+    formatter.apply(stage);
+    return formatter.get_formatted();
+}
+
+// Only the API matters to the Formatter.
 inline std::string print(Orv::GL::ProgramSyntax::Stage &stage, GLApi api = OPENGL)
 {
-    Orv::GL::ProgramCompiler::Formatter formatter(api);
+    Orv::GL::ProgramCompiler::Formatter formatter(Orv::GL::ProgramCompiler::Target(api, Orv::GL::Version()));
     formatter.apply(stage);
     return formatter.get_formatted();
 }

@@ -71,9 +71,13 @@ inline std::vector<GlslCheck> validate_glsl(const std::vector<GlslText> &texts)
                 current->valid = false;
         }
     }
+    // A lone text that compiles is not named: the validator says nothing.
+    const bool silent = WIFEXITED(status) && WEXITSTATUS(status) == 0 && output.empty() && names.size() == 1;
+    if (silent)
+        checks.front().valid = true;
     // A run that did not reach every text (no validator, a bad option)
     // passes none and shows all it said.
-    const bool finished = next == names.size();
+    const bool finished = next == names.size() || silent;
     const bool exited = WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 2);
     if (!finished || !exited) {
         for (GlslCheck &check: checks)

@@ -34,7 +34,7 @@ std::string spaces(unsigned level)
 
 } // namespace
 
-ProgramCompiler::Formatter::Formatter(GLApi gl_api): api(gl_api) {}
+ProgramCompiler::Formatter::Formatter(const Target &target): api(target.get_api()) {}
 
 void ProgramCompiler::Formatter::append(const std::string &text)
 {

@@ -20,8 +20,8 @@
 // One Formatter per stage: its output position carries over from one apply
 // to the next, and a second apply appends to the text.
 
+#include "gl/programs/compiler/target.h"
 #include "gl/programs/compiler/visitor.h"
-#include "gl/support.h"
 
 #include <cstdint>
 #include <string>
@@ -30,8 +30,8 @@ namespace Orv::GL {
 
 class ProgramCompiler::Formatter: public ProgramCompiler::Visitor {
 public:
-    // api decides the ES suffix of "#version".
-    explicit Formatter(GLApi api = get_gl_api());
+    // The target's API decides the ES suffix of "#version".
+    explicit Formatter(const Target &target = Target());
 
     // Appends the stage's header and content.
     void apply(ProgramSyntax::Stage &stage) override;

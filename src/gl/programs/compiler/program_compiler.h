@@ -30,6 +30,11 @@ public:
     class DeclarationReorderer;
     class FunctionResolver;
     class VariableResolver;
+    class Target;
+    class InterfaceGenerator;
+    class LegacyConverter;
+    class PrecisionRemover;
+    class DefaultPrecisionGenerator;
 
     // The declarations GLSL makes itself (gl_PerVertex of the vertex and
     // geometry stages), parsed and resolved once per process on first use.
@@ -38,6 +43,10 @@ public:
     static ProgramSyntax::Module &get_builtins_module();
     // The built-in stage of that type, or null (there is no fragment one).
     static ProgramSyntax::Stage *get_builtin_stage(ProgramSyntax::StageType type);
+
+    // Settles the stage's precision qualifiers for the target's API: a
+    // DefaultPrecisionGenerator for OpenGL ES, a PrecisionRemover otherwise.
+    static void finalize_precision(ProgramSyntax::Stage &stage, const Target &target);
 
     // Runs one pass over one stage: constructs Pass from the arguments,
     // calls its apply(stage) and returns its get_result(), or nothing when

@@ -1,0 +1,232 @@
+#include "gl/programs/compiler/interface_generator.h"
+
+#include <utility>
+
+namespace Orv::GL {
+
+using namespace ProgramSyntax;
+
+namespace {
+
+const char *prefix_of(const Stage *stage)
+{
+    if (!stage)
+        return "";
+    switch (stage->type) {
+    case VERTEX:
+        return "_vs_out_";
+    case GEOMETRY:
+        return "_gs_out_";
+    case SHARED:
+    case FRAGMENT:
+        break;
+    }
+    return "";
+}
+
+// Sets a counter or flag for the length of a scope, also when it throws.
+template<class T>
+struct Keep {
+    T &value;
+    T saved;
+    Keep(T &field, T during): value(field), saved(std::exchange(field, during)) {}
+    ~Keep() { value = saved; }
+};
+
+} // namespace
+
+void ProgramCompiler::InterfaceGenerator::apply(Stage &current)
+{
+    input_prefix = prefix_of(current.previous);
+    output_prefix = prefix_of(&current);
+    Visitor::apply(current);
+}
+
+void ProgramCompiler::InterfaceGenerator::visit(Block &block)
+{
+    Keep<unsigned> nesting(depth, depth + 1);
+    for (auto i = block.statements.begin(); i != block.statements.end();) {
+        (*i)->visit(*this);
+        if (depth == 1 && !pending.empty()) {
+            // The statement's own requests wait behind the new declarations.
+            NodeList<Statement> queued;
+            queued.swap(insert_nodes);
+            const bool remove = std::exchange(remove_node, false);
+            for (auto &[name, declaration]: std::exchange(pending, {})) {
+                block.statements.insert(i, declaration);
+                declaration->visit(*this);
+            }
+            insert_nodes.swap(queued);
+            remove_node = remove;
+        }
+        apply_and_increment(block, i);
+    }
+}
+
+void ProgramCompiler::InterfaceGenerator::visit(FunctionDeclaration &func)
+{
+    {
+        Keep<bool> in_parameters(parameters, true);
+        for (const RefPtr<VariableDeclaration> &parameter: func.parameters)
+            parameter->visit(*this);
+    }
+    Keep<unsigned> in_body(function_depth, function_depth + 1);
+    visit(func.body);
+}
+
+void ProgramCompiler::InterfaceGenerator::visit(VariableDeclaration &var)
+{
+    if (parameters) {
+        BlockModifier::visit(var);
+        return;
+    }
+    if (var.interface == "out") {
+        if (depth == 1) {
+            stage->out_variables[var.name] = &var;
+        } else if (function_depth > 0) {
+            const std::string name = change_prefix(var.name, std::string());
+            if (generate_interface(var, "out", name)) {
+                remove_node = true;
+                if (var.initializer) {
+                    ExpressionStatement &assignment = insert_assignment(name, NodePtr<Expression>(var.initializer));
+                    assignment.source = var.source;
+                    assignment.line = var.line;
+                }
+                return;
+            }
+        }
+    } else if (var.interface == "in") {
+        stage->in_variables[var.name] = &var;
+        if (var.linked_declaration) {
+            var.linked_declaration->linked_declaration = &var;
+        } else if (stage->previous) {
+            auto output = stage->previous->out_variables.find(var.name);
+            if (output != stage->previous->out_variables.end()) {
+                var.linked_declaration = output->second;
+                output->second->linked_declaration = &var;
+            }
+        }
+    }
+    BlockModifier::visit(var);
+}
+
+void ProgramCompiler::InterfaceGenerator::visit(VariableReference &var)
+{
+    if (var.declaration || !stage->previous || pending.contains(var.name))
+        return;
+    const auto &outputs = stage->previous->out_variables;
+    auto output = outputs.find(var.name);
+    if (output == outputs.end())
+        output = outputs.find(input_prefix + var.name);
+    if (output == outputs.end())
+        return;
+    VariableDeclaration &model = *output->second;
+    generate_interface(model, "in", model.name);
+    var.name = model.name;
+}
+
+void ProgramCompiler::InterfaceGenerator::visit(Passthrough &pass)
+{
+    std::vector<VariableDeclaration *> inputs;
+    for (const auto &[name, input]: stage->in_variables)
+        inputs.push_back(input);
+    for (const auto &[name, declaration]: pending) {
+        if (declaration->interface == "in")
+            inputs.push_back(declaration.get());
+    }
+    if (stage->previous) {
+        for (const auto &[name, output]: stage->previous->out_variables) {
+            bool fed = false;
+            for (const VariableDeclaration *input: inputs)
+                fed = fed || input->linked_declaration == output;
+            // The output stands for the new input of its name.
+            if (!fed && generate_interface(*output, "in", output->name))
+                inputs.push_back(output);
+        }
+    }
+
+    // Without a vertex index there is no gl_in element to copy from.
+    if (stage->type == GEOMETRY && pass.subscript) {
+        NodePtr<BinaryExpression> vertex = make_node<BinaryExpression>();
+        vertex->left = make_node<VariableReference>();
+        static_cast<VariableReference &>(*vertex->left).name = "gl_in";
+        vertex->oper = "[";
+        vertex->right = pass.subscript;
+        vertex->after = "]";
+        NodePtr<MemberAccess> position = make_node<MemberAccess>();
+        position->left = std::move(vertex);
+        position->member = "gl_Position";
+        insert_assignment("gl_Position", std::move(position));
+    }
+
+    for (VariableDeclaration *input: inputs) {
+        const std::string name = change_prefix(input->name, output_prefix);
+        generate_interface(*input, "out", name);
+        NodePtr<VariableReference> reference = make_node<VariableReference>();
+        reference->name = input->name;
+        NodePtr<Expression> value = std::move(reference);
+        if (pass.subscript) {
+            NodePtr<BinaryExpression> element = make_node<BinaryExpression>();
+            element->left = std::move(value);
+            element->oper = "[";
+            element->right = pass.subscript;
+            element->after = "]";
+            value = std::move(element);
+        }
+        insert_assignment(name, std::move(value));
+    }
+    remove_node = true;
+}
+
+std::string ProgramCompiler::InterfaceGenerator::change_prefix(const std::string &name, const std::string &prefix) const
+{
+    if (!input_prefix.empty() && name.starts_with(input_prefix))
+        return prefix + name.substr(input_prefix.size());
+    return prefix + name;
+}
+
+bool ProgramCompiler::InterfaceGenerator::generate_interface(VariableDeclaration &model, const std::string &interface,
+                                                             const std::string &name)
+{
+    const auto &existing = interface == "in" ? stage->in_variables : stage->out_variables;
+    if (existing.contains(name) || pending.contains(name))
+        return false;
+
+    NodePtr<VariableDeclaration> var = make_node<VariableDeclaration>();
+    var->interpolation = model.interpolation;
+    var->sampling = model.sampling;
+    var->interface = interface;
+    var->type = model.type;
+    var->type_declaration = model.type_declaration;
+    var->name = name;
+    var->array = model.array;
+    // Every geometry input is an array of vertices; an output is one only
+    // when it copies an array output of the previous stage.
+    if (stage->type == GEOMETRY && !(model.array && model.interface != "in"))
+        var->array = interface == "in";
+    if (var->array)
+        var->array_size = model.array_size;
+    if (interface == "in")
+        var->linked_declaration = &model;
+    pending[name] = std::move(var);
+    return true;
+}
+
+ExpressionStatement &ProgramCompiler::InterfaceGenerator::insert_assignment(const std::string &name,
+                                                                           NodePtr<Expression> &&value)
+{
+    NodePtr<Assignment> assignment = make_node<Assignment>();
+    NodePtr<VariableReference> target = make_node<VariableReference>();
+    target->name = name;
+    assignment->left = std::move(target);
+    assignment->oper = "=";
+    assignment->right = std::move(value);
+    NodePtr<ExpressionStatement> statement = make_node<ExpressionStatement>();
+    statement->expression = std::move(assignment);
+    // Its references may be implicit inputs too.
+    statement->visit(*this);
+    insert_nodes.push_back(statement);
+    return *statement;
+}
+
+} // namespace Orv::GL

@@ -1,0 +1,235 @@
+#include "gl/programs/compiler/legacy_converter.h"
+
+#include "gl/exceptions.h"
+#include "gl/extension.h"
+#include "gl/extensions/arb_explicit_attrib_location.h"
+#include "gl/extensions/arb_gpu_shader5.h"
+#include "gl/extensions/arb_uniform_buffer_object.h"
+#include "gl/extensions/ext_gpu_shader4.h"
+#include "gl/extensions/ext_texture_array.h"
+#include "gl/require.h"
+#include "strings/lexical.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace Orv::GL {
+
+using namespace ProgramSyntax;
+
+ProgramCompiler::LegacyConverter::LegacyConverter(const Target &given)
+    : target(given), api(target.get_api()), target_version(target.get_glsl_version())
+{
+}
+
+bool ProgramCompiler::LegacyConverter::check_version(const Version &version)
+{
+    if (!(target_version >= version))
+        return false;
+    if (!(stage->required_version >= version))
+        stage->required_version = version;
+    return true;
+}
+
+bool ProgramCompiler::LegacyConverter::check_extension(const Extension &extension)
+{
+    if (!target.supports(extension))
+        return false;
+    require_extension(extension);
+    return true;
+}
+
+void ProgramCompiler::LegacyConverter::require_extension(const Extension &extension)
+{
+    std::vector<const Extension *> &required = stage->required_extensions;
+    if (std::find(required.begin(), required.end(), &extension) == required.end())
+        required.push_back(&extension);
+}
+
+bool ProgramCompiler::LegacyConverter::supports_unified_interface_syntax()
+{
+    return api == OPENGL_ES ? check_version(Version(3, 0)) : check_version(Version(1, 30));
+}
+
+bool ProgramCompiler::LegacyConverter::supports_unified_sampling_functions()
+{
+    return api == OPENGL_ES ? check_version(Version(3, 0)) : check_version(Version(1, 30));
+}
+
+bool ProgramCompiler::LegacyConverter::supports_centroid_sampling()
+{
+    if (api == OPENGL_ES)
+        return check_version(Version(3, 0));
+    return check_version(Version(1, 20)) || check_extension(EXT_gpu_shader4);
+}
+
+bool ProgramCompiler::LegacyConverter::supports_sample_sampling()
+{
+    if (api == OPENGL_ES)
+        return check_version(Version(3, 20));
+    return check_version(Version(4, 0)) || check_extension(ARB_gpu_shader5);
+}
+
+bool ProgramCompiler::LegacyConverter::supports_interface_blocks(const std::string &interface)
+{
+    if (api == OPENGL_ES)
+        return check_version(interface == "uniform" ? Version(3, 0) : Version(3, 20));
+    return check_version(Version(1, 50)) || (interface == "uniform" && check_extension(ARB_uniform_buffer_object));
+}
+
+bool ProgramCompiler::LegacyConverter::supports_explicit_location()
+{
+    if (api == OPENGL_ES)
+        return check_version(Version(3, 0));
+    return check_version(Version(3, 30)) || check_extension(ARB_explicit_attrib_location);
+}
+
+void ProgramCompiler::LegacyConverter::require_fragment_data_location()
+{
+    if (target.is_driver()) {
+        // Met once, never asked again in this process.
+        static Require gpu_shader4(EXT_gpu_shader4);
+    } else if (!target.supports(EXT_gpu_shader4)) {
+        throw unsupported_extension(EXT_gpu_shader4.get_name());
+    }
+}
+
+void ProgramCompiler::LegacyConverter::convert_location(VariableDeclaration &var)
+{
+    std::vector<Layout::Qualifier> &qualifiers = var.layout->qualifiers;
+    auto location = std::find_if(qualifiers.begin(), qualifiers.end(),
+                                 [](const Layout::Qualifier &q) { return q.identifier == "location"; });
+    if (location == qualifiers.end())
+        return;
+    const unsigned number = lexical_cast<unsigned>(location->value);
+    const bool attribute = stage->type == VERTEX && var.interface == "in";
+    const bool frag_data = stage->type == FRAGMENT && var.interface == "out";
+    if (!attribute && !frag_data)
+        return;
+    if (frag_data && number != 0)
+        require_fragment_data_location();
+    stage->locations[var.name] = number;
+    qualifiers.erase(location);
+    if (qualifiers.empty())
+        var.layout = nullptr;
+}
+
+void ProgramCompiler::LegacyConverter::visit(VariableDeclaration &var)
+{
+    if (var.layout && !supports_explicit_location())
+        convert_location(var);
+
+    if ((var.sampling == "centroid" && !supports_centroid_sampling()) ||
+        (var.sampling == "sample" && !supports_sample_sampling()))
+        var.sampling.clear();
+
+    // A parameter stands in no Block: it keeps its word and is no output.
+    if (!parameters && (var.interface == "in" || var.interface == "out")) {
+        if (!supports_unified_interface_syntax() && stage->type == FRAGMENT && var.interface == "out") {
+            frag_out = &var;
+            remove_node = true;
+        }
+    }
+
+    BlockModifier::visit(var);
+}
+
+void ProgramCompiler::LegacyConverter::visit(FunctionDeclaration &func)
+{
+    parameters = true;
+    for (const RefPtr<VariableDeclaration> &parameter: func.parameters)
+        parameter->visit(*this);
+    parameters = false;
+    visit(func.body);
+}
+
+void ProgramCompiler::LegacyConverter::visit(Block &block)
+{
+    for (auto i = block.statements.begin(); i != block.statements.end();) {
+        (*i)->visit(*this);
+        if (remove_node && i->get() == frag_out) {
+            removed_outputs.push_back(*i);
+            removed.insert(frag_out);
+            auto output = stage->out_variables.find(frag_out->name);
+            if (output != stage->out_variables.end() && output->second == frag_out)
+                stage->out_variables.erase(output);
+        }
+        apply_and_increment(block, i);
+    }
+}
+
+void ProgramCompiler::LegacyConverter::visit(VariableReference &var)
+{
+    if (var.declaration != frag_out && removed.contains(var.declaration)) {
+        // An output that gl_FragColor does not stand for: it is gone.
+        var.declaration = nullptr;
+        type.clear();
+    } else if (frag_out && var.declaration == frag_out && !supports_unified_interface_syntax()) {
+        var.name = "gl_FragColor";
+        var.declaration = nullptr;
+        type = "vec4";
+    } else {
+        type = var.declaration ? var.declaration->type : std::string();
+    }
+}
+
+void ProgramCompiler::LegacyConverter::visit(Assignment &assign)
+{
+    BlockModifier::visit(static_cast<BinaryExpression &>(assign));
+    if (assign.target_declaration != frag_out && removed.contains(assign.target_declaration))
+        assign.target_declaration = nullptr;
+    else if (frag_out && assign.target_declaration == frag_out && !supports_unified_interface_syntax())
+        assign.target_declaration = nullptr;
+}
+
+void ProgramCompiler::LegacyConverter::visit(FunctionCall &call)
+{
+    if (call.name != "texture" || call.declaration || supports_unified_sampling_functions()) {
+        BlockModifier::visit(call);
+        return;
+    }
+    if (call.arguments.empty())
+        return;
+
+    struct Rename {
+        const char *sampler;
+        const char *function;
+        bool array;
+    };
+    static const Rename renames[] = {
+        {"sampler1D", "texture1D", false},
+        {"sampler2D", "texture2D", false},
+        {"sampler3D", "texture3D", false},
+        {"samplerCube", "textureCube", false},
+        {"sampler1DShadow", "shadow1D", false},
+        {"sampler2DShadow", "shadow2D", false},
+        {"sampler1DArray", "texture1DArray", true},
+        {"sampler2DArray", "texture2DArray", true},
+        {"sampler1DArrayShadow", "shadow1DArray", true},
+        {"sampler2DArrayShadow", "shadow2DArray", true},
+    };
+    type.clear();
+    call.arguments.front()->visit(*this);
+    for (const Rename &rename: renames) {
+        if (type == rename.sampler) {
+            call.name = rename.function;
+            if (rename.array)
+                check_extension(EXT_texture_array);
+            break;
+        }
+    }
+    BlockModifier::visit(call);
+}
+
+void ProgramCompiler::LegacyConverter::visit(InterfaceBlock &iface)
+{
+    if (supports_interface_blocks(iface.interface))
+        return;
+    // The members, already given the block's interface by resolution, take
+    // its place; they are not visited.
+    for (const RefPtr<Statement> &member: iface.members.statements)
+        insert_nodes.push_back(member);
+    remove_node = true;
+}
+
+} // namespace Orv::GL

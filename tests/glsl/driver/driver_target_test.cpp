@@ -1,0 +1,78 @@
+// The driver's compile target on a real context: the LegacyConverter reads
+// the (forced) shading-language version and the extension objects, and the
+// driver compiles what comes out. Runs under Xvfb (tests/glsl/extra.cmake).
+
+#include "gl_harness.h"
+
+#include "../compiled.h"
+
+#include "gl/exceptions.h"
+#include "gl/extensions/arb_shader_objects.h"
+#include "gl/extensions/arb_vertex_shader.h"
+#include "gl/extensions/ext_gpu_shader4.h"
+#include "gl/require.h"
+#include "gl/support.h"
+#include "support/thrown.h"
+#include "strings/format.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace Orv::GL {
+namespace {
+
+using namespace GlslTest;
+
+using DriverTarget = Testing::GLTest;
+
+// The driver's log, empty when the text compiles.
+std::string compile(GLenum type, const std::string &text)
+{
+    const GLuint shader = glCreateShader(type);
+    const char *pointer = text.c_str();
+    glShaderSource(shader, 1, &pointer, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    std::string log;
+    if (!ok) {
+        char buffer[4096] = "";
+        glGetShaderInfoLog(shader, sizeof buffer, nullptr, buffer);
+        log = buffer[0] ? buffer : "(no log)";
+    }
+    glDeleteShader(shader);
+    return log;
+}
+
+TEST_F(DriverTarget, ForcedOneTwenty)
+{
+    Require shaders(ARB_shader_objects);
+    Require vertex_shaders(ARB_vertex_shader);
+    const Target driver;
+    EXPECT_TRUE(driver.is_driver());
+    EXPECT_EQ(driver.get_api(), OPENGL);
+    EXPECT_EQ(driver.get_glsl_version().major, 1);
+    EXPECT_EQ(driver.get_glsl_version().minor, 20);
+    EXPECT_EQ(driver.supports(EXT_gpu_shader4), static_cast<bool>(EXT_gpu_shader4));
+
+    Prepared prepared({Orv::format(locations_source, 0)}, preparation_passes(driver));
+    Stage &vertex = prepared.stage(VERTEX);
+    Stage &fragment = prepared.stage(FRAGMENT);
+    EXPECT_TRUE(vertex.required_version.is_none());
+    EXPECT_EQ(vertex.locations, (std::map<std::string, std::uint32_t>{{"vertex", 0}}));
+    EXPECT_EQ(fragment.locations, (std::map<std::string, std::uint32_t>{{"frag_color", 0}}));
+    const std::string vertex_text = finish(vertex, driver);
+    const std::string fragment_text = finish(fragment, driver);
+    EXPECT_NE(fragment_text.find("gl_FragColor = texture2D(tex, texcoord);"), std::string::npos) << fragment_text;
+    EXPECT_EQ(compile(GL_VERTEX_SHADER, vertex_text), "") << vertex_text;
+    EXPECT_EQ(compile(GL_FRAGMENT_SHADER, fragment_text), "") << fragment_text;
+
+    // An output at location 1 needs the driver's GL_EXT_gpu_shader4.
+    const std::string error = Testing::thrown_text<unsupported_extension>(
+        [] { Prepared located({Orv::format(locations_source, 1)}, preparation_passes(Target())); });
+    EXPECT_EQ(error, EXT_gpu_shader4 ? Testing::nothing_thrown : "GL_EXT_gpu_shader4");
+}
+
+} // namespace
+} // namespace Orv::GL
