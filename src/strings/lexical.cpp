@@ -10,31 +10,6 @@
 
 namespace Orv {
 
-void LexicalConverter::result(const char *begin, const char *end)
-{
-    const std::size_t len = static_cast<std::size_t>(end - begin);
-    filled = true;
-    if (len >= fmt.width) {
-        buf.assign(begin, len);
-        return;
-    }
-    const char pad = static_cast<char>(fmt.fill & 0xff);
-    if (fmt.align == Fmt::LEFT) {
-        buf.assign(begin, len);
-        buf.append(fmt.width - len, pad);
-    } else {
-        buf.assign(fmt.width - len, pad);
-        buf.append(begin, len);
-    }
-}
-
-const std::string &LexicalConverter::get() const
-{
-    if (!filled)
-        throw lexical_error("conversion not performed");
-    return buf;
-}
-
 namespace {
 
 // text padded to fmt's width with its fill byte, appended to out.
@@ -46,6 +21,7 @@ void append_padded(std::string &out, const Fmt &fmt, const char *begin, const ch
         return;
     }
     const char pad = static_cast<char>(fmt.fill & 0xff);
+    out.reserve(out.size() + fmt.width);
     if (fmt.align == Fmt::LEFT) {
         out.append(begin, len);
         out.append(fmt.width - len, pad);
@@ -54,6 +30,26 @@ void append_padded(std::string &out, const Fmt &fmt, const char *begin, const ch
         out.append(begin, len);
     }
 }
+
+} // namespace
+
+void LexicalConverter::result(const char *begin, const char *end)
+{
+    // Built apart and swapped in: the text may lie in the buffer itself.
+    std::string text;
+    append_padded(text, fmt, begin, end);
+    buf.swap(text);
+    filled = true;
+}
+
+const std::string &LexicalConverter::get() const
+{
+    if (!filled)
+        throw lexical_error("conversion not performed");
+    return buf;
+}
+
+namespace {
 
 // The text of an integer, handed to put as a range. The digits go into a
 // scratch buffer big enough for every text of T (base 2 plus sign and a
