@@ -8,12 +8,14 @@
 // they are found by argument-dependent lookup through LexicalConverter.
 
 #include "strings/fmt.h"
+#include "strings/number_parse.h"
 
 #include <concepts>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 namespace Orv {
 
@@ -149,10 +151,20 @@ std::string lexical_cast(const T &value, const Fmt &fmt = Fmt())
     return c.get();
 }
 
-// Text to value; every check is the reader's.
+// Text to value; every check is the reader's. The integer and real readers
+// are their parse functions, called here on the text itself, which spares
+// the converter's copy of it.
 template<class T>
 T lexical_cast(const std::string &text, const Fmt &fmt = Fmt())
 {
+    if constexpr (std::is_floating_point_v<T>)
+        return parse_float<T>(text);
+    else if constexpr (std::is_same_v<T, signed char> || std::is_same_v<T, unsigned char> ||
+                       std::is_same_v<T, short> || std::is_same_v<T, unsigned short> ||
+                       std::is_same_v<T, int> || std::is_same_v<T, unsigned int> || std::is_same_v<T, long> ||
+                       std::is_same_v<T, unsigned long> || std::is_same_v<T, long long> ||
+                       std::is_same_v<T, unsigned long long>)
+        return parse_integer<T>(text, fmt);
     LexicalConverter c(text, fmt);
     T value{};
     c >> value;
