@@ -7,6 +7,7 @@
 #include "io/buffered_file.h"
 #include "io/read_fully.h"
 #include "io/seekable.h"
+#include "platform/memory.h"
 #include "strings/string_utils.h"
 
 #include <algorithm>
@@ -94,6 +95,9 @@ void ImageLoader::allocate(Image::Data &data, PixelFormat fmt, std::uint64_t wid
     if (stride * height > available)
         throw bad_image_data("premature end of file");
     data.pixels.reset(new std::uint8_t[stride * height]);
+    // Every byte is written next; mapping the block in one go spares a
+    // picture of tens of megabytes thousands of page faults.
+    Platform::prefault_block(data.pixels.get(), stride * height);
     data.fmt = fmt;
     data.width = static_cast<std::uint32_t>(width);
     data.height = static_cast<std::uint32_t>(height);

@@ -62,7 +62,8 @@ public:
 protected:
     ImageLoader() = default;
 
-    // Sets every field of data, with a new block of stride × height bytes.
+    // Sets every field of data, with a new block of stride × height bytes,
+    // mapped in at once (the loader is about to write all of it).
     // Sizes are taken in 64 bits: a picture whose stride or block does not
     // fit in 32 bits is refused with unsupported_image_format
     // "image too large", then a block larger than available (the most the

@@ -1,6 +1,9 @@
 #include "strings/fmt.h"
 
+#include <algorithm>
+#include <cstring>
 #include <ostream>
+#include <string>
 
 namespace Orv {
 
@@ -11,17 +14,26 @@ Fmt::Fmt(const char *text)
 
 void Fmt::parse(const char *text)
 {
+    parse(text, text + std::strlen(text));
+}
+
+void Fmt::parse(const char *text, const char *end)
+{
+    // A NUL byte inside the range ends the text, as it would a C string;
+    // reads stop at end, which stands for one.
+    const auto at = [end](const char *q) { return q < end ? *q : '\0'; };
+    const auto fail = [&] { throw format_error(std::string(text, std::find(text, end, '\0'))); };
     const char *p = text;
-    if (*p == '%')
+    if (at(p) == '%')
         ++p;
     for (;; ++p) {
-        if (*p == '#')
+        if (at(p) == '#')
             showbase = showpoint = true;
-        else if (*p == '0')
+        else if (at(p) == '0')
             fill = '0';
-        else if (*p == '-')
+        else if (at(p) == '-')
             align = LEFT;
-        else if (*p == '+')
+        else if (at(p) == '+')
             showpos = true;
         else
             break;
@@ -29,15 +41,15 @@ void Fmt::parse(const char *text)
     if (align == LEFT)
         fill = ' ';
     width = 0;
-    for (; *p >= '0' && *p <= '9'; ++p)
-        width = width * 10 + std::uint32_t(*p - '0');
-    if (*p == '.') {
+    for (; at(p) >= '0' && at(p) <= '9'; ++p)
+        width = width * 10 + std::uint32_t(at(p) - '0');
+    if (at(p) == '.') {
         precision = 0;
-        for (++p; *p >= '0' && *p <= '9'; ++p)
-            precision = precision * 10 + std::uint32_t(*p - '0');
+        for (++p; at(p) >= '0' && at(p) <= '9'; ++p)
+            precision = precision * 10 + std::uint32_t(at(p) - '0');
     }
     type = NUMERIC;
-    switch (*p) {
+    switch (at(p)) {
     case 'd': case 'u': base = 10; break;
     case 'x': case 'X': base = 16; break;
     case 'o': base = 8; break;
@@ -49,14 +61,14 @@ void Fmt::parse(const char *text)
     case 'p': case 'P': base = 16; showbase = true; break;
     case 'c': type = CHAR; break;
     case 's': type = STRING; break;
-    default: throw format_error(text);
+    default: fail();
     }
-    switch (*p) {
+    switch (at(p)) {
     case 'E': case 'F': case 'G': case 'P': case 'X': uppercase = true; break;
     default: break;
     }
-    if (p[1] != '\0')
-        throw format_error(text);
+    if (at(p + 1) != '\0')
+        fail();
 }
 
 void Fmt::apply(std::ostream &os) const

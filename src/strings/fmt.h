@@ -43,6 +43,9 @@ struct Fmt {
     // Reads «[%][#0-+]*[width][.precision]letter» on top of the current
     // fields. Throws format_error with the whole text.
     void parse(const char *text);
+    // The same for the spec text from begin to end, which need not be
+    // NUL-terminated.
+    void parse(const char *begin, const char *end);
 
     // Sets the stream's flags (replaced as a whole), fill, width and
     // precision from this conversion.

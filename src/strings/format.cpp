@@ -2,27 +2,58 @@
 
 namespace Orv {
 
-Formatter::Formatter(const std::string &fmt): fmt(fmt)
+Formatter::Formatter(const std::string &fmt): own(fmt), fmt(own)
 {
     advance();
 }
 
+Formatter::Formatter(Borrowed, const std::string &fmt): fmt(fmt)
+{
+    advance();
+}
+
+Formatter::Formatter(const Formatter &other): own(other.fmt), fmt(own), pos(other.pos), result(other.result)
+{
+}
+
+Formatter &Formatter::operator=(const Formatter &other)
+{
+    if (this != &other) {
+        own = other.fmt;
+        fmt = own;
+        pos = other.pos;
+        result = other.result;
+    }
+    return *this;
+}
+
+void Formatter::make_room(std::size_t size)
+{
+    // When the text outgrows its block, one new block takes the rest of the
+    // format text too, with room to spare for later conversions.
+    if (result.size() + size > result.capacity())
+        result.reserve(result.size() + size + (fmt.size() - pos) + 32);
+}
+
 void Formatter::advance()
 {
+    const char *const text = fmt.data();
     const std::size_t n = fmt.size();
     while (pos < n) {
-        // Copy the literal run up to the next '%' in one go.
-        std::size_t pct = fmt.find('%', pos);
-        if (pct == std::string::npos)
-            pct = n;
-        result.append(fmt, pos, pct - pos);
+        // Copy the literal run up to the next '%' in one go; runs are short,
+        // so a plain loop finds the '%' sooner than a library search.
+        std::size_t pct = pos;
+        while (pct < n && text[pct] != '%')
+            ++pct;
+        make_room(pct - pos);
+        result.append(text + pos, pct - pos);
         pos = pct;
         if (pos == n)
             break;
         ++pos;
         if (pos == n)
             throw format_error("Malformed format string");
-        if (fmt[pos] != '%')
+        if (text[pos] != '%')
             return;
         result += '%';
         ++pos;
@@ -31,39 +62,35 @@ void Formatter::advance()
 
 Fmt Formatter::get_conversion()
 {
+    const char *const text = fmt.data();
     const std::size_t n = fmt.size();
     if (pos == n)
         throw format_error("Too many arguments for format");
     std::size_t end = pos;
-    while (end < n && !((fmt[end] >= 'A' && fmt[end] <= 'Z') ||
-                        (fmt[end] >= 'a' && fmt[end] <= 'z')))
+    while (end < n && !((text[end] >= 'A' && text[end] <= 'Z') || (text[end] >= 'a' && text[end] <= 'z')))
         ++end;
     if (end == n)
         throw format_error("Malformed format string");
     ++end;
-    // Fmt parses a NUL-terminated text; nearly every conversion fits on
-    // the stack.
-    char conversion[32];
-    const std::size_t len = end - pos;
     Fmt f;
-    if (len < sizeof conversion) {
-        fmt.copy(conversion, len, pos);
-        conversion[len] = '\0';
-        pos = end;
-        f.parse(conversion);
-    } else {
-        const std::string long_conversion = fmt.substr(pos, len);
-        pos = end;
-        f.parse(long_conversion.c_str());
-    }
+    const std::size_t begin = pos;
+    pos = end;
+    f.parse(text + begin, text + end);
     return f;
 }
 
-const std::string &Formatter::str() const
+const std::string &Formatter::str() const &
 {
     if (pos != fmt.size())
         throw format_error("Too few arguments for format");
     return result;
+}
+
+std::string Formatter::str() &&
+{
+    if (pos != fmt.size())
+        throw format_error("Too few arguments for format");
+    return std::move(result);
 }
 
 } // namespace Orv

@@ -11,6 +11,9 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace Orv {
 
@@ -19,26 +22,50 @@ namespace Orv {
 class Formatter {
 public:
     explicit Formatter(const std::string &fmt);
+    Formatter(const Formatter &other);
+    Formatter &operator=(const Formatter &other);
 
     template<class T>
     Formatter &operator()(const T &arg)
     {
-        LexicalConverter c(get_conversion());
-        c << arg;
-        result += c.get();
+        // The built-in integers and texts write straight into the result;
+        // a character array is written as the C string it decays to.
+        if constexpr (std::is_array_v<T> && std::is_same_v<std::remove_cv_t<std::remove_extent_t<T>>, char>) {
+            return (*this)(static_cast<const char *>(arg));
+        } else if constexpr (AppendsDirectly<T>) {
+            const Fmt spec = get_conversion();
+            append_text(result, spec, arg);
+        } else {
+            LexicalConverter c(get_conversion());
+            c << arg;
+            make_room(c.get().size());
+            result += c.get();
+        }
         advance();
         return *this;
     }
 
     // Throws format_error "Too few arguments for format" while conversions
-    // remain.
-    const std::string &str() const;
+    // remain. The second form moves the text out of a formatter that is
+    // done with.
+    const std::string &str() const &;
+    std::string str() &&;
 
 private:
+    template<class... Args>
+    friend std::string format(const std::string &fmt, const Args &...args);
+
+    // Walks a text that outlives the formatter, without a copy of it.
+    struct Borrowed {};
+    Formatter(Borrowed, const std::string &fmt);
+
     Fmt get_conversion();
+    // Room for size more bytes in the result.
+    void make_room(std::size_t size);
     void advance();
 
-    std::string fmt;
+    std::string own; // the copy of the format text, unless borrowed
+    std::string_view fmt;
     std::size_t pos = 0; // at the end, or just behind the '%' of a conversion
     std::string result;
 };
@@ -46,9 +73,9 @@ private:
 template<class... Args>
 std::string format(const std::string &fmt, const Args &...args)
 {
-    Formatter f(fmt);
+    Formatter f(Formatter::Borrowed(), fmt);
     (f(args), ...);
-    return f.str();
+    return std::move(f).str();
 }
 
 } // namespace Orv

@@ -8,12 +8,14 @@
 // they are found by argument-dependent lookup through LexicalConverter.
 
 #include "strings/fmt.h"
+#include "strings/number_parse.h"
 
 #include <concepts>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 namespace Orv {
 
@@ -93,6 +95,33 @@ void operator<<(C &c, const T &v)
 template<class T>
 concept LexicallyWritable = requires(LexicalConverter &c, const T &v) { c << v; };
 
+// For the formatter: appends to out the text that the writer of v stores in a
+// converter under fmt, with the same throws, but without the converter's own
+// copy of it. Only for the types listed in AppendsDirectly.
+void append_text(std::string &out, const Fmt &fmt, char v);
+void append_text(std::string &out, const Fmt &fmt, signed char v);
+void append_text(std::string &out, const Fmt &fmt, short v);
+void append_text(std::string &out, const Fmt &fmt, int v);
+void append_text(std::string &out, const Fmt &fmt, long v);
+void append_text(std::string &out, const Fmt &fmt, long long v);
+void append_text(std::string &out, const Fmt &fmt, unsigned char v);
+void append_text(std::string &out, const Fmt &fmt, unsigned short v);
+void append_text(std::string &out, const Fmt &fmt, unsigned int v);
+void append_text(std::string &out, const Fmt &fmt, unsigned long v);
+void append_text(std::string &out, const Fmt &fmt, unsigned long long v);
+void append_text(std::string &out, const Fmt &fmt, const std::string &v);
+void append_text(std::string &out, const Fmt &fmt, const char *v);
+
+// Exactly the types above: any other type (an enumeration, a class that
+// converts to int) may have a writer of its own, so it keeps the converter.
+template<class T>
+concept AppendsDirectly =
+    std::same_as<T, char> || std::same_as<T, signed char> || std::same_as<T, short> ||
+    std::same_as<T, int> || std::same_as<T, long> || std::same_as<T, long long> ||
+    std::same_as<T, unsigned char> || std::same_as<T, unsigned short> || std::same_as<T, unsigned int> ||
+    std::same_as<T, unsigned long> || std::same_as<T, unsigned long long> || std::same_as<T, std::string> ||
+    std::same_as<T, const char *> || std::same_as<T, char *>;
+
 // Readers of the built-in types. Each throws lexical_error "conversion not
 // performed" on an unfilled converter and leaves the target unchanged on any
 // failure.
@@ -122,10 +151,20 @@ std::string lexical_cast(const T &value, const Fmt &fmt = Fmt())
     return c.get();
 }
 
-// Text to value; every check is the reader's.
+// Text to value; every check is the reader's. The integer and real readers
+// are their parse functions, called here on the text itself, which spares
+// the converter's copy of it.
 template<class T>
 T lexical_cast(const std::string &text, const Fmt &fmt = Fmt())
 {
+    if constexpr (std::is_floating_point_v<T>)
+        return parse_float<T>(text);
+    else if constexpr (std::is_same_v<T, signed char> || std::is_same_v<T, unsigned char> ||
+                       std::is_same_v<T, short> || std::is_same_v<T, unsigned short> ||
+                       std::is_same_v<T, int> || std::is_same_v<T, unsigned int> || std::is_same_v<T, long> ||
+                       std::is_same_v<T, unsigned long> || std::is_same_v<T, long long> ||
+                       std::is_same_v<T, unsigned long long>)
+        return parse_integer<T>(text, fmt);
     LexicalConverter c(text, fmt);
     T value{};
     c >> value;

@@ -21,7 +21,8 @@ T parse_integer(std::string_view text, const Fmt &fmt);
 // exponent ('e' or 'E' and an int). Accumulated in long double, scaled by one
 // multiplication or division by ten per unit of the exponent, and rounded to
 // T once at the end. Out of range gives infinity or zero; no infinity, NaN or
-// hexadecimal literal is accepted.
+// hexadecimal literal is accepted. The result is always that of the steps,
+// but a float or double is usually settled without taking them one by one.
 template<class T>
 T parse_float(std::string_view text);
 

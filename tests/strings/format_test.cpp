@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <sstream>
+#include <typeinfo>
 
 namespace {
 
@@ -240,6 +241,63 @@ TEST(Format, CharsBoolsAndTexts)
     EXPECT_EQ(Orv::Testing::thrown_text<Orv::format_mismatch>([] { format("%d", "abc"); }),
               "string conversion with numeric format");
     EXPECT_THROW(format("%s", static_cast<const char *>(nullptr)), std::logic_error);
+}
+
+// Built-in integers and texts skip the converter inside format; their texts
+// must be what the writers store in a converter under the same conversion.
+template<class T>
+void expect_as_converter(const T &value)
+{
+    const char *const conversions[] = {"%d", "%5d", "%-5d|", "%05d", "%+d",  "%#x", "%#010X",
+                                       "%#o", "%b",  "%i",   "%c",   "%3c|", "%s",  "%-4s|"};
+    for (const char *conversion: conversions) {
+        std::string spec = conversion;
+        spec.erase(0, 1);
+        const std::string tail = spec.back() == '|' ? "|" : "";
+        if (!tail.empty())
+            spec.pop_back();
+        EXPECT_EQ(format(conversion, value), Orv::lexical_cast(value, Fmt(spec.c_str())) + tail)
+            << conversion << " of " << typeid(T).name();
+    }
+}
+
+TEST(Format, DirectTextsMatchTheConverter)
+{
+    for (const long long v: {0LL, 7LL, -42LL, 255LL, -2147483647LL, LLONG_MIN, LLONG_MAX}) {
+        expect_as_converter(static_cast<signed char>(v));
+        expect_as_converter(static_cast<char>(v));
+        expect_as_converter(static_cast<short>(v));
+        expect_as_converter(static_cast<int>(v));
+        expect_as_converter(static_cast<long>(v));
+        expect_as_converter(v);
+        expect_as_converter(static_cast<unsigned char>(v));
+        expect_as_converter(static_cast<unsigned short>(v));
+        expect_as_converter(static_cast<unsigned>(v));
+        expect_as_converter(static_cast<unsigned long>(v));
+        expect_as_converter(static_cast<unsigned long long>(v));
+    }
+    char mutable_text[] = "mutable";
+    EXPECT_EQ(format("%-9s|%3s", mutable_text, static_cast<char *>(mutable_text)), "mutable  |mutable");
+    EXPECT_EQ(format("%s", std::string("a\0b", 3)), std::string("a\0b", 3));
+    // A spec ends at a NUL byte inside the format text, as a C string would.
+    EXPECT_EQ(error_text([] { format(std::string("%5\0d", 4), 1); }), "5");
+}
+
+TEST(Format, FormatterCopiesOwnTheirText)
+{
+    std::string text = "%d and %s";
+    Orv::Formatter first(text);
+    first(1);
+    Orv::Formatter second(first);
+    text.assign("overwritten");
+    first("one");
+    second("two");
+    EXPECT_EQ(first.str(), "1 and one");
+    EXPECT_EQ(second.str(), "1 and two");
+    Orv::Formatter third("%s!");
+    third = second;
+    EXPECT_EQ(third.str(), "1 and two");
+    EXPECT_THROW(Orv::Formatter("%d")("x").str(), Orv::format_mismatch);
 }
 
 struct Streamable {

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace {
@@ -152,6 +155,16 @@ TEST(LexicalReader, Integers)
         {outcome<unsigned>("99999999999999999999999"),
          "conversion of '99999999999999999999999' to 32-bit integer"},
         {outcome<unsigned>("00000000000000000000004294967295"), "4294967295"},
+        // decimal digits are taken eight at a time where they can be
+        {outcome<int>("12345678"), "12345678"},
+        {outcome<int>("-123456789"), "-123456789"},
+        {outcome<int>("1234567x9"), "conversion of '1234567x9' to integer (base-10)"},
+        {outcome<int>("12345678:"), "conversion of '12345678:' to integer (base-10)"},
+        {outcome<int>("1234/678"), "conversion of '1234/678' to integer (base-10)"},
+        {outcome<int>("21474836470000000x"), "conversion of '21474836470000000x' to 32-bit integer"},
+        {outcome<unsigned>("4294967295x"), "conversion of '4294967295x' to integer (base-10)"},
+        {outcome<unsigned>("12345678", hex), "305419896"},
+        {outcome<unsigned short>("0000000065535"), "65535"},
         // long is the 64-bit type here
         {outcome<long>("9223372036854775807"), "9223372036854775807"},
         {outcome<long>("9223372036854775808"), "conversion of '9223372036854775808' to 64-bit integer"},
@@ -310,6 +323,76 @@ TEST(LexicalReader, RealsOutOfRange)
     EXPECT_TRUE(big > 9.99999e3999L && big < 1.00001e4000L);
     EXPECT_EQ(Orv::lexical_cast<double>("4.9406564584124654e-324"), 4.9406564584124654e-324);
     EXPECT_EQ(Orv::lexical_cast<double>("1.7976931348623157e308"), 1.7976931348623157e308);
+}
+
+// The real reader's definition, step by step: digits summed in long double,
+// then one multiplication or division by ten per unit of the exponent, and
+// one rounding to T. The reader takes shortcuts; its results must be these
+// to the bit.
+template<class T>
+T stepwise_model(const std::string &text)
+{
+    std::size_t i = text[0] == '-' || text[0] == '+';
+    long double value = 0;
+    long long exponent = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (ch == '.') {
+            point = true;
+        } else if (ch == 'e') {
+            exponent += std::stoll(text.substr(i + 1));
+            break;
+        } else {
+            value = value * 10 + (ch - '0');
+            exponent -= point;
+        }
+    }
+    for (; exponent > 0 && value != 0 && value <= LDBL_MAX; --exponent)
+        value *= 10;
+    for (; exponent < 0 && value != 0 && value <= LDBL_MAX; ++exponent)
+        value /= 10;
+    return static_cast<T>(text[0] == '-' ? -value : value);
+}
+
+template<class T>
+bool same_bits(T a, T b)
+{
+    // long double has six padding bytes.
+    constexpr std::size_t size = std::is_same_v<T, long double> ? 10 : sizeof(T);
+    return std::memcmp(&a, &b, size) == 0;
+}
+
+TEST(LexicalReader, RealsMatchStepwiseModel)
+{
+    // Exponent ranges around every limit the shortcuts care about: short and
+    // long walks, float and double subnormals and overflow, the long double
+    // limits, and walks longer than the bounded ones.
+    const int ranges[][2] = {{-6, 6},       {-30, 30},     {-60, -30},   {30, 45},      {-330, -290},
+                             {290, 320},    {-4960, -4920}, {4920, 4950}, {-4200, -4000}, {-12000, 12000}};
+    std::mt19937_64 random(68);
+    for (int round = 0; round < 20000; ++round) {
+        const auto &range = ranges[round % std::size(ranges)];
+        // 1 to 19 digits stay in 64 bits, longer ones do not.
+        const int count = 1 + static_cast<int>(random() % (round % 3 == 0 ? 40 : 19));
+        std::string text = random() % 4 == 0 ? "-" : "";
+        for (int d = 0; d < count; ++d) {
+            // Runs of zeros and nines make exact and nearly exact values.
+            const unsigned pick = random() % 12;
+            text += pick == 10 ? '0' : pick == 11 ? '9' : static_cast<char>('0' + pick);
+        }
+        if (random() % 2)
+            text.insert(text.size() - random() % count, ".");
+        const long span = range[1] - range[0] + 1;
+        text += "e" + std::to_string(range[0] + static_cast<long>(random() % span));
+
+        const float f = Orv::parse_float<float>(text);
+        const double d = Orv::parse_float<double>(text);
+        const long double l = Orv::parse_float<long double>(text);
+        EXPECT_TRUE(same_bits(f, stepwise_model<float>(text))) << text;
+        EXPECT_TRUE(same_bits(d, stepwise_model<double>(text))) << text;
+        EXPECT_TRUE(same_bits(l, stepwise_model<long double>(text))) << text;
+    }
 }
 
 TEST(LexicalReader, ParseTemplates)
