@@ -18,3 +18,11 @@ add_test(NAME io.console.closed_input
                  $<TARGET_FILE:orv_console_probe>)
 set_tests_properties(io.console.pipe_output io.console.pipe_error io.console.pipe_cat
                      io.console.closed_input PROPERTIES LABELS io)
+
+# GCC 12 at -O3 speculatively inlines the test streams' reading into a plain
+# File (the call goes through a virtual function) and then warns that the
+# speculated object is too small; that path never runs.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    set_source_files_properties(${dir}/file_test.cpp PROPERTIES COMPILE_OPTIONS -Wno-array-bounds)
+endif()
