@@ -43,7 +43,7 @@ struct Fmt {
     // Reads «[%][#0-+]*[width][.precision]letter» on top of the current
     // fields. Throws format_error with the whole text.
     void parse(const char *text);
-    // The same for the spec text from begin to end, which need not be
+    // The same for the conversion text from begin to end, which need not be
     // NUL-terminated.
     void parse(const char *begin, const char *end);
 

@@ -279,7 +279,7 @@ TEST(Format, DirectTextsMatchTheConverter)
     char mutable_text[] = "mutable";
     EXPECT_EQ(format("%-9s|%3s", mutable_text, static_cast<char *>(mutable_text)), "mutable  |mutable");
     EXPECT_EQ(format("%s", std::string("a\0b", 3)), std::string("a\0b", 3));
-    // A spec ends at a NUL byte inside the format text, as a C string would.
+    // A conversion ends at a NUL byte inside the format text, as a C string would.
     EXPECT_EQ(error_text([] { format(std::string("%5\0d", 4), 1); }), "5");
 }
 
