@@ -16,13 +16,6 @@ namespace {
 using Testing::CallLog;
 using CameraState = Testing::GLTest;
 
-Matrix read_back(GLenum which)
-{
-    float values[16];
-    ::glGetFloatv(which, values);
-    return Matrix(values);
-}
-
 TEST_F(CameraState, ApplyLoadsBothMatrices)
 {
     Camera camera;
@@ -33,8 +26,8 @@ TEST_F(CameraState, ApplyLoadsBothMatrices)
     ASSERT_TRUE(ORV_GL_WATCH(log, glMatrixMode));
     ASSERT_TRUE(ORV_GL_WATCH(log, glLoadMatrixf));
     camera.apply();
-    EXPECT_EQ(read_back(GL_PROJECTION_MATRIX), camera.get_projection_matrix());
-    EXPECT_EQ(read_back(GL_MODELVIEW_MATRIX), camera.get_view_matrix());
+    EXPECT_EQ(Testing::read_matrix(GL_PROJECTION_MATRIX), camera.get_projection_matrix());
+    EXPECT_EQ(Testing::read_matrix(GL_MODELVIEW_MATRIX), camera.get_view_matrix());
     EXPECT_EQ(log.text(), "glMatrixMode(0x1701) glLoadMatrixf(ptr) glMatrixMode(0x1700) glLoadMatrixf(ptr)");
 }
 
