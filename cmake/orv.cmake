@@ -1,13 +1,18 @@
 # One static library per module: src/<dir>/*.cpp becomes orv_<name>, which
 # links only the modules named in DEPS, so a layering fault is a link error.
-# A module without sources yet is an interface target carrying its include
-# path and dependencies.
+# DIR names one folder under src/ or several (layers that call each other
+# share one library); the default is src/<name>. A module without sources
+# yet is an interface target carrying its include path and dependencies.
 function(orv_module name)
-    cmake_parse_arguments(M "" "DIR" "DEPS;PRIVATE_DEPS" ${ARGN})
+    cmake_parse_arguments(M "" "" "DIR;DEPS;PRIVATE_DEPS" ${ARGN})
     if(NOT M_DIR)
         set(M_DIR ${name})
     endif()
-    file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${M_DIR}/*.cpp)
+    set(srcs)
+    foreach(folder ${M_DIR})
+        file(GLOB folder_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
+        list(APPEND srcs ${folder_srcs})
+    endforeach()
     if(srcs)
         add_library(orv_${name} STATIC ${srcs})
         target_include_directories(orv_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
@@ -27,19 +32,24 @@ if(NOT EXISTS ${ORV_TESTDATA_DIR} AND EXISTS "${PROJECT_SOURCE_DIR}/../../shared
 endif()
 cmake_path(NORMAL_PATH ORV_TESTDATA_DIR)
 
-# tests/<dir>/*.cpp become one GoogleTest program per module; a module that
-# needs more (helper programs, tests with their own environment) adds them in
-# tests/<dir>/extra.cmake.
+# tests/<dir>/*.cpp become one GoogleTest program per module, labelled with
+# the name; a module that needs more (helper programs, tests with their own
+# environment) adds them in tests/<dir>/extra.cmake. LIB names the library
+# tested when it is not orv_<name> (one library may have several test
+# folders).
 function(orv_module_tests name)
-    cmake_parse_arguments(T "" "DIR" "DEPS" ${ARGN})
+    cmake_parse_arguments(T "" "DIR;LIB" "DEPS" ${ARGN})
     if(NOT T_DIR)
         set(T_DIR ${name})
+    endif()
+    if(NOT T_LIB)
+        set(T_LIB ${name})
     endif()
     set(dir ${PROJECT_SOURCE_DIR}/tests/${T_DIR})
     file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
     if(srcs)
         add_executable(orv_${name}_tests ${srcs})
-        target_link_libraries(orv_${name}_tests PRIVATE orv_${name} ${T_DEPS}
+        target_link_libraries(orv_${name}_tests PRIVATE orv_${T_LIB} ${T_DEPS}
                               GTest::gtest GTest::gtest_main)
         target_compile_definitions(orv_${name}_tests PRIVATE
             ORV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -37,14 +37,24 @@ function(orv_gl_test_program target)
 endfunction()
 
 # The scenarios of a GL test program, one CTest entry and process each:
-#   orv_gl_scenarios(<program> [PLAIN|DISPLAY|CORE|COMPATIBILITY] "<Suite.Test>[\;VAR=value...]"...)
+#   orv_gl_scenarios(<program> [LABEL <label>] [PLAIN|DISPLAY|CORE|COMPATIBILITY] "<Suite.Test>[\;VAR=value...]"...)
 # A kind applies to the scenarios after it (PLAIN at first): PLAIN runs
 # without a display, the others under Xvfb; CORE and COMPATIBILITY tell the
 # GLTest fixture which context to open, DISPLAY leaves it to the test.
+# LABEL adds a label (a module's own) to the scenarios after it.
 function(orv_gl_scenarios program)
     set(kind PLAIN)
+    set(labels gl)
+    set(label_next FALSE)
     foreach(scenario ${ARGN})
-        if(scenario MATCHES "^(PLAIN|DISPLAY|CORE|COMPATIBILITY)$")
+        if(label_next)
+            list(APPEND labels ${scenario})
+            set(label_next FALSE)
+            continue()
+        elseif(scenario STREQUAL "LABEL")
+            set(label_next TRUE)
+            continue()
+        elseif(scenario MATCHES "^(PLAIN|DISPLAY|CORE|COMPATIBILITY)$")
             set(kind ${scenario})
             continue()
         endif()
@@ -52,12 +62,12 @@ function(orv_gl_scenarios program)
         list(POP_FRONT environment test)
         if(kind STREQUAL "PLAIN")
             add_test(NAME ${test} COMMAND ${program} --gtest_filter=${test})
-            set_tests_properties(${test} PROPERTIES LABELS gl)
+            set_tests_properties(${test} PROPERTIES LABELS "${labels}")
         else()
             add_test(NAME ${test}
                      COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x720x24"
                              $<TARGET_FILE:${program}> --gtest_filter=${test})
-            set_tests_properties(${test} PROPERTIES LABELS "gl;display")
+            set_tests_properties(${test} PROPERTIES LABELS "${labels};display")
             # The driver has no frame pointers: only the slow unwinder
             # reaches the library that made a leaked allocation. A scenario
             # that sets LSAN_OPTIONS itself replaces this.

@@ -37,6 +37,8 @@
 
 #include "gl_testing.h"
 
+#include "gl/matrix.h"
+
 #include "graphics/display.h"
 #include "graphics/gl_context.h"
 #include "graphics/gl_options.h"
@@ -221,5 +223,14 @@ private:
     bool core = false;
     std::unique_ptr<GLScreen> opened;
 };
+
+// A fixed-function matrix (GL_MODELVIEW_MATRIX, GL_PROJECTION_MATRIX) as
+// the context holds it.
+inline GL::Matrix read_matrix(GLenum which)
+{
+    float values[16];
+    ::glGetFloatv(which, values);
+    return GL::Matrix(values);
+}
 
 } // namespace Orv::Testing

@@ -22,13 +22,6 @@ using Vector3 = Matrix::Vector3;
 
 using MatrixStackState = Testing::GLTest;
 
-Matrix read_back(GLenum which)
-{
-    float values[16];
-    ::glGetFloatv(which, values);
-    return Matrix(values);
-}
-
 TEST_F(MatrixStackState, MirrorsTheTop)
 {
     ASSERT_TRUE(ORV_legacy_features);
@@ -42,13 +35,13 @@ TEST_F(MatrixStackState, MirrorsTheTop)
     EXPECT_EQ(&modelview.load(Matrix::translation(1, 2, 3)), &modelview);
     modelview.multiply(Matrix::rotation(0.5f, Vector3(0, 1, 0)));
     const Matrix kept = modelview.top();
-    EXPECT_EQ(read_back(GL_MODELVIEW_MATRIX), kept);
+    EXPECT_EQ(Testing::read_matrix(GL_MODELVIEW_MATRIX), kept);
     modelview.push();
     modelview *= Matrix::scaling(Vector3(2, 3, 4));
-    EXPECT_EQ(read_back(GL_MODELVIEW_MATRIX), modelview.top());
+    EXPECT_EQ(Testing::read_matrix(GL_MODELVIEW_MATRIX), modelview.top());
     modelview.pop();
     EXPECT_EQ(modelview.top(), kept);
-    EXPECT_EQ(read_back(GL_MODELVIEW_MATRIX), kept);
+    EXPECT_EQ(Testing::read_matrix(GL_MODELVIEW_MATRIX), kept);
     EXPECT_EQ(log.text(), "glLoadMatrixf(ptr) glLoadMatrixf(ptr) glLoadMatrixf(ptr) glLoadMatrixf(ptr)");
 
     // Alternating stacks switch before each upload; a run of changes to one
@@ -63,8 +56,8 @@ TEST_F(MatrixStackState, MirrorsTheTop)
     EXPECT_EQ(log.text(), "glMatrixMode(0x1701) glLoadMatrixf(ptr) glMatrixMode(0x1700) glLoadMatrixf(ptr) "
                           "glMatrixMode(0x1701) glLoadMatrixf(ptr) glLoadMatrixf(ptr) glLoadMatrixf(ptr)");
     EXPECT_EQ(get_i(GL_MATRIX_MODE), GL_PROJECTION);
-    EXPECT_EQ(read_back(GL_PROJECTION_MATRIX), projection.top());
-    EXPECT_EQ(read_back(GL_MODELVIEW_MATRIX), Matrix());
+    EXPECT_EQ(Testing::read_matrix(GL_PROJECTION_MATRIX), projection.top());
+    EXPECT_EQ(Testing::read_matrix(GL_MODELVIEW_MATRIX), Matrix());
 
     // A stack without a mode is a plain container.
     log.clear();
