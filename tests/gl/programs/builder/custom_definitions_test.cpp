@@ -2,6 +2,8 @@
 
 #include "support/thrown.h"
 
+#include <type_traits>
+
 namespace Orv::GL::Testing {
 namespace {
 
@@ -42,6 +44,10 @@ TEST(Builder, CustomTextErrors)
     for (const Case &c: cases)
         EXPECT_EQ(custom_error(c.custom), c.message) << c.custom;
 }
+
+// The definitions point into the builder's own copy of the custom text.
+static_assert(!std::is_copy_constructible_v<ProgramBuilder> && !std::is_move_constructible_v<ProgramBuilder>);
+static_assert(!std::is_copy_assignable_v<ProgramBuilder> && !std::is_move_assignable_v<ProgramBuilder>);
 
 TEST(Builder, CustomDefinitions)
 {
