@@ -139,6 +139,10 @@ TEST(Builder, PlaceholderSpaces)
         {[](Features &f) { f.normal_map = f.skylight = f.material = true; }, "tbn", {"tbn_light_dir", "tbn_sky_dir"}},
         {[](Features &f) { f.specular = f.skylight = f.material = true; }, "eye",
          {"eye_light_dir", "eye_incident_dir", "eye_sky_dir", "n_eye_normal", "n_eye_half_vec"}},
+        // The reflection's placeholder row meets a concrete name first.
+        {[](Features &f) { f.reflection = true; }, "eye", {"eye_reflect_dir", "eye_incident_dir", "n_eye_normal"}},
+        {[](Features &f) { f.reflection = f.normal_map = true; }, "tbn",
+         {"eye_reflect_dir", "tbn_reflect_dir", "tbn_incident_dir", "n_tbn_normal"}},
         {[](Features &f) { f.normal_map = f.specular = f.skylight = f.material = f.texture = true; }, "tbn",
          {"tbn_light_dir", "tbn_incident_dir", "tbn_sky_dir", "n_tbn_normal"}},
     };
