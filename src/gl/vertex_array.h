@@ -109,6 +109,14 @@ private:
 class VertexArray::Loader: public DataFile::Loader, public VertexArrayBuilder {
 public:
     explicit Loader(VertexArray &array);
+
+private:
+    // The action of one builder setter.
+    template<auto setter, class... A>
+    void call(A... args)
+    {
+        (static_cast<VertexBuilder &>(*this).*setter)(args...);
+    }
 };
 
 } // namespace Orv::GL
