@@ -115,11 +115,6 @@ DrawCall draw_call()
 
 Batch::Batch(PrimitiveType type) : prim_type(type) {}
 
-unsigned Batch::get_index_size() const
-{
-    return size_of(data_type);
-}
-
 unsigned Batch::restart_value() const
 {
     return restart_of(data_type);
@@ -127,10 +122,9 @@ unsigned Batch::restart_value() const
 
 unsigned Batch::get_index(unsigned position) const
 {
-    const unsigned size = get_index_size();
-    if (position >= data.size() / size)
+    if (position >= count)
         throw std::out_of_range("Batch::get_index");
-    return read_index(data.data() + std::size_t(position) * size, size);
+    return read_index(data.data() + std::size_t(position) * index_size, index_size);
 }
 
 void Batch::set_data_type(DataType type)
@@ -140,14 +134,14 @@ void Batch::set_data_type(DataType type)
     if (type != UNSIGNED_BYTE && type != UNSIGNED_SHORT && type != UNSIGNED_INT)
         throw std::invalid_argument("Batch::set_data_type");
 
-    const unsigned old_size = get_index_size();
+    const unsigned old_size = index_size;
     const unsigned new_size = size_of(type);
-    const std::size_t count = data.size() / old_size;
     if (new_size > old_size) {
         // From the end, so that no index is overwritten before it is read.
         const unsigned old_restart = restart_value();
         const unsigned new_restart = restart_of(type);
-        data.resize(count * new_size);
+        if (data.size() < std::size_t(count) * new_size)
+            data.resize(std::size_t(count) * new_size);
         for (std::size_t i = count; i-- > 0;) {
             const unsigned v = read_index(data.data() + i * old_size, old_size);
             write_index(data.data() + i * new_size, new_size, v == old_restart ? new_restart : v);
@@ -156,9 +150,10 @@ void Batch::set_data_type(DataType type)
         // The low bits of a restart index are the narrow restart index.
         for (std::size_t i = 0; i < count; ++i)
             write_index(data.data() + i * new_size, new_size, read_index(data.data() + i * old_size, old_size));
-        data.resize(count * new_size);
     }
     data_type = type;
+    index_size = new_size;
+    type_limit = restart_of(type) == 0xFFFFFFFF ? 0xFFFFFFFF : restart_of(type) - 1;
     changed();
 }
 
@@ -168,45 +163,56 @@ void Batch::changed()
     mark_dirty();
 }
 
-void Batch::store(unsigned value)
+void Batch::grow(std::size_t bytes)
 {
-    const unsigned size = get_index_size();
-    const std::size_t end = data.size();
-    data.resize(end + size);
-    write_index(data.data() + end, size, value);
+    data.resize(std::max<std::size_t>(2 * data.size(), bytes + 64));
 }
 
-void Batch::append_index(unsigned index)
+void Batch::widen(unsigned largest)
 {
-    if (data.empty()) {
-        min_index = max_index = index;
-    } else {
-        min_index = std::min(min_index, index);
-        max_index = std::max(max_index, index);
-    }
-    if (data_type != UNSIGNED_INT && max_index > 0xFFFE)
-        set_data_type(UNSIGNED_INT);
-    else if (data_type == UNSIGNED_BYTE && max_index >= 0xFF)
-        set_data_type(UNSIGNED_SHORT);
-    store(index);
-}
-
-void Batch::append(unsigned index)
-{
-    append_index(index);
-    changed();
+    set_data_type(largest > 0xFFFE ? UNSIGNED_INT : UNSIGNED_SHORT);
 }
 
 void Batch::append(const std::vector<unsigned> &indices)
 {
     if (indices.empty())
         return;
-    const std::size_t needed = data.size() + indices.size() * get_index_size();
-    if (data.capacity() < needed)
-        data.reserve(needed);
-    for (unsigned i: indices)
-        append_index(i);
-    changed();
+    // Widening once for the largest index stores what widening index by
+    // index would, since a list holds no restart indices.
+    unsigned lowest = indices[0], highest = indices[0];
+    for (unsigned i: indices) {
+        lowest = std::min(lowest, i);
+        highest = std::max(highest, i);
+    }
+    const unsigned new_max = count ? std::max(max_index, highest) : highest;
+    if (new_max > type_limit)
+        widen(new_max);
+
+    const std::size_t end = std::size_t(count) * index_size;
+    const std::size_t needed = end + indices.size() * index_size;
+    if (data.size() < needed)
+        data.resize(needed);
+    min_index = count ? std::min(min_index, lowest) : lowest;
+    max_index = new_max;
+    std::uint8_t *out = data.data() + end;
+    switch (index_size) {
+    case 4:
+        static_assert(sizeof(unsigned) == 4);
+        std::memcpy(out, indices.data(), indices.size() * 4);
+        break;
+    case 2:
+        for (unsigned i: indices) {
+            const std::uint16_t v = std::uint16_t(i);
+            std::memcpy(out, &v, 2);
+            out += 2;
+        }
+        break;
+    default:
+        for (unsigned i: indices)
+            *out++ = std::uint8_t(i);
+    }
+    count += unsigned(indices.size());
+    grown();
 }
 
 void Batch::append(const Batch &other)
@@ -217,7 +223,7 @@ void Batch::append(const Batch &other)
         static const Require nv(NV_primitive_restart);
         static const Require legacy(ORV_legacy_features);
     }
-    if (other.data.empty())
+    if (!other.count)
         return;
 
     // Appending to itself reads a copy taken before the join, since the
@@ -225,15 +231,15 @@ void Batch::append(const Batch &other)
     std::vector<std::uint8_t> own_copy;
     const std::uint8_t *source = other.data.data();
     if (&other == this) {
-        own_copy = data;
+        own_copy.assign(data.begin(), data.begin() + get_data_size());
         source = own_copy.data();
     }
     const DataType source_type = other.data_type;
     const bool source_restart = other.restart;
-    const unsigned count = other.size();
-    if (!data.empty())
+    const unsigned source_count = other.count;
+    if (count)
         join(read_index(source, size_of(source_type)));
-    append_indices(source, count, source_type, source_restart);
+    append_indices(source, source_count, source_type, source_restart);
     changed();
 }
 
@@ -253,12 +259,12 @@ void Batch::join(unsigned first_of_other)
         store(restart_value());
         return;
     }
-    const unsigned last = get_index(size() - 1);
+    const unsigned last = get_index(count - 1);
     if (prim_type == TRIANGLE_STRIP) {
         append_index(last);
         append_index(first_of_other);
         // The other strip starts at an even position and keeps its winding.
-        if (size() % 2)
+        if (count % 2)
             append_index(first_of_other);
     } else if (prim_type == QUAD_STRIP) {
         append_index(last);
@@ -268,11 +274,12 @@ void Batch::join(unsigned first_of_other)
     }
 }
 
-void Batch::append_indices(const std::uint8_t *source, unsigned count, DataType source_type, bool source_restart)
+void Batch::append_indices(const std::uint8_t *source, unsigned source_count, DataType source_type,
+                           bool source_restart)
 {
     const unsigned size = size_of(source_type);
     const unsigned source_restart_value = restart_of(source_type);
-    for (unsigned i = 0; i < count; ++i) {
+    for (unsigned i = 0; i < source_count; ++i) {
         const unsigned v = read_index(source + std::size_t(i) * size, size);
         if (source_restart && v == source_restart_value) {
             restart = true;
@@ -324,16 +331,16 @@ void Batch::draw()
     require_primitive_type(prim_type);
     BindRestore<Buffer> bound(get_buffer(), ELEMENT_ARRAY_BUFFER);
     const void *indices = prepare_draw();
-    draw_call()(prim_type, min_index, max_index, GLsizei(size()), data_type, indices);
+    draw_call()(prim_type, min_index, max_index, GLsizei(count), data_type, indices);
 }
 
-void Batch::draw_instanced(unsigned count)
+void Batch::draw_instanced(unsigned instances)
 {
     static const Require instanced(ARB_draw_instanced);
     require_primitive_type(prim_type);
     BindRestore<Buffer> bound(get_buffer(), ELEMENT_ARRAY_BUFFER);
     const void *indices = prepare_draw();
-    glDrawElementsInstanced(prim_type, GLsizei(size()), data_type, indices, GLsizei(count));
+    glDrawElementsInstanced(prim_type, GLsizei(count), data_type, indices, GLsizei(instances));
 }
 
 Batch::Loader::Loader(Batch &batch) : ObjectLoader(batch)

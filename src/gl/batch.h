@@ -36,6 +36,10 @@
 #include "gl/primitive_type.h"
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace Orv::GL {
@@ -52,10 +56,10 @@ public:
     // Converts the stored indices; restart indices stay restart indices.
     void set_data_type(DataType type);
     // Bytes per index: 1, 2 or 4.
-    unsigned get_index_size() const;
+    unsigned get_index_size() const { return index_size; }
     // Indices stored, joins included.
-    unsigned size() const { return unsigned(data.size()) / get_index_size(); }
-    bool empty() const { return data.empty(); }
+    unsigned size() const { return count; }
+    bool empty() const { return count == 0; }
     unsigned get_index(unsigned position) const;
     // Of the indices appended (joins of restart indices excluded); both 0
     // while empty.
@@ -64,13 +68,28 @@ public:
     // Whether the data holds restart indices.
     bool has_restart() const { return restart; }
 
-    void append(unsigned index);
-    // Reserves once for the whole list.
+    void append(unsigned index)
+    {
+        append_index(index);
+        grown();
+    }
+    // Takes the type of the list's largest index first and reserves once.
     void append(const std::vector<unsigned> &indices);
     // other may be this batch: a copy of its indices is appended.
     void append(const Batch &other);
     // One index, without offset update or dirty flag.
-    void append_index(unsigned index);
+    void append_index(unsigned index)
+    {
+        if (!count) {
+            min_index = max_index = index;
+        } else {
+            min_index = index < min_index ? index : min_index;
+            max_index = index > max_index ? index : max_index;
+        }
+        if (max_index > type_limit)
+            widen(max_index);
+        store(index);
+    }
     // Whether a batch of that type can be appended to this one.
     bool can_append(PrimitiveType other) const;
 
@@ -79,7 +98,7 @@ public:
     // the call; while a vertex setup is bound, that must be its index
     // buffer.
     void draw();
-    void draw_instanced(unsigned count);
+    void draw_instanced(unsigned instances);
     // The restart and upload steps of a draw; returns what the draw call
     // takes as indices (the offset in the buffer, or the data's address).
     const void *prepare_draw();
@@ -89,21 +108,74 @@ public:
     static void set_restart_index(unsigned index);
     static unsigned get_restart_index() { return restart_state; }
 
-    unsigned get_data_size() const override { return unsigned(data.size()); }
+    unsigned get_data_size() const override { return count * index_size; }
     const void *get_data_pointer() const override { return data.data(); }
-    unsigned get_alignment() const override { return get_index_size(); }
+    unsigned get_alignment() const override { return index_size; }
 
 private:
     unsigned restart_value() const;
     // Stores the value as it is, in the present type.
-    void store(unsigned value);
-    void append_indices(const std::uint8_t *source, unsigned count, DataType source_type, bool source_restart);
+    void store(unsigned value)
+    {
+        const std::size_t end = std::size_t(count) * index_size;
+        if (data.size() < end + index_size)
+            grow(end + index_size);
+        std::uint8_t *at = data.data() + end;
+        if (index_size == 4) {
+            const std::uint32_t v = value;
+            std::memcpy(at, &v, 4);
+        } else if (index_size == 2) {
+            const std::uint16_t v = std::uint16_t(value);
+            std::memcpy(at, &v, 2);
+        } else {
+            *at = std::uint8_t(value);
+        }
+        ++count;
+    }
+    // To the smallest type that holds the index.
+    void widen(unsigned largest);
+    // Room for at least that many bytes, doubling.
+    void grow(std::size_t bytes);
+    void append_indices(const std::uint8_t *source, unsigned source_count, DataType source_type, bool source_restart);
     void join(unsigned first_of_other);
+    // After a change of the data size, or also of the alignment.
+    void grown()
+    {
+        // The offset of this batch depends only on the ones before it and
+        // its alignment; those behind it move.
+        if (get_next())
+            update_offset();
+        mark_dirty();
+    }
     void changed();
 
     PrimitiveType prim_type;
     DataType data_type = UNSIGNED_BYTE;
-    std::vector<std::uint8_t> data;
+    unsigned index_size = 1;
+    // The largest index the type holds apart from its restart index.
+    unsigned type_limit = 0xFE;
+    // Leaves new elements uninitialised: growing the data fills nothing.
+    template<class T>
+    struct Uninitialised: std::allocator<T> {
+        template<class U>
+        struct rebind {
+            using other = Uninitialised<U>;
+        };
+        template<class U>
+        void construct(U *p) noexcept
+        {
+            ::new (static_cast<void *>(p)) U;
+        }
+        template<class U, class... A>
+        void construct(U *p, A &&...args)
+        {
+            ::new (static_cast<void *>(p)) U(std::forward<A>(args)...);
+        }
+    };
+
+    // count indices of index_size bytes; the vector may be longer.
+    std::vector<std::uint8_t, Uninitialised<std::uint8_t>> data;
+    unsigned count = 0;
     unsigned min_index = 0;
     unsigned max_index = 0;
     bool restart = false;
