@@ -37,9 +37,26 @@ const Matrix transform = Matrix::translation(1.0f, 2.0f, 3.0f) * Matrix::rotatio
     return true;
 }();
 
+// Runs build once untimed, then once per iteration.
+template<class F>
+void measure(benchmark::State &state, unsigned items, F &&build)
+{
+    build();
+    for (auto _: state)
+        build();
+    state.SetItemsProcessed(state.iterations() * items);
+}
+
+// Keeps what a run wrote.
+void keep(const void *data)
+{
+    benchmark::DoNotOptimize(data);
+    benchmark::ClobberMemory();
+}
+
 void BM_VertexArrayBuilder(benchmark::State &state)
 {
-    const auto run = [&] {
+    measure(state, vertex_count, [] {
         Orv::GL::VertexArray array((Orv::GL::VERTEX3, Orv::GL::NORMAL3, Orv::GL::TEXCOORD2, Orv::GL::COLOR4_UBYTE));
         Orv::GL::VertexArrayBuilder builder(array);
         builder.matrix.load(transform);
@@ -50,13 +67,8 @@ void BM_VertexArrayBuilder(benchmark::State &state)
             builder.color(f, 0.5f, 0.25f);
             builder.vertex(f, 2.0f * f, 3.0f);
         }
-        benchmark::DoNotOptimize(array.get_data());
-        benchmark::ClobberMemory();
-    };
-    run();
-    for (auto _: state)
-        run();
-    state.SetItemsProcessed(state.iterations() * vertex_count);
+        keep(array.get_data());
+    });
 }
 
 // M × (x, y, z, w), as the builder computes it.
@@ -74,7 +86,7 @@ std::uint32_t channel(float c)
 
 void BM_PlainVertexLoop(benchmark::State &state)
 {
-    const auto run = [&] {
+    measure(state, vertex_count, [] {
         std::vector<float> words;
         for (unsigned i = 0; i < vertex_count; ++i) {
             const float f = float(i) * 0.001f;
@@ -87,28 +99,18 @@ void BM_PlainVertexLoop(benchmark::State &state)
             words.insert(words.end(), {position[0], position[1], position[2], normal[0], normal[1], normal[2], f,
                                        1.0f - f, colour});
         }
-        benchmark::DoNotOptimize(words.data());
-        benchmark::ClobberMemory();
-    };
-    run();
-    for (auto _: state)
-        run();
-    state.SetItemsProcessed(state.iterations() * vertex_count);
+        keep(words.data());
+    });
 }
 
 void BM_BatchOneByOne(benchmark::State &state)
 {
-    const auto run = [&] {
+    measure(state, index_count, [] {
         Orv::GL::Batch batch(Orv::GL::TRIANGLES);
         for (unsigned i = 0; i < index_count; ++i)
             batch.append(i);
-        benchmark::DoNotOptimize(batch.get_data_pointer());
-        benchmark::ClobberMemory();
-    };
-    run();
-    for (auto _: state)
-        run();
-    state.SetItemsProcessed(state.iterations() * index_count);
+        keep(batch.get_data_pointer());
+    });
 }
 
 void BM_BatchList(benchmark::State &state)
@@ -116,31 +118,21 @@ void BM_BatchList(benchmark::State &state)
     std::vector<unsigned> list(index_count);
     for (unsigned i = 0; i < index_count; ++i)
         list[i] = i;
-    const auto run = [&] {
+    measure(state, index_count, [&list] {
         Orv::GL::Batch batch(Orv::GL::TRIANGLES);
         batch.append(list);
-        benchmark::DoNotOptimize(batch.get_data_pointer());
-        benchmark::ClobberMemory();
-    };
-    run();
-    for (auto _: state)
-        run();
-    state.SetItemsProcessed(state.iterations() * index_count);
+        keep(batch.get_data_pointer());
+    });
 }
 
 void BM_PlainIndexPushes(benchmark::State &state)
 {
-    const auto run = [&] {
+    measure(state, index_count, [] {
         std::vector<std::uint32_t> indices;
         for (unsigned i = 0; i < index_count; ++i)
             indices.push_back(i);
-        benchmark::DoNotOptimize(indices.data());
-        benchmark::ClobberMemory();
-    };
-    run();
-    for (auto _: state)
-        run();
-    state.SetItemsProcessed(state.iterations() * index_count);
+        keep(indices.data());
+    });
 }
 
 BENCHMARK(BM_VertexArrayBuilder)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,7 @@
 #include "gl/vertex_array.h"
 
+#include <string>
+
 namespace Orv::GL {
 
 namespace {
@@ -18,53 +20,33 @@ VertexArray::Loader::Loader(VertexArray &array) : VertexArrayBuilder(array)
     using F = float;
     using U = unsigned;
     using B = VertexBuilder;
+    // The keyword for every count it takes, and with the count appended
+    // ("vertex" and "vertex3") for that count alone.
+    const auto counted = [this](const std::string &keyword, unsigned n, auto action) {
+        add(keyword, action);
+        add(keyword + char('0' + n), action);
+    };
 
-    add("vertex", &Loader::call<overload<F, F>(&B::vertex), F, F>);
-    add("vertex", &Loader::call<overload<F, F, F>(&B::vertex), F, F, F>);
-    add("vertex", &Loader::call<overload<F, F, F, F>(&B::vertex), F, F, F, F>);
-    add("vertex2", &Loader::call<overload<F, F>(&B::vertex), F, F>);
-    add("vertex3", &Loader::call<overload<F, F, F>(&B::vertex), F, F, F>);
-    add("vertex4", &Loader::call<overload<F, F, F, F>(&B::vertex), F, F, F, F>);
-
-    add("normal", &Loader::call<&B::normal, F, F, F>);
-    add("normal3", &Loader::call<&B::normal, F, F, F>);
-
-    add("texcoord", &Loader::call<overload<F>(&B::texcoord), F>);
-    add("texcoord", &Loader::call<overload<F, F>(&B::texcoord), F, F>);
-    add("texcoord", &Loader::call<overload<F, F, F>(&B::texcoord), F, F, F>);
-    add("texcoord", &Loader::call<overload<F, F, F, F>(&B::texcoord), F, F, F, F>);
-    add("texcoord1", &Loader::call<overload<F>(&B::texcoord), F>);
-    add("texcoord2", &Loader::call<overload<F, F>(&B::texcoord), F, F>);
-    add("texcoord3", &Loader::call<overload<F, F, F>(&B::texcoord), F, F, F>);
-    add("texcoord4", &Loader::call<overload<F, F, F, F>(&B::texcoord), F, F, F, F>);
-
-    add("multitexcoord", &Loader::call<overload<U, F>(&B::multitexcoord), U, F>);
-    add("multitexcoord", &Loader::call<overload<U, F, F>(&B::multitexcoord), U, F, F>);
-    add("multitexcoord", &Loader::call<overload<U, F, F, F>(&B::multitexcoord), U, F, F, F>);
-    add("multitexcoord", &Loader::call<overload<U, F, F, F, F>(&B::multitexcoord), U, F, F, F, F>);
-    add("multitexcoord1", &Loader::call<overload<U, F>(&B::multitexcoord), U, F>);
-    add("multitexcoord2", &Loader::call<overload<U, F, F>(&B::multitexcoord), U, F, F>);
-    add("multitexcoord3", &Loader::call<overload<U, F, F, F>(&B::multitexcoord), U, F, F, F>);
-    add("multitexcoord4", &Loader::call<overload<U, F, F, F, F>(&B::multitexcoord), U, F, F, F, F>);
-
-    add("color", &Loader::call<overload<F, F, F>(&B::color), F, F, F>);
-    add("color", &Loader::call<overload<F, F, F, F>(&B::color), F, F, F, F>);
-    add("color3", &Loader::call<overload<F, F, F>(&B::color), F, F, F>);
-    add("color4", &Loader::call<overload<F, F, F, F>(&B::color), F, F, F, F>);
-
-    add("attrib", &Loader::call<overload<U, F>(&B::attrib), U, F>);
-    add("attrib", &Loader::call<overload<U, F, F>(&B::attrib), U, F, F>);
-    add("attrib", &Loader::call<overload<U, F, F, F>(&B::attrib), U, F, F, F>);
-    add("attrib", &Loader::call<overload<U, F, F, F, F>(&B::attrib), U, F, F, F, F>);
-    add("attrib1", &Loader::call<overload<U, F>(&B::attrib), U, F>);
-    add("attrib2", &Loader::call<overload<U, F, F>(&B::attrib), U, F, F>);
-    add("attrib3", &Loader::call<overload<U, F, F, F>(&B::attrib), U, F, F, F>);
-    add("attrib4", &Loader::call<overload<U, F, F, F, F>(&B::attrib), U, F, F, F, F>);
-
-    add("tangent", &Loader::call<&B::tangent, F, F, F>);
-    add("tangent3", &Loader::call<&B::tangent, F, F, F>);
-    add("binormal", &Loader::call<&B::binormal, F, F, F>);
-    add("binormal3", &Loader::call<&B::binormal, F, F, F>);
+    counted("vertex", 2, &Loader::call<overload<F, F>(&B::vertex), F, F>);
+    counted("vertex", 3, &Loader::call<overload<F, F, F>(&B::vertex), F, F, F>);
+    counted("vertex", 4, &Loader::call<overload<F, F, F, F>(&B::vertex), F, F, F, F>);
+    counted("normal", 3, &Loader::call<&B::normal, F, F, F>);
+    counted("texcoord", 1, &Loader::call<overload<F>(&B::texcoord), F>);
+    counted("texcoord", 2, &Loader::call<overload<F, F>(&B::texcoord), F, F>);
+    counted("texcoord", 3, &Loader::call<overload<F, F, F>(&B::texcoord), F, F, F>);
+    counted("texcoord", 4, &Loader::call<overload<F, F, F, F>(&B::texcoord), F, F, F, F>);
+    counted("multitexcoord", 1, &Loader::call<overload<U, F>(&B::multitexcoord), U, F>);
+    counted("multitexcoord", 2, &Loader::call<overload<U, F, F>(&B::multitexcoord), U, F, F>);
+    counted("multitexcoord", 3, &Loader::call<overload<U, F, F, F>(&B::multitexcoord), U, F, F, F>);
+    counted("multitexcoord", 4, &Loader::call<overload<U, F, F, F, F>(&B::multitexcoord), U, F, F, F, F>);
+    counted("color", 3, &Loader::call<overload<F, F, F>(&B::color), F, F, F>);
+    counted("color", 4, &Loader::call<overload<F, F, F, F>(&B::color), F, F, F, F>);
+    counted("attrib", 1, &Loader::call<overload<U, F>(&B::attrib), U, F>);
+    counted("attrib", 2, &Loader::call<overload<U, F, F>(&B::attrib), U, F, F>);
+    counted("attrib", 3, &Loader::call<overload<U, F, F, F>(&B::attrib), U, F, F, F>);
+    counted("attrib", 4, &Loader::call<overload<U, F, F, F, F>(&B::attrib), U, F, F, F, F>);
+    counted("tangent", 3, &Loader::call<&B::tangent, F, F, F>);
+    counted("binormal", 3, &Loader::call<&B::binormal, F, F, F>);
 }
 
 } // namespace Orv::GL
