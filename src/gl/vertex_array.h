@@ -26,8 +26,10 @@
 // empty format or while a mesh is bound; std::out_of_range
 // "VertexArray::modify" for a vertex that does not exist.
 
+#include "datafile/loader.h"
 #include "gl/bindable.h"
 #include "gl/bufferable.h"
+#include "gl/vertex_array_builder.h"
 #include "gl/vertex_format.h"
 
 #include <cstdint>
@@ -37,6 +39,8 @@ namespace Orv::GL {
 
 class VertexArray: public Bindable<VertexArray>, public Bufferable {
 public:
+    class Loader;
+
     // One slot: the component byte (0 for none) and its offset in words.
     struct Array {
         std::uint8_t component = 0;
@@ -90,6 +94,29 @@ private:
 
     // The mode of the GL arrays set last.
     static inline bool applied_legacy = false;
+};
+
+// Vertex statements of a data file into an array, through a
+// VertexArrayBuilder whose state lasts from statement to statement (a
+// "color" applies to every vertex after it): "vertex" with 2 to 4 floats
+// and "vertex2" to "vertex4"; "normal", "normal3"; "texcoord" with 1 to 4
+// floats and "texcoord1" to "texcoord4"; "multitexcoord" and
+// "multitexcoord1" to "multitexcoord4" with a unit first; "color" with 3 or
+// 4 floats, "color3", "color4"; "attrib" and "attrib1" to "attrib4" with an
+// index first; "tangent", "tangent3", "binormal", "binormal3". Arguments of
+// another count match no action and are reported by the loader as a
+// data_error.
+class VertexArray::Loader: public DataFile::Loader, public VertexArrayBuilder {
+public:
+    explicit Loader(VertexArray &array);
+
+private:
+    // The action of one builder setter.
+    template<auto setter, class... A>
+    void call(A... args)
+    {
+        (static_cast<VertexBuilder &>(*this).*setter)(args...);
+    }
 };
 
 } // namespace Orv::GL

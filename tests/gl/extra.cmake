@@ -300,3 +300,32 @@ orv_gl_scenarios(orv_gl_vertex_tests
     "TriangleNamed.Compatibility\;${draws}"
     "TriangleBound.Compatibility\;${no_dsa}\;${draws}"
 )
+
+# Vertex builders and loaders, index batches and their pictures. "Restart"
+# contexts restart primitives through the core enable, NV ones through the
+# fixed-function client state; without either name strips join by
+# degenerate indices.
+set(no_restart "ORVGL_DISABLE_EXTENSIONS=GL_ORV_primitive_restart GL_NV_primitive_restart")
+orv_gl_scenarios(orv_gl_vertex_tests
+    CORE
+    "VertexBuilders.ColourBytesTruncate"
+    "VertexBuilders.DefaultsAndCurrentValues"
+    "VertexBuilders.MatrixMovesPositionsOnly"
+    "VertexBuilders.SharedAttributes"
+    "VertexLoader.StatementsAreBuilderCalls"
+    "VertexLoader.ArgumentCountsOutsideTheKeywords"
+    "Batches.IndexTypesWiden"
+    "Batches.SetDataType"
+    "Batches.IndicesStatement"
+    "BatchJoins.Restart"
+    "BatchJoins.Degenerate\;${no_restart}"
+    "BatchDraws.CoreWithoutRestart\;${no_restart}"
+    "BatchPicture.Restart\;${draws}"
+    "BatchPicture.Degenerate\;${no_restart}\;${draws}"
+    COMPATIBILITY
+    "BatchJoins.NvWithoutFixedFunction\;ORVGL_DISABLE_EXTENSIONS=GL_ORV_primitive_restart GL_ORV_legacy_features"
+    "BatchDraws.RestartState\;${draws}"
+    "BatchDraws.ClientMemory\;${draws}"
+    "BatchDraws.WithoutRangeDraws\;ORVGL_DISABLE_EXTENSIONS=GL_EXT_draw_range_elements\;${draws}"
+    "BatchDraws.NvRestart\;ORVGL_DISABLE_EXTENSIONS=GL_ORV_primitive_restart\;${draws}"
+)

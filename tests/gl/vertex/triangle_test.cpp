@@ -10,7 +10,6 @@
 
 #include "gl/buffer.h"
 #include "gl/extensions/arb_shader_objects.h"
-#include "gl/extensions/arb_vertex_shader.h"
 #include "gl/vertex_array.h"
 #include "gl/vertex_setup.h"
 
@@ -27,61 +26,6 @@ constexpr unsigned char red = 0x20, green = 0xc0, blue = 0x60;
 constexpr unsigned clear_colour = 0x0000ff;
 constexpr int width = 64, height = 48;
 
-const char *const vertex_source = R"(#version 150
-in vec2 position;
-in vec4 colour;
-out vec4 shade;
-void main()
-{
-    shade = colour;
-    gl_Position = vec4(position, 0.0, 1.0);
-}
-)";
-
-const char *const fragment_source = R"(#version 150
-in vec4 shade;
-out vec4 frag_colour;
-void main()
-{
-    frag_colour = shade;
-}
-)";
-
-GLuint compile(GLenum stage, const char *source)
-{
-    const GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char text[1024] = "";
-        glGetShaderInfoLog(shader, sizeof text, nullptr, text);
-        ADD_FAILURE() << text;
-    }
-    return shader;
-}
-
-// Position at attribute 0 and colour at 3, where VERTEX2 and COLOR4_UBYTE
-// go.
-GLuint triangle_program()
-{
-    const GLuint program = glCreateProgram();
-    const GLuint vertex = compile(GL_VERTEX_SHADER, vertex_source);
-    const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragment_source);
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glBindAttribLocation(program, 0, "position");
-    glBindAttribLocation(program, 3, "colour");
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    EXPECT_TRUE(ok) << "link";
-    return program;
-}
-
 using TriangleNamed = Testing::Named;
 using TriangleBound = Testing::Bound;
 
@@ -92,15 +36,6 @@ void put_vertex(VertexArray &array, float x, float y)
     v[1] = y;
     const unsigned char rgba[4] = {red, green, blue, 0xff};
     std::memcpy(&v[2], rgba, sizeof rgba);
-}
-
-// 0xRRGGBB of the back buffer, from the bottom row up.
-unsigned pixel(int x, int y)
-{
-    unsigned char rgba[4] = {};
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    return unsigned(rgba[0]) << 16 | unsigned(rgba[1]) << 8 | rgba[2];
 }
 
 void draw_triangle(bool core)
@@ -124,7 +59,7 @@ void draw_triangle(bool core)
     GLuint program = 0;
     if (core) {
         array.update_buffer();
-        program = triangle_program();
+        program = Testing::colour_program();
         VertexSetup setup;
         setup.set_vertex_array(array);
         setup.set_index_buffer(index_buffer);
@@ -144,11 +79,11 @@ void draw_triangle(bool core)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
     const unsigned inside = unsigned(red) << 16 | unsigned(green) << 8 | blue;
-    EXPECT_EQ(pixel(width / 2, height / 2), inside);
-    EXPECT_EQ(pixel(width / 2, height / 8), inside) << "near the base";
-    EXPECT_EQ(pixel(2, 2), clear_colour);
-    EXPECT_EQ(pixel(width - 3, height - 3), clear_colour);
-    EXPECT_EQ(pixel(width / 8, height / 2), clear_colour) << "left of the slope";
+    EXPECT_EQ(Testing::back_pixel(width / 2, height / 2), inside);
+    EXPECT_EQ(Testing::back_pixel(width / 2, height / 8), inside) << "near the base";
+    EXPECT_EQ(Testing::back_pixel(2, 2), clear_colour);
+    EXPECT_EQ(Testing::back_pixel(width - 3, height - 3), clear_colour);
+    EXPECT_EQ(Testing::back_pixel(width / 8, height / 2), clear_colour) << "left of the slope";
 }
 
 TEST_F(TriangleNamed, Core)

@@ -5,6 +5,7 @@
 #include "gl/extensions/arb_direct_state_access.h"
 #include "gl/extensions/arb_instanced_arrays.h"
 #include "gl/extensions/arb_multitexture.h"
+#include "gl/extensions/arb_shader_objects.h"
 #include "gl/extensions/arb_vertex_array_object.h"
 #include "gl/extensions/arb_vertex_buffer_object.h"
 #include "gl/extensions/arb_vertex_shader.h"
@@ -15,6 +16,71 @@
 #include <cstring>
 
 namespace Orv::GL::Testing {
+
+namespace {
+
+const char *const vertex_source = R"(#version 150
+in vec2 position;
+in vec4 colour;
+out vec4 shade;
+void main()
+{
+    shade = colour;
+    gl_Position = vec4(position, 0.0, 1.0);
+}
+)";
+
+const char *const fragment_source = R"(#version 150
+in vec4 shade;
+out vec4 frag_colour;
+void main()
+{
+    frag_colour = shade;
+}
+)";
+
+GLuint compile(GLenum stage, const char *source)
+{
+    const GLuint shader = glCreateShader(stage);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char text[1024] = "";
+        glGetShaderInfoLog(shader, sizeof text, nullptr, text);
+        ADD_FAILURE() << text;
+    }
+    return shader;
+}
+
+} // namespace
+
+GLuint colour_program()
+{
+    const GLuint program = glCreateProgram();
+    const GLuint vertex = compile(GL_VERTEX_SHADER, vertex_source);
+    const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragment_source);
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glBindAttribLocation(program, 0, "position");
+    glBindAttribLocation(program, 3, "colour");
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    EXPECT_TRUE(ok) << "link";
+    return program;
+}
+
+unsigned back_pixel(int x, int y)
+{
+    unsigned char rgba[4] = {};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return unsigned(rgba[0]) << 16 | unsigned(rgba[1]) << 8 | rgba[2];
+}
 
 void watch_vertex_calls(Orv::Testing::CallLog &log)
 {

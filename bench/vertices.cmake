@@ -1,0 +1,1 @@
+orv_bench(vertices orv_gl)
