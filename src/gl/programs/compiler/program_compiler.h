@@ -35,6 +35,12 @@ public:
     class LegacyConverter;
     class PrecisionRemover;
     class DefaultPrecisionGenerator;
+    class ExpressionEvaluator;
+    class ConstantConditionEliminator;
+    class InlineableFunctionLocator;
+    class FunctionInliner;
+    class UnusedVariableLocator;
+    class UnusedFunctionLocator;
 
     // The declarations GLSL makes itself (gl_PerVertex of the vertex and
     // geometry stages), parsed and resolved once per process on first use.
@@ -43,6 +49,12 @@ public:
     static ProgramSyntax::Module &get_builtins_module();
     // The built-in stage of that type, or null (there is no fragment one).
     static ProgramSyntax::Stage *get_builtin_stage(ProgramSyntax::StageType type);
+
+    // One round of optimisation over a prepared stage: folds constant
+    // conditions, inlines what can be inlined and removes what is unused.
+    // True when something was removed, which may leave more to remove here
+    // and in the stages before this one.
+    static bool optimize_stage(ProgramSyntax::Stage &stage);
 
     // Settles the stage's precision qualifiers for the target's API: a
     // DefaultPrecisionGenerator for OpenGL ES, a PrecisionRemover otherwise.
