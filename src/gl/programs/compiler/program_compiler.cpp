@@ -155,13 +155,6 @@ void ProgramCompiler::prepare_stage(Stage &stage)
     apply<LegacyConverter>(stage, *target);
 }
 
-bool ProgramCompiler::optimize_stage(Stage &)
-{
-    // The optimising passes go here; until they do, nothing is removed and
-    // the loop passes each stage once.
-    return false;
-}
-
 void ProgramCompiler::finalize_stage(Stage &stage)
 {
     finalize_precision(stage, *target);

@@ -142,9 +142,6 @@ private:
     void append_stage(ProgramSyntax::Stage &stage);
     void process_stages();
     void prepare_stage(ProgramSyntax::Stage &stage);
-    // Whether it removed something, which restarts the loop at the first
-    // stage.
-    bool optimize_stage(ProgramSyntax::Stage &stage);
     void finalize_stage(ProgramSyntax::Stage &stage);
 
     DataFile::Collection *resources = nullptr;
