@@ -11,3 +11,12 @@ orv_gl_scenarios(orv_gl_compiler_driver_tests
     # the locations instead.
     "DriverTarget.ForcedOneTwenty\;ORVGL_FORCE_GLSL_VERSION=1.20\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_explicit_attrib_location"
 )
+
+# The built orvslc on the dialect fixtures, when the tools are part of the
+# build.
+if(TARGET orvslc)
+    target_sources(orv_gl_compiler_tests PRIVATE ${dir}/orvslc/orvslc_test.cpp)
+    target_include_directories(orv_gl_compiler_tests PRIVATE ${dir})
+    target_compile_definitions(orv_gl_compiler_tests PRIVATE ORV_ORVSLC="$<TARGET_FILE:orvslc>")
+    add_dependencies(orv_gl_compiler_tests orvslc)
+endif()
