@@ -76,6 +76,8 @@ TEST(ProgramCompiler, ImportsComeOnceAndBeforeTheirImporter)
                    "float b_scale() { return b_value*a_value; }\n"},
     };
     ProgramCompiler compiler(gl(4, 50));
+    // Optimised, b_scale would be inlined.
+    compiler.set_optimize(false);
     compile(compiler,
             "import a;\n"
             "import b;\n"

@@ -51,24 +51,20 @@ TEST(Orvslc, PrintsEveryStageWithItsLocations)
     const ToolRun run = orvslc(DialectFixtures::directory().string(), {"-t", "1.20", "passthrough.glsl"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    // The passthrough hands the quad's position on as well; the fragment
+    // The optimiser removes the vertex stage's unused sampler and the
+    // position that the passthrough hands on but nothing reads; the fragment
     // output's location stays recorded though gl_FragColor replaced it.
     EXPECT_EQ(run.out, "// vertex\n"
                        "// location vertex 0\n"
-                       "#line 3 2\n"
-                       "uniform sampler2D source;\n"
                        "#line 6 2\n"
                        "attribute vec4 vertex;\n"
                        "#line 0 0\n"
-                       "varying vec4 _vs_out_vertex;\n"
                        "varying vec2 texcoord;\n"
                        "#line 7 2\n"
                        "void main()\n"
                        "{\n"
                        "  gl_Position = vertex;\n"
                        "  texcoord = vertex.xy*0.5+0.5;\n"
-                       "#line 0 0\n"
-                       "  _vs_out_vertex = vertex;\n"
                        "}\n"
                        "// fragment\n"
                        "// location frag_color 0\n"
@@ -96,13 +92,20 @@ TEST(Orvslc, PrintsOneStageOrWritesFiles)
     EXPECT_EQ(one.status, 0);
     EXPECT_EQ(one.out, expected[1] + "\n");
 
+    DialectFixtures::Compiled plain("geometry_passthrough.glsl", gl(4, 50), DialectFixtures::directory(), false);
+    std::vector<std::string> unoptimized;
+    for (Stage &stage: plain.compiler.get_module()->stages)
+        unoptimized.push_back(print(stage, gl(4, 50)));
+    ASSERT_EQ(unoptimized.size(), 3u);
+    EXPECT_NE(unoptimized[0], expected[0]);
+
     TempDir dir;
     const ToolRun files = orvslc(fixtures, {"-O0", "-o", dir / "out", "geometry_passthrough.glsl"});
     EXPECT_EQ(files.status, 0);
     EXPECT_EQ(files.out + files.err, "");
-    EXPECT_EQ(DialectFixtures::read(dir / "out.vert"), expected[0]);
-    EXPECT_EQ(DialectFixtures::read(dir / "out.geom"), expected[1]);
-    EXPECT_EQ(DialectFixtures::read(dir / "out.frag"), expected[2]);
+    EXPECT_EQ(DialectFixtures::read(dir / "out.vert"), unoptimized[0]);
+    EXPECT_EQ(DialectFixtures::read(dir / "out.geom"), unoptimized[1]);
+    EXPECT_EQ(DialectFixtures::read(dir / "out.frag"), unoptimized[2]);
 }
 
 TEST(Orvslc, TargetOptionsReachTheCompiler)

@@ -15,6 +15,7 @@ void ProgramCompiler::UnusedVariableLocator::apply(Stage &current)
         if (!info.referenced && !is_kept_output(*var)) {
             unused.insert(var);
             clear_assignments(info, true);
+            unused.insert(info.called_assignments.begin(), info.called_assignments.end());
         }
     }
     scopes.pop_back();
@@ -71,6 +72,8 @@ void ProgramCompiler::UnusedVariableLocator::merge_down_variables()
         below.conditionally_assigned = info.conditionally_assigned;
         below.pending_assignments.insert(below.pending_assignments.end(), info.pending_assignments.begin(),
                                          info.pending_assignments.end());
+        below.called_assignments.insert(below.called_assignments.end(), info.called_assignments.begin(),
+                                        info.called_assignments.end());
     }
     scopes.pop_back();
 }
@@ -143,8 +146,11 @@ void ProgramCompiler::UnusedVariableLocator::visit(FunctionCall &call)
     };
     for (BlockVariableMap &scope: scopes) {
         for (auto &[var, info]: scope) {
-            if (!info.pending_assignments.empty() && !is_local(var))
-                clear_assignments(info, false);
+            if (!info.pending_assignments.empty() && !is_local(var)) {
+                info.called_assignments.insert(info.called_assignments.end(), info.pending_assignments.begin(),
+                                               info.pending_assignments.end());
+                info.pending_assignments.clear();
+            }
         }
     }
 }
@@ -227,6 +233,8 @@ void ProgramCompiler::UnusedVariableLocator::visit(Conditional &cond)
         const VariableInfo &other = taken->second;
         info.pending_assignments.insert(info.pending_assignments.end(), other.pending_assignments.begin(),
                                         other.pending_assignments.end());
+        info.called_assignments.insert(info.called_assignments.end(), other.called_assignments.begin(),
+                                       other.called_assignments.end());
         info.conditionally_assigned = info.conditionally_assigned || other.conditionally_assigned;
         info.referenced = info.referenced || other.referenced;
         body.erase(taken);

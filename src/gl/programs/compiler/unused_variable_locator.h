@@ -28,6 +28,9 @@ public:
         std::vector<ProgramSyntax::Node *> pending_assignments;
         bool conditionally_assigned = false;
         bool referenced = false;
+        // Writes of a global variable that a call may have read: no later
+        // write overwrites them unread, but they go with the variable.
+        std::vector<ProgramSyntax::Node *> called_assignments;
     };
     using BlockVariableMap = std::map<ProgramSyntax::VariableDeclaration *, VariableInfo>;
 
