@@ -10,21 +10,12 @@ using namespace ProgramSyntax;
 
 namespace {
 
-// GLSL writes suffixes ("2u", "1.0f", "1.0lf") and hexadecimal or octal
-// integers that the float conversion does not take; the conversion's error
-// is kept for anything else.
+// GLSL reads an integer with a leading zero as octal.
 float literal_value(const std::string &token)
 {
-    std::string digits = token;
-    while (!digits.empty() && (digits.back() == 'u' || digits.back() == 'U' || digits.back() == 'f' ||
-                               digits.back() == 'F' || digits.back() == 'l' || digits.back() == 'L'))
-        digits.pop_back();
-    const bool hex = digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
-    const bool octal = digits.size() > 1 && digits[0] == '0' &&
-                       digits.find_first_not_of("01234567") == std::string::npos;
-    if (hex || octal)
-        return static_cast<float>(std::strtoull(digits.c_str(), nullptr, 0));
-    return lexical_cast<float>(digits.empty() ? token : digits);
+    if (token.size() > 1 && token[0] == '0' && token.find_first_not_of("01234567") == std::string::npos)
+        return static_cast<float>(std::strtoull(token.c_str(), nullptr, 8));
+    return lexical_cast<float>(token);
 }
 
 } // namespace
