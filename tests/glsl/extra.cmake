@@ -1,5 +1,6 @@
 # The driver's compile target, on a real context under Xvfb.
-orv_gl_test_program(orv_gl_compiler_driver_tests ${dir}/driver/driver_target_test.cpp)
+orv_gl_test_program(orv_gl_compiler_driver_tests ${dir}/driver/driver_target_test.cpp
+    ${dir}/driver/optimizer_behaviour_test.cpp)
 # The harness again after the compiler: its wrappers must follow orv_gl.
 target_link_libraries(orv_gl_compiler_driver_tests PRIVATE orv_gl_compiler orv_gl orv_gl_harness)
 target_sources(orv_gl_compiler_driver_tests PRIVATE ${dir}/prepared.cpp)
@@ -11,3 +12,35 @@ orv_gl_scenarios(orv_gl_compiler_driver_tests
     # the locations instead.
     "DriverTarget.ForcedOneTwenty\;ORVGL_FORCE_GLSL_VERSION=1.20\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_explicit_attrib_location"
 )
+# The optimiser's fixtures drawn unoptimised and optimised. Drawing makes
+# llvmpipe compile code: no leak checks (see tests/gl/extra.cmake).
+orv_gl_scenarios(orv_gl_compiler_driver_tests
+    CORE
+    "OptimizerBehaviour.SamePixels\;LSAN_OPTIONS=detect_leaks=0"
+    "OptimizerBehaviour.FoldedConditions\;LSAN_OPTIONS=detect_leaks=0"
+)
+
+# The built orvslc on the dialect fixtures, when the tools are part of the
+# build.
+if(TARGET orvslc)
+    target_sources(orv_gl_compiler_tests PRIVATE ${dir}/orvslc/orvslc_test.cpp)
+    target_include_directories(orv_gl_compiler_tests PRIVATE ${dir})
+    target_compile_definitions(orv_gl_compiler_tests PRIVATE ORV_ORVSLC="$<TARGET_FILE:orvslc>")
+    add_dependencies(orv_gl_compiler_tests orvslc)
+
+    # --driver opens the machine's OpenGL: a core 3.2 context, or with
+    # legacy-gl a compatibility one whose version the environment forces.
+    find_program(XVFB_RUN xvfb-run REQUIRED)
+    foreach(scenario
+            "Orvslc.DriverCore\;--driver\;^#version 330\n.*frag_color = texture[(]\;"
+            "Orvslc.DriverLegacyForced\;--driver=legacy-gl\;gl_FragColor = texture2D[(]\;ORVGL_FORCE_GLSL_VERSION=1.20")
+        set(fields ${scenario})
+        list(POP_FRONT fields test option expected)
+        add_test(NAME ${test}
+                 COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x720x24"
+                         $<TARGET_FILE:orvslc> ${option} -s fragment ${dir}/dialect/passthrough.glsl)
+        set_tests_properties(${test} PROPERTIES LABELS "gl_compiler;display"
+            PASS_REGULAR_EXPRESSION "${expected}"
+            ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/gl/lsan.supp:fast_unwind_on_malloc=0;${fields}")
+    endforeach()
+endif()

@@ -1,0 +1,40 @@
+#pragma once
+// Folds conditionals whose condition has a known value into the branch
+// taken, and removes loops whose condition is false at the start.
+//
+// Known values are those of constants and of variables declared inside
+// functions, from their initializers; an assignment, "++", "--" or a call
+// that passes the variable as an "out" or "inout" argument forgets a value
+// from then on. Inside a loop nothing is folded until the loop has been
+// walked once to forget what its body and loop expression change. The
+// statements of a folded branch are not visited in the same run: a
+// conditional inside one is folded by a later round.
+
+#include "gl/programs/compiler/block_modifier.h"
+#include "gl/programs/compiler/expression_evaluator.h"
+
+namespace Orv::GL {
+
+class ProgramCompiler::ConstantConditionEliminator: public BlockModifier {
+public:
+    using BlockModifier::visit;
+
+    void visit(ProgramSyntax::Block &block) override;
+    void visit(ProgramSyntax::UnaryExpression &unary) override;
+    void visit(ProgramSyntax::Assignment &assign) override;
+    void visit(ProgramSyntax::FunctionCall &call) override;
+    // Its children are not visited.
+    void visit(ProgramSyntax::VariableDeclaration &var) override;
+    void visit(ProgramSyntax::Conditional &cond) override;
+    void visit(ProgramSyntax::Iteration &iter) override;
+
+private:
+    void forget(ProgramSyntax::Expression &written);
+
+    // 1 at the stage's top level, 2 in a function body.
+    unsigned scope_level = 0;
+    bool in_loop = false;
+    ExpressionEvaluator::ValueMap values;
+};
+
+} // namespace Orv::GL

@@ -1,0 +1,90 @@
+#include "gl/programs/compiler/function_inliner.h"
+
+namespace Orv::GL {
+
+using namespace ProgramSyntax;
+
+void ProgramCompiler::FunctionInliner::visit_and_inline(RefPtr<Expression> &slot)
+{
+    inline_result = RefPtr<Expression>();
+    slot->visit(*this);
+    if (inline_result) {
+        // The printer adds no parentheses of its own.
+        NodePtr<ParenthesizedExpression> parexpr = make_node<ParenthesizedExpression>();
+        parexpr->expression = inline_result;
+        slot = parexpr;
+        inline_result = RefPtr<Expression>();
+    }
+}
+
+void ProgramCompiler::FunctionInliner::visit(Block &block)
+{
+    if (extract_countdown > 0)
+        --extract_countdown;
+    // Only a body entered from a call whose first statement is a return
+    // hands a result out; a call elsewhere may have left one of its own.
+    bool first_return = extract_countdown > 0;
+    for (const RefPtr<Statement> &statement: block.statements) {
+        first_return = first_return && dynamic_cast<Return *>(statement.get());
+        statement->visit(*this);
+        if (!first_return)
+            inline_result = RefPtr<Expression>();
+        first_return = false;
+        if (extract_countdown > 0)
+            --extract_countdown;
+    }
+}
+
+void ProgramCompiler::FunctionInliner::visit(MemberAccess &memacc)
+{
+    visit_and_inline(memacc.left);
+    inline_result = RefPtr<Expression>();
+}
+
+void ProgramCompiler::FunctionInliner::visit(UnaryExpression &unary)
+{
+    visit_and_inline(unary.expression);
+    inline_result = RefPtr<Expression>();
+}
+
+void ProgramCompiler::FunctionInliner::visit(BinaryExpression &binary)
+{
+    visit_and_inline(binary.left);
+    visit_and_inline(binary.right);
+    inline_result = RefPtr<Expression>();
+}
+
+void ProgramCompiler::FunctionInliner::visit(FunctionCall &call)
+{
+    for (RefPtr<Expression> &argument: call.arguments)
+        visit_and_inline(argument);
+
+    FunctionDeclaration *definition = call.declaration ? call.declaration->definition : nullptr;
+    if (definition && inlineable.count(definition) && !entered.count(definition)) {
+        entered.insert(definition);
+        inline_result = RefPtr<Expression>();
+        extract_countdown = 2;
+        definition->visit(*this);
+        entered.erase(definition);
+    } else {
+        inline_result = RefPtr<Expression>();
+    }
+}
+
+void ProgramCompiler::FunctionInliner::visit(VariableDeclaration &var)
+{
+    if (var.initializer)
+        visit_and_inline(var.initializer);
+    inline_result = RefPtr<Expression>();
+}
+
+void ProgramCompiler::FunctionInliner::visit(Return &ret)
+{
+    if (!ret.expression)
+        return;
+    ret.expression->visit(*this);
+    if (extract_countdown > 0)
+        inline_result = RefPtr<Expression>(ret.expression->clone());
+}
+
+} // namespace Orv::GL

@@ -1,0 +1,43 @@
+#pragma once
+// Replaces calls of inlineable functions (InlineableFunctionLocator) by a
+// parenthesised copy of the expression the function returns, when its body
+// starts with that return.
+//
+// Only calls that are operands, arguments, member-access objects or
+// initializers are replaced; a call in a condition, a returned expression
+// or a statement of its own stays. When the returned expression calls
+// another inlineable function, that call is inlined in the callee first,
+// and the outer call in a later round. A definition is never entered from
+// inside itself, so functions that call each other end.
+
+#include "gl/programs/compiler/inlineable_function_locator.h"
+
+namespace Orv::GL {
+
+class ProgramCompiler::FunctionInliner: public Visitor {
+public:
+    FunctionInliner() = default;
+    explicit FunctionInliner(const InlineableFunctionLocator::FunctionSet &inlineable): inlineable(inlineable) {}
+
+    using Visitor::visit;
+
+    void visit(ProgramSyntax::Block &block) override;
+    void visit(ProgramSyntax::MemberAccess &memacc) override;
+    void visit(ProgramSyntax::UnaryExpression &unary) override;
+    void visit(ProgramSyntax::BinaryExpression &binary) override;
+    void visit(ProgramSyntax::FunctionCall &call) override;
+    void visit(ProgramSyntax::VariableDeclaration &var) override;
+    void visit(ProgramSyntax::Return &ret) override;
+
+private:
+    void visit_and_inline(RefPtr<ProgramSyntax::Expression> &slot);
+
+    InlineableFunctionLocator::FunctionSet inlineable;
+    // The definitions being entered from their calls.
+    InlineableFunctionLocator::FunctionSet entered;
+    // 1 while the first statement of an entered body is visited.
+    unsigned extract_countdown = 0;
+    RefPtr<ProgramSyntax::Expression> inline_result;
+};
+
+} // namespace Orv::GL
