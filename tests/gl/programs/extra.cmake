@@ -21,6 +21,12 @@ orv_gl_scenarios(orv_gl_linking_tests
     "Programs.NoBindingPointLeft"
     "Programs.BindOnlyChanges"
     "Programs.AttributeBindings"
+    "AddShaders.BeforeCompile"
+    "AddShaders.VertexAndFragment"
+    "AddShaders.FailingStageIsDeleted"
     COMPATIBILITY
     "ProgramsLegacy.BuiltInVariables"
+    "AddShadersLegacy.ForcedOneTwenty\;ORVGL_FORCE_GLSL_VERSION=1.20\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_explicit_attrib_location"
+    "AddShadersLegacy.FragmentDataLocations\;ORVGL_FORCE_GLSL_VERSION=1.50\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_explicit_attrib_location"
+    "AddShadersLegacy.FragmentDataLocationsWithoutGpuShader4\;ORVGL_FORCE_GLSL_VERSION=1.50\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_explicit_attrib_location GL_EXT_gpu_shader4"
 )
