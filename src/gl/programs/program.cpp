@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <set>
 #include <stdexcept>
-#include <string_view>
 
 namespace Orv::GL {
 
@@ -29,18 +28,28 @@ constexpr GLsizei NAME_SIZE = 128;
 
 unsigned binding_point_override = 0;
 
-bool is_legacy_name(const char *name, GLsizei length)
-{
-    return length <= 0 || std::string_view(name, std::size_t(length)).starts_with("gl_");
-}
+// One active uniform or attribute as the driver reports it.
+struct ActiveVariable {
+    // Arrays are known by their bare names.
+    std::string name;
+    GLint size = 0;
+    GLenum type = 0;
+    // A built-in variable (or a nameless one): not recorded.
+    bool legacy = false;
+};
 
-// Arrays are known by their bare names.
-std::string record_name(const char *name, GLsizei length)
+template<class GetActive>
+ActiveVariable read_active(GetActive get_active, GLuint program, GLuint index)
 {
-    std::string text(name, std::size_t(length));
-    if (text.size() > 3 && text.ends_with("[0]"))
-        text.resize(text.size() - 3);
-    return text;
+    char name[NAME_SIZE] = "";
+    GLsizei length = 0;
+    ActiveVariable variable;
+    get_active(program, index, NAME_SIZE, &length, &variable.size, &variable.type, name);
+    variable.name.assign(name, std::size_t(std::max(length, 0)));
+    variable.legacy = variable.name.empty() || variable.name.starts_with("gl_");
+    if (variable.name.size() > 3 && variable.name.ends_with("[0]"))
+        variable.name.resize(variable.name.size() - 3);
+    return variable;
 }
 
 bool is_float_matrix(GLenum type)
@@ -190,22 +199,18 @@ void Program::query_uniforms()
     const int count = get_program_i(id, GL_ACTIVE_UNIFORMS);
     std::vector<UniformInfo *> by_index(std::size_t(std::max(count, 0)), nullptr);
     for (int i = 0; i < count; ++i) {
-        char name[NAME_SIZE] = "";
-        GLsizei length = 0;
-        GLint size = 0;
-        GLenum type = 0;
-        glGetActiveUniform(id, GLuint(i), NAME_SIZE, &length, &size, &type, name);
-        if (is_legacy_name(name, length)) {
+        const ActiveVariable variable = read_active(glGetActiveUniform, id, GLuint(i));
+        if (variable.legacy) {
             legacy_variables = true;
             continue;
         }
-        UniformInfo &info = uniforms[record_name(name, length)];
-        info.name = record_name(name, length);
+        UniformInfo &info = uniforms[variable.name];
+        info.name = variable.name;
         info.block = nullptr;
-        info.array_size = size;
+        info.array_size = variable.size;
         info.array_stride = 0;
         info.matrix_stride = 0;
-        info.type = type;
+        info.type = variable.type;
         by_index[std::size_t(i)] = &info;
     }
 
@@ -296,20 +301,16 @@ void Program::query_attributes()
 {
     const int count = get_program_i(id, GL_ACTIVE_ATTRIBUTES);
     for (int i = 0; i < count; ++i) {
-        char name[NAME_SIZE] = "";
-        GLsizei length = 0;
-        GLint size = 0;
-        GLenum type = 0;
-        glGetActiveAttrib(id, GLuint(i), NAME_SIZE, &length, &size, &type, name);
-        if (is_legacy_name(name, length)) {
+        const ActiveVariable variable = read_active(glGetActiveAttrib, id, GLuint(i));
+        if (variable.legacy) {
             legacy_variables = true;
             continue;
         }
-        AttributeInfo &info = attributes[record_name(name, length)];
-        info.name = record_name(name, length);
+        AttributeInfo &info = attributes[variable.name];
+        info.name = variable.name;
         info.location = glGetAttribLocation(id, info.name.c_str());
-        info.array_size = size;
-        info.type = type;
+        info.array_size = variable.size;
+        info.type = variable.type;
     }
 }
 
