@@ -45,6 +45,8 @@ class Collection;
 
 namespace Orv::GL {
 
+class Program;
+
 class ProgramCompiler {
 public:
     // Nodes keyed by address, as the passes that find removable nodes
@@ -92,6 +94,15 @@ public:
     void compile(const std::string &source, const std::string &source_name);
     void compile(IO::Base &io, DataFile::Collection *resources, const std::string &source_name);
     void compile(IO::Base &io, const std::string &source_name);
+
+    // Prints every stage, compiles it into a shader owned by the program,
+    // attaches it and binds the locations the stage records (fragment
+    // outputs only with GL_EXT_gpu_shader4); does not link. Defined with
+    // Program, in the programs library: invalid_operation
+    // "ProgramCompiler::add_shaders" before compile; a compile_error whose
+    // lines name the sources (name_error_sources). Shaders attached before
+    // a failing one stay; the failing one is deleted.
+    void add_shaders(Program &program);
 
     const Target &get_target() const { return *target; }
     // Null before the first compile.
