@@ -52,6 +52,14 @@ const char *status_text(GLenum status)
     }
 }
 
+// A side of a level, at least 1; a level no texture can have (the push
+// refuses it) gives 1 too.
+unsigned level_side(unsigned side, int level)
+{
+    const unsigned shift = level;
+    return shift < 32 && side >> shift ? side >> shift : 1;
+}
+
 void set_gl_viewport(const Framebuffer::Viewport &v)
 {
     glViewport(v.left, v.bottom, v.width, v.height);
@@ -251,7 +259,9 @@ void Framebuffer::update_size()
                           viewport.height == static_cast<int>(height);
     for (const Attachment &a: attachments) {
         if (a.type == GL_TEXTURE_2D) {
-            static_cast<const Texture2D *>(a.texture)->get_level_size(a.level, width, height);
+            const auto *texture = static_cast<const Texture2D *>(a.texture);
+            width = level_side(texture->get_width(), a.level);
+            height = level_side(texture->get_height(), a.level);
         } else if (a.type == GL_RENDERBUFFER) {
             width = a.renderbuffer->get_width();
             height = a.renderbuffer->get_height();
