@@ -3,6 +3,12 @@
 // the rest), with the defaults that image textures take and the built-in
 // source of the engine's shader modules.
 //
+// So far it knows the texture kinds: "texture1d" (".tex1d"), "texture2d"
+// (".tex2d", ".png", ".jpg"), "texture3d" (".tex3d"), "texture_cube"
+// (".texcb") and "texture2d_array" (".tex2da"), each also handed out as a
+// Texture chosen by the name's suffix. A picture name becomes a Texture2D
+// made by create_texture2d; texture files are read by the kinds' loaders.
+//
 // The defaults are read by the loaders and creators as items are made:
 // change them before the first request. The default filter is decided in
 // the constructor, which therefore needs a current context. Not locked.
@@ -17,6 +23,7 @@ class BuiltinSource;
 namespace Orv::GL {
 
 class ResourceManager;
+class Texture2D;
 
 class Resources: virtual public DataFile::Collection {
 public:
@@ -41,6 +48,12 @@ public:
     // One source for the whole program, made on first call and kept until
     // exit.
     static DataFile::BuiltinSource &get_builtins();
+
+    // The texture of a picture item (not ".tex2d"), decoded at once, with
+    // the default filter and anisotropy: a mipmap filter also turns on
+    // mipmap generation and magnification LINEAR, another filter is the
+    // magnification filter too. Null when no source has the item.
+    Texture2D *create_texture2d(const std::string &name);
 
 private:
     TextureFilter default_filter;

@@ -37,7 +37,7 @@ bool Texture::direct_access()
     return dsa;
 }
 
-std::uint64_t Texture::upload_size(unsigned width, unsigned height, PixelFormat fmt, GLenum type)
+std::uint64_t Texture::upload_size(unsigned width, unsigned height, unsigned depth, PixelFormat fmt, GLenum type)
 {
     if (!width || !height)
         return 0;
@@ -46,22 +46,24 @@ std::uint64_t Texture::upload_size(unsigned width, unsigned height, PixelFormat 
         store = &PixelStore::get_default();
     const std::uint64_t component = type == GL_UNSIGNED_BYTE || type == GL_BYTE ? 1 : type == GL_UNSIGNED_SHORT || type == GL_SHORT ? 2 : 4;
     const std::uint64_t pixel = get_component_count(fmt) * component;
-    const std::uint64_t last_row = (store->get_skip_pixels() + std::uint64_t(width)) * pixel;
-    if (height == 1)
-        return last_row;
     const std::uint64_t row = (store->get_row_length() > 0 ? store->get_row_length() : width) * pixel;
     const std::uint64_t alignment = component < std::uint64_t(store->get_alignment()) ? store->get_alignment() : 1;
     const std::uint64_t stride = (row + alignment - 1) / alignment * alignment;
-    return (store->get_skip_rows() + std::uint64_t(height) - 1) * stride + last_row;
+    const std::uint64_t last_row = (store->get_skip_pixels() + std::uint64_t(width)) * pixel;
+    const std::uint64_t last_image = (store->get_skip_rows() + std::uint64_t(height) - 1) * stride + last_row;
+    if (depth == 0)
+        return last_image;
+    const std::uint64_t rows_per_image = store->get_image_height() > 0 ? store->get_image_height() : height;
+    return (store->get_skip_images() + std::uint64_t(depth) - 1) * rows_per_image * stride + last_image;
 }
 
-PixelFormat Texture::raw_data_format(const std::string &bytes, unsigned width, unsigned height,
+PixelFormat Texture::raw_data_format(const std::string &bytes, unsigned width, unsigned height, unsigned depth,
                                      const char *operation) const
 {
     if (!width)
         throw invalid_operation(operation);
     const PixelFormat base = get_base_pixelformat(format);
-    if (bytes.size() < upload_size(width, height, base, GL_UNSIGNED_BYTE))
+    if (bytes.size() < upload_size(width, height, depth, base, GL_UNSIGNED_BYTE))
         throw incompatible_data(operation);
     return base;
 }

@@ -160,15 +160,18 @@ protected:
     // Whether edits go by GL name (GL_ARB_direct_state_access), decided
     // once per run.
     static bool direct_access();
-    // Bytes GL reads for a width × height block of the format and type under
-    // the current unpack state (one row: no alignment).
-    static std::uint64_t upload_size(unsigned width, unsigned height, PixelFormat fmt, GLenum type);
+    // Bytes GL reads for a width × height × depth block of the format and
+    // type under the current unpack state (the last row needs no padding).
+    // Depth 0 stands for a two-dimensional upload, which skips no images.
+    static std::uint64_t upload_size(unsigned width, unsigned height, unsigned depth, PixelFormat fmt,
+                                     GLenum type);
 
     // The transfer format of raw level-0 bytes (the storage's base format),
-    // once they are known to fill a width × height level:
+    // once they are known to fill a width × height × depth level (depth 0:
+    // a two-dimensional one):
     // invalid_operation without storage (width 0), incompatible_data when
     // GL would read past their end; both with the operation's text.
-    PixelFormat raw_data_format(const std::string &bytes, unsigned width, unsigned height,
+    PixelFormat raw_data_format(const std::string &bytes, unsigned width, unsigned height, unsigned depth,
                                 const char *operation) const;
 
     // Makes the GL name.
@@ -224,6 +227,13 @@ public:
     Loader(Texture &texture, DataFile::Collection &collection);
 
     bool get_srgb() const { return srgb; }
+
+protected:
+    // The picture of the collection's item: no_collection without a
+    // collection, IO::file_not_found with the name when no source has it.
+    void read_image(const std::string &name, Graphics::Image &img) const;
+    // The picture whose file bytes are given.
+    static void decode_image(const std::string &bytes, Graphics::Image &img);
 
 private:
     void bind();

@@ -143,7 +143,7 @@ void Texture1D::Loader::bind()
 void Texture1D::Loader::raw_data(const std::string &bytes)
 {
     Texture1D &texture = get_object();
-    const PixelFormat fmt = texture.raw_data_format(bytes, texture.width, 1, "Texture1D::image");
+    const PixelFormat fmt = texture.raw_data_format(bytes, texture.width, 1, 0, "Texture1D::image");
     texture.image(0, fmt, UNSIGNED_BYTE, bytes.data());
 }
 

@@ -217,7 +217,7 @@ void Texture2D::Loader::bind()
 void Texture2D::Loader::raw_data(const std::string &bytes)
 {
     Texture2D &texture = get_object();
-    const PixelFormat fmt = texture.raw_data_format(bytes, texture.width, texture.height, "Texture2D::image");
+    const PixelFormat fmt = texture.raw_data_format(bytes, texture.width, texture.height, 0, "Texture2D::image");
     texture.image(0, fmt, UNSIGNED_BYTE, bytes.data());
 }
 

@@ -39,23 +39,31 @@ void Texture::Loader::bind()
     add("wrap_t", &Loader::wrap_t);
 }
 
+void Texture::Loader::read_image(const std::string &name, Graphics::Image &img) const
+{
+    const std::unique_ptr<IO::Seekable> stream(get_collection().open_raw(name));
+    if (!stream)
+        throw IO::file_not_found(name);
+    img.load_io(*stream);
+}
+
+void Texture::Loader::decode_image(const std::string &bytes, Graphics::Image &img)
+{
+    IO::Memory stream(bytes.data(), bytes.size());
+    img.load_io(stream);
+}
+
 void Texture::Loader::external_image(const std::string &name)
 {
     Graphics::Image img;
-    {
-        const std::unique_ptr<IO::Seekable> stream(get_collection().open_raw(name));
-        if (!stream)
-            throw IO::file_not_found(name);
-        img.load_io(*stream);
-    }
+    read_image(name, img);
     get_object().image(img, srgb);
 }
 
 void Texture::Loader::image_data(const std::string &bytes)
 {
     Graphics::Image img;
-    IO::Memory stream(bytes.data(), bytes.size());
-    img.load_io(stream);
+    decode_image(bytes, img);
     get_object().image(img, srgb);
 }
 
