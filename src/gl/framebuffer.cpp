@@ -6,10 +6,13 @@
 #include "gl/extensions/arb_draw_buffers.h"
 #include "gl/extensions/ext_framebuffer_blit.h"
 #include "gl/extensions/ext_framebuffer_object.h"
+#include "gl/extensions/ext_texture_array.h"
 #include "gl/extensions/orv_buffer_control.h"
 #include "gl/renderbuffer.h"
 #include "gl/require.h"
 #include "gl/texture2d.h"
+#include "gl/texture3d.h"
+#include "gl/texture_cube.h"
 #include "strings/format.h"
 #include "strings/lexical.h"
 
@@ -185,6 +188,22 @@ void Framebuffer::attach(GLenum point, Texture2D &texture, int level)
     update_size();
 }
 
+void Framebuffer::attach(GLenum point, Texture3D &texture, int layer, int level)
+{
+    const unsigned i = find_or_append(point, "Framebuffer::attach");
+    attachments[i].set(texture, level, layer);
+    update_attachments(1u << i);
+    update_size();
+}
+
+void Framebuffer::attach(GLenum point, TextureCube &texture, TextureCubeFace face, int level)
+{
+    const unsigned i = find_or_append(point, "Framebuffer::attach");
+    attachments[i].set(texture, level, TextureCube::get_face_index(face));
+    update_attachments(1u << i);
+    update_size();
+}
+
 void Framebuffer::detach(GLenum point)
 {
     const unsigned i = find_or_append(point, "Framebuffer::detach");
@@ -216,13 +235,23 @@ void Framebuffer::update_attachments(unsigned mask) const
                     glFramebufferTexture2D(GL_FRAMEBUFFER, a.point, GL_TEXTURE_2D, texture.get_id(), a.level);
                 break;
             }
+            case GL_TEXTURE_CUBE_MAP: {
+                auto &texture = static_cast<TextureCube &>(*a.texture);
+                texture.allocate(a.level);
+                if (dsa)
+                    glNamedFramebufferTextureLayer(id, a.point, texture.get_id(), a.level, a.layer);
+                else
+                    glFramebufferTexture2D(GL_FRAMEBUFFER, a.point, TextureCube::enumerate_faces(a.layer),
+                                           texture.get_id(), a.level);
+                break;
+            }
             case GL_RENDERBUFFER:
                 if (dsa)
                     glNamedFramebufferRenderbuffer(id, a.point, GL_RENDERBUFFER, a.renderbuffer->get_id());
                 else
                     glFramebufferRenderbuffer(GL_FRAMEBUFFER, a.point, GL_RENDERBUFFER, a.renderbuffer->get_id());
                 break;
-            default:
+            case 0:
                 // Renderbuffer 0 detaches; the target must still be
                 // GL_RENDERBUFFER, or GL refuses the call.
                 if (dsa)
@@ -230,6 +259,19 @@ void Framebuffer::update_attachments(unsigned mask) const
                 else
                     glFramebufferRenderbuffer(GL_FRAMEBUFFER, a.point, GL_RENDERBUFFER, 0);
                 break;
+            default: {
+                // A 3D texture or one of the layered kinds built on it.
+                auto &texture = static_cast<Texture3D &>(*a.texture);
+                texture.allocate(a.level);
+                if (dsa)
+                    glNamedFramebufferTextureLayer(id, a.point, texture.get_id(), a.level, a.layer);
+                else if (a.type == GL_TEXTURE_3D)
+                    glFramebufferTexture3D(GL_FRAMEBUFFER, a.point, GL_TEXTURE_3D, texture.get_id(), a.level,
+                                           a.layer);
+                else
+                    glFramebufferTextureLayer(GL_FRAMEBUFFER, a.point, texture.get_id(), a.level, a.layer);
+                break;
+            }
             }
         }
         if (a.point >= GL_COLOR_ATTACHMENT0 && a.point <= GL_COLOR_ATTACHMENT3)
@@ -262,9 +304,15 @@ void Framebuffer::update_size()
             const auto *texture = static_cast<const Texture2D *>(a.texture);
             width = level_side(texture->get_width(), a.level);
             height = level_side(texture->get_height(), a.level);
+        } else if (a.type == GL_TEXTURE_CUBE_MAP) {
+            width = height = level_side(static_cast<const TextureCube *>(a.texture)->get_size(), a.level);
         } else if (a.type == GL_RENDERBUFFER) {
             width = a.renderbuffer->get_width();
             height = a.renderbuffer->get_height();
+        } else if (a.type) {
+            const auto *texture = static_cast<const Texture3D *>(a.texture);
+            width = level_side(texture->get_width(), a.level);
+            height = level_side(texture->get_height(), a.level);
         } else {
             continue;
         }

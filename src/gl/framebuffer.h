@@ -33,6 +33,9 @@ namespace Orv::GL {
 class Renderbuffer;
 class Texture;
 class Texture2D;
+class Texture3D;
+class TextureCube;
+enum TextureCubeFace: GLenum;
 
 // A completeness status as GL gives it. Written as text: the named
 // statuses by name ("missing attachment"), others, GL_FRAMEBUFFER_COMPLETE
@@ -57,6 +60,7 @@ public:
         Renderbuffer *renderbuffer = nullptr;
         Texture *texture = nullptr;
         int level = 0;
+        // The layer of a 3D or array texture, the face index of a cube.
         int layer = 0;
     };
 
@@ -88,6 +92,12 @@ public:
     // on the classic path); the record keeps the new attachment.
     void attach(GLenum point, Renderbuffer &renderbuffer);
     void attach(GLenum point, Texture2D &texture, int level);
+    // One layer of a 3D texture or of a texture array.
+    void attach(GLenum point, Texture3D &texture, int layer, int level);
+    // One face; std::invalid_argument "TextureCube::get_face_index" for a
+    // value that is no face, after the point's record has been found or
+    // appended (a new one stays empty).
+    void attach(GLenum point, TextureCube &texture, TextureCubeFace face, int level);
     void detach(GLenum point);
     // The point's record, appended empty when there is none (refused as an
     // attach is).

@@ -285,6 +285,8 @@ orv_gl_scenarios(orv_gl_framebuffers_tests
     "RenderbuffersNamed.UnsizedFormats\;ORVGL_DISABLE_EXTENSIONS=GL_OES_required_internalformat"
     "FramebuffersNamed.Attach"
     "FramebuffersClassic.Attach\;${no_dsa}"
+    "FramebuffersNamed.LayersAndFaces"
+    "FramebuffersClassic.LayersAndFaces\;${no_dsa}"
     "FramebuffersClassic.PendingUntilBind\;${no_dsa}"
     "FramebuffersClassic.AllocateFailsAtBind\;${no_dsa}"
     "FramebuffersNamed.AllocateFailsAtAttach"

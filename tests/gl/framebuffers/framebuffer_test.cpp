@@ -14,6 +14,9 @@
 #include "gl/framebuffer.h"
 #include "gl/renderbuffer.h"
 #include "gl/texture2d.h"
+#include "gl/texture2d_array.h"
+#include "gl/texture3d.h"
+#include "gl/texture_cube.h"
 #include "strings/lexical.h"
 #include "support/thrown.h"
 
@@ -192,6 +195,61 @@ TEST_F(FramebuffersClassic, PendingUntilBind)
     Framebuffer::unbind();
     EXPECT_EQ(log.text(), "glBindFramebuffer(0x8d40, 0) glViewport(0, 0, 64, 48)");
     EXPECT_EQ(Framebuffer::current(), &Framebuffer::system());
+}
+
+// Layers of 3D and array textures and faces of cube maps, their levels
+// and the sizes they give.
+void expect_layers_and_faces()
+{
+    Texture3D volume;
+    volume.storage(RGBA8, 16, 8, 4, 1);
+    Texture2DArray array;
+    array.storage(RGBA8, 32, 32, 3);
+    TextureCube cube;
+    cube.storage(RGBA8, 16, 0);
+
+    Framebuffer fb;
+    fb.attach(GL_COLOR_ATTACHMENT0, volume, 2, 0);
+    fb.attach(GL_COLOR_ATTACHMENT1, array, 1, 1);
+    fb.attach(GL_COLOR_ATTACHMENT2, cube, NEGATIVE_Y, 2);
+    fb.bind();
+    EXPECT_EQ(attached(fb, GL_COLOR_ATTACHMENT0), std::make_pair(GL_TEXTURE, int(volume.get_id())));
+    EXPECT_EQ(attachment_parameter(fb, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LAYER), 2);
+    EXPECT_EQ(attached(fb, GL_COLOR_ATTACHMENT1), std::make_pair(GL_TEXTURE, int(array.get_id())));
+    EXPECT_EQ(attachment_parameter(fb, GL_COLOR_ATTACHMENT1, GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LAYER), 1);
+    EXPECT_EQ(attachment_parameter(fb, GL_COLOR_ATTACHMENT1, GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LEVEL), 1);
+    EXPECT_EQ(attached(fb, GL_COLOR_ATTACHMENT2), std::make_pair(GL_TEXTURE, int(cube.get_id())));
+    EXPECT_EQ(attachment_parameter(fb, GL_COLOR_ATTACHMENT2, GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_CUBE_MAP_FACE),
+              GL_TEXTURE_CUBE_MAP_NEGATIVE_Y);
+    EXPECT_EQ(attachment_parameter(fb, GL_COLOR_ATTACHMENT2, GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LEVEL), 2);
+    EXPECT_EQ(fb.get_width(), 16u);
+    EXPECT_EQ(fb.get_height(), 8u);
+
+    // Each kind gives the size of its level.
+    fb.detach(GL_COLOR_ATTACHMENT0);
+    EXPECT_EQ(fb.get_width(), 16u);
+    EXPECT_EQ(fb.get_height(), 16u);
+    fb.detach(GL_COLOR_ATTACHMENT1);
+    EXPECT_EQ(fb.get_width(), 4u);
+    EXPECT_EQ(fb.get_height(), 4u);
+
+    // No face: the new record stays empty and GL sees nothing.
+    EXPECT_EQ(thrown_text<std::invalid_argument>(
+                  [&] { fb.attach(GL_COLOR_ATTACHMENT3, cube, TextureCubeFace(GL_TEXTURE_2D), 0); }),
+              "TextureCube::get_face_index");
+    ASSERT_EQ(fb.get_attachments().size(), 4u);
+    EXPECT_EQ(fb.get_attachments()[3].type, 0u);
+    EXPECT_EQ(attached(fb, GL_COLOR_ATTACHMENT3), std::make_pair(GL_NONE, 0));
+}
+
+TEST_F(FramebuffersNamed, LayersAndFaces)
+{
+    expect_layers_and_faces();
+}
+
+TEST_F(FramebuffersClassic, LayersAndFaces)
+{
+    expect_layers_and_faces();
 }
 
 // A texture without storage fails when its record is pushed: at the bind on
