@@ -272,7 +272,7 @@ orv_gl_scenarios(orv_gl_vertex_tests
 # Bound and Classic ones without direct state access; blits and clears
 # draw.
 file(GLOB framebuffers_srcs CONFIGURE_DEPENDS ${dir}/framebuffers/*.cpp)
-orv_gl_test_program(orv_gl_framebuffers_tests ${framebuffers_srcs})
+orv_gl_test_program(orv_gl_framebuffers_tests ${framebuffers_srcs} ${dir}/textures/texture_support.cpp)
 set(no_draw_buffers "ORVGL_DISABLE_EXTENSIONS=GL_ARB_draw_buffers")
 orv_gl_scenarios(orv_gl_framebuffers_tests
     CORE
@@ -304,4 +304,18 @@ orv_gl_scenarios(orv_gl_framebuffers_tests
     "FramebuffersClassic.RecordLimit\;${no_dsa}"
     COMPATIBILITY
     "TexturingState.LegacyMode"
+)
+orv_gl_scenarios(orv_gl_framebuffers_tests
+    PLAIN
+    "RenderTargetFormats.Encodings"
+    "RenderTargetFormats.Errors"
+    CORE
+    "RenderTargets.OutputFormats"
+    "RenderTargets.SingleSampled"
+    "RenderTargetsClassic.SingleSampled\;${no_dsa}"
+    "RenderTargets.Multisampled"
+    "RenderTargets.FailedConstruction"
+    "RenderTargets.WithoutTextureFloat\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_texture_float"
+    "RenderTargets.Blits\;${draws}"
+    "RenderTargetsClassic.Blits\;${no_dsa}\;${draws}"
 )
