@@ -4,6 +4,8 @@
 
 #include "gl_harness.h"
 
+#include "framebuffer_support.h"
+
 #include "gl/calls.h"
 #include "gl/exceptions.h"
 #include "gl/extensions/arb_direct_state_access.h"
@@ -32,10 +34,12 @@
 namespace Orv::GL {
 namespace {
 
+using Testing::attachment_parameter;
 using Testing::CallLog;
 using Testing::nothing_thrown;
 using Testing::thrown_text;
 using Testing::Value;
+using Testing::with_bound;
 
 using Framebuffers = Testing::GLTest;
 using FramebuffersNamed = Testing::GLTest;
@@ -44,26 +48,6 @@ using FramebuffersClassic = Testing::GLTest;
 std::string hex(unsigned value)
 {
     return Value::of(value).text();
-}
-
-// Runs f with the framebuffer bound in GL behind the engine's back, then
-// binds what was bound before.
-template<class F>
-void with_bound(const Framebuffer &fb, F &&f)
-{
-    const GLint draw = get_i(GL_DRAW_FRAMEBUFFER_BINDING);
-    const GLint read = get_i(GL_READ_FRAMEBUFFER_BINDING);
-    glBindFramebuffer(GL_FRAMEBUFFER, fb.get_id());
-    f();
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draw);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
-}
-
-int attachment_parameter(const Framebuffer &fb, GLenum point, GLenum name)
-{
-    GLint value = -1;
-    with_bound(fb, [&] { glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, point, name, &value); });
-    return value;
 }
 
 // The object GL holds at the point, with its type; 0 for none.

@@ -3,6 +3,8 @@
 
 #include "gl_harness.h"
 
+#include "framebuffer_support.h"
+
 #include "../textures/texture_support.h"
 #include "core/exceptions.h"
 #include "gl/calls.h"
@@ -25,9 +27,10 @@
 namespace Orv::GL {
 namespace {
 
+using Testing::attachment_parameter;
 using Testing::CallLog;
 using Testing::level_parameter;
-using Testing::nothing_thrown;
+using Testing::renderbuffer_parameter;
 using Testing::texture_parameter;
 using Testing::thrown_text;
 
@@ -118,26 +121,6 @@ TEST_F(RenderTargets, OutputFormats)
     };
     for (const Case &c: cases)
         EXPECT_EQ(get_output_pixelformat(RenderOutput(c.output)), c.fmt) << c.output;
-}
-
-int attachment_parameter(const Framebuffer &fb, GLenum point, GLenum name)
-{
-    const GLint previous = get_i(GL_FRAMEBUFFER_BINDING);
-    glBindFramebuffer(GL_FRAMEBUFFER, fb.get_id());
-    GLint value = -1;
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, point, name, &value);
-    glBindFramebuffer(GL_FRAMEBUFFER, previous);
-    return value;
-}
-
-int renderbuffer_parameter(GLuint name, GLenum parameter)
-{
-    const GLint previous = get_i(GL_RENDERBUFFER_BINDING);
-    glBindRenderbuffer(GL_RENDERBUFFER, name);
-    GLint value = -1;
-    glGetRenderbufferParameteriv(GL_RENDERBUFFER, parameter, &value);
-    glBindRenderbuffer(GL_RENDERBUFFER, previous);
-    return value;
 }
 
 void expect_single_sampled()

@@ -4,6 +4,8 @@
 
 #include "gl_harness.h"
 
+#include "framebuffer_support.h"
+
 #include "gl/calls.h"
 #include "gl/exceptions.h"
 #include "gl/extensions/ext_framebuffer_multisample.h"
@@ -27,16 +29,9 @@ using Testing::thrown_text;
 using RenderbuffersNamed = Testing::GLTest;
 using RenderbuffersBound = Testing::GLTest;
 
-// A parameter of the renderbuffer's storage as GL holds it; the binding is
-// given back.
 int parameter(const Renderbuffer &rb, GLenum name)
 {
-    const GLint previous = get_i(GL_RENDERBUFFER_BINDING);
-    glBindRenderbuffer(GL_RENDERBUFFER, rb.get_id());
-    GLint value = -1;
-    glGetRenderbufferParameteriv(GL_RENDERBUFFER, name, &value);
-    glBindRenderbuffer(GL_RENDERBUFFER, previous);
-    return value;
+    return Testing::renderbuffer_parameter(rb.get_id(), name);
 }
 
 // What both paths store: sized and default formats, sample counts, the
