@@ -188,6 +188,30 @@ orv_gl_scenarios(orv_gl_textures_tests
     COMPATIBILITY
     "TextureState.LegacyEnables"
 )
+# Mipmap generation draws, so scenarios that generate look for no leaks (see
+# the triangles below).
+set(generates "LSAN_OPTIONS=detect_leaks=0")
+orv_gl_scenarios(orv_gl_textures_tests
+    PLAIN
+    "CubeFaces.Geometry"
+    CORE
+    "LayeredTextureState.Levels"
+    "LayeredTextureState.ClassicLevels\;${classic}"
+    "LayeredTextureState.StackedPictures"
+    "LayeredTextureState.ClassicStackedPictures\;${classic}"
+    "LayeredTextureState.PictureFiles"
+    "LayeredTextureState.Layers"
+    "LayeredTextureState.ClassicWithoutTexture3D\;${classic} GL_EXT_texture3D"
+    "CubeTextureState.Pictures"
+    "CubeTextureState.ClassicPictures\;${classic}"
+    "CubeTextureState.EditScope"
+    "CubeTextureState.ClassicAllocate\;${classic}"
+    "TextureFiles.LayersAndFaces"
+    "TextureResources.Kinds\;${generates}"
+    "TextureResources.PictureDefaults\;${generates}"
+    COMPATIBILITY
+    "LayeredTextureState.LegacyEnables"
+)
 
 # Buffers, buffer ranges, bind-and-restore and objects sharing a buffer.
 # The Bound suites run without direct state access, the Named ones with it.

@@ -2,6 +2,8 @@
 
 #include "gl/calls.h"
 
+#include <fstream>
+#include <stdexcept>
 #include <utility>
 
 namespace Orv::Testing {
@@ -54,21 +56,50 @@ std::vector<int> texture_parameters(const GL::Texture &texture, GLenum name, uns
     return values;
 }
 
-int level_parameter(const GL::Texture &texture, int level, GLenum name)
+int level_parameter(const GL::Texture &texture, int level, GLenum name, GLenum target)
 {
     bind_for_query(texture);
     GLint value = -1;
-    ::glGetTexLevelParameteriv(texture.get_target(), level, name, &value);
+    ::glGetTexLevelParameteriv(target ? target : texture.get_target(), level, name, &value);
     return value;
 }
 
-std::string texels(const GL::Texture &texture, GLenum format, unsigned size)
+std::string texels(const GL::Texture &texture, GLenum format, unsigned size, GLenum target, int level)
 {
     bind_for_query(texture);
     std::string bytes(size, '\0');
     ::glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    ::glGetTexImage(texture.get_target(), 0, format, GL_UNSIGNED_BYTE, bytes.data());
+    ::glGetTexImage(target ? target : texture.get_target(), level, format, GL_UNSIGNED_BYTE, bytes.data());
     return bytes;
+}
+
+namespace {
+
+std::string le32(std::uint32_t v)
+{
+    return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+}
+
+} // namespace
+
+std::string bmp_file(std::uint32_t width, std::uint32_t height, const std::string &bytes)
+{
+    const std::uint32_t row = width * 3;
+    const std::uint32_t padded = (row + 3) / 4 * 4;
+    std::string pixels;
+    for (std::uint32_t y = 0; y < height; ++y)
+        pixels += bytes.substr(y * row, row) + std::string(padded - row, '\0');
+    // One plane of 24 bits, uncompressed; the rest of the 40-byte header 0.
+    const std::string dib = le32(40) + le32(width) + le32(height) + std::string("\1\0\x18\0", 4) + std::string(24, '\0');
+    return "BM" + le32(std::uint32_t(14 + 40 + pixels.size())) + le32(0) + le32(14 + 40) + dib + pixels;
+}
+
+void write_file(const std::string &path, const std::string &bytes)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), std::streamsize(bytes.size()));
+    if (!file)
+        throw std::runtime_error("write_file " + path);
 }
 
 std::string fixture(const std::string &name)

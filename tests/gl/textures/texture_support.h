@@ -39,9 +39,18 @@ private:
 // active and ask OpenGL.
 int texture_parameter(const GL::Texture &texture, GLenum name);
 std::vector<int> texture_parameters(const GL::Texture &texture, GLenum name, unsigned count);
-int level_parameter(const GL::Texture &texture, int level, GLenum name);
-// Level 0's texels in the format, rows packed without padding.
-std::string texels(const GL::Texture &texture, GLenum format, unsigned size);
+// Levels and texels are read from the texture's target, or from the one
+// given (a cube map's face).
+int level_parameter(const GL::Texture &texture, int level, GLenum name, GLenum target = 0);
+// A level's texels in the format, rows packed without padding; every layer
+// of a layered texture, one after another.
+std::string texels(const GL::Texture &texture, GLenum format, unsigned size, GLenum target = 0, int level = 0);
+
+// The bytes of an uncompressed 24-bit BMP file whose rows, bottom row
+// first, each hold width × 3 bytes of the string (rows padded here).
+std::string bmp_file(std::uint32_t width, std::uint32_t height, const std::string &bytes);
+// Writes the bytes to the file, replacing it.
+void write_file(const std::string &path, const std::string &bytes);
 
 // The path of a fixture under tests/gl/textures/files.
 std::string fixture(const std::string &name);
