@@ -6,6 +6,8 @@
 
 namespace Orv::GL {
 
+enum FramebufferStatus: unsigned int;
+
 // A feature the context lacks; the text is the extension's name alone.
 class unsupported_extension: public std::runtime_error {
 public:
@@ -16,6 +18,8 @@ public:
 class framebuffer_incomplete: public std::runtime_error {
 public:
     explicit framebuffer_incomplete(const std::string &status);
+    // The status's text (see framebuffer.h).
+    explicit framebuffer_incomplete(FramebufferStatus status);
 };
 
 // An operation used wrongly; the text is "Class::method".

@@ -25,7 +25,8 @@ target_link_options(orv_gl_harness INTERFACE
     "LINKER:--wrap=glDrawElements,--wrap=glGetIntegerv"
     "LINKER:--wrap=glBindTexture,--wrap=glGenTextures,--wrap=glDeleteTextures"
     "LINKER:--wrap=glTexParameteri,--wrap=glTexParameterf,--wrap=glTexParameteriv"
-    "LINKER:--wrap=glTexImage2D,--wrap=glTexSubImage2D")
+    "LINKER:--wrap=glTexImage2D,--wrap=glTexSubImage2D"
+    "LINKER:--wrap=glViewport,--wrap=glClear")
 find_program(XVFB_RUN xvfb-run REQUIRED)
 
 # A GL test program: the sources given, the harness and GoogleTest's main.
@@ -328,4 +329,56 @@ orv_gl_scenarios(orv_gl_vertex_tests
     "BatchDraws.ClientMemory\;${draws}"
     "BatchDraws.WithoutRangeDraws\;ORVGL_DISABLE_EXTENSIONS=GL_EXT_draw_range_elements\;${draws}"
     "BatchDraws.NvRestart\;ORVGL_DISABLE_EXTENSIONS=GL_ORV_primitive_restart\;${draws}"
+)
+
+# Texture sets, renderbuffers and framebuffers. Named suites edit by name,
+# Bound and Classic ones without direct state access; blits and clears
+# draw.
+file(GLOB framebuffers_srcs CONFIGURE_DEPENDS ${dir}/framebuffers/*.cpp)
+orv_gl_test_program(orv_gl_framebuffers_tests ${framebuffers_srcs} ${dir}/textures/texture_support.cpp)
+set(no_draw_buffers "ORVGL_DISABLE_EXTENSIONS=GL_ARB_draw_buffers")
+orv_gl_scenarios(orv_gl_framebuffers_tests
+    CORE
+    "TexturingState.BindsAsAWhole"
+    "TexturingState.ListAndUnbind"
+    "RenderbuffersNamed.Storage"
+    "RenderbuffersBound.Storage\;${no_dsa}"
+    "RenderbuffersBound.EditsRestoreTheBinding\;${no_dsa}"
+    "RenderbuffersNamed.WithoutMultisample\;ORVGL_DISABLE_EXTENSIONS=GL_EXT_framebuffer_multisample"
+    "RenderbuffersNamed.UnsizedFormats\;ORVGL_DISABLE_EXTENSIONS=GL_OES_required_internalformat"
+    "FramebuffersNamed.Attach"
+    "FramebuffersClassic.Attach\;${no_dsa}"
+    "FramebuffersNamed.LayersAndFaces"
+    "FramebuffersClassic.LayersAndFaces\;${no_dsa}"
+    "FramebuffersClassic.PendingUntilBind\;${no_dsa}"
+    "FramebuffersClassic.AllocateFailsAtBind\;${no_dsa}"
+    "FramebuffersNamed.AllocateFailsAtAttach"
+    "FramebuffersNamed.DrawBuffers"
+    "FramebuffersClassic.DrawBuffers\;${no_dsa}"
+    "FramebuffersNamed.WithoutDrawBuffers\;${no_draw_buffers}"
+    "FramebuffersClassic.WithoutDrawBuffers\;${no_dsa} GL_ARB_draw_buffers"
+    "FramebuffersNamed.SizeAndViewport"
+    "FramebuffersNamed.BindForOneCall\;${draws}"
+    "FramebuffersClassic.BindForOneCall\;${no_dsa}\;${draws}"
+    "FramebuffersNamed.Blits\;${draws}"
+    "FramebuffersClassic.Blits\;${no_dsa}\;${draws}"
+    "Framebuffers.Texts"
+    "Framebuffers.Destruction"
+    "FramebuffersClassic.RecordLimit\;${no_dsa}"
+    COMPATIBILITY
+    "TexturingState.LegacyMode"
+)
+orv_gl_scenarios(orv_gl_framebuffers_tests
+    PLAIN
+    "RenderTargetFormats.Encodings"
+    "RenderTargetFormats.Errors"
+    CORE
+    "RenderTargets.OutputFormats"
+    "RenderTargets.SingleSampled"
+    "RenderTargetsClassic.SingleSampled\;${no_dsa}"
+    "RenderTargets.Multisampled"
+    "RenderTargets.FailedConstruction"
+    "RenderTargets.WithoutTextureFloat\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_texture_float"
+    "RenderTargets.Blits\;${draws}"
+    "RenderTargetsClassic.Blits\;${no_dsa}\;${draws}"
 )

@@ -19,7 +19,7 @@
 // display. The program links orv_gl_harness, which wraps the directly linked
 // functions below and the texture ones (glBindTexture, glGenTextures,
 // glDeleteTextures, glTexParameteri/f/iv, glTexImage2D, glTexSubImage2D)
-// with -Wl,--wrap= so that the log sees them.
+// and glViewport and glClear with -Wl,--wrap= so that the log sees them.
 //
 // In a test:
 //

@@ -229,3 +229,23 @@ void __wrap_glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsize
 }
 
 } // extern "C"
+
+// Framebuffer state, linked directly as well.
+extern "C" {
+
+void __real_glViewport(GLint, GLint, GLsizei, GLsizei);
+void __real_glClear(GLbitfield);
+
+void __wrap_glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
+{
+    CallLog::record("glViewport", {Value::of(x), Value::of(y), Value::of(width), Value::of(height)});
+    __real_glViewport(x, y, width, height);
+}
+
+void __wrap_glClear(GLbitfield mask)
+{
+    CallLog::record("glClear", {Value::of(mask)});
+    __real_glClear(mask);
+}
+
+} // extern "C"
