@@ -60,6 +60,14 @@ set(plain_uniforms "${leaks}\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_uniform_buffer_obj
 set(legacy "${leaks}\;ORVGL_FORCE_GLSL_VERSION=1.20")
 orv_gl_scenarios(orv_gl_standard_tests
     CORE
+    "StandardCore.LitSpecularTextureText\;${leaks}"
+    "StandardCore.Texts\;${leaks}"
+    "StandardCore.NamesAfterLink\;${leaks}"
+    "StandardCore.CustomDefinitions\;${leaks}"
+    "StandardCore.CompileErrors\;${leaks}"
+    "StandardCore.LinksWithGeometry\;${leaks}"
+    "StandardCore32.LinksWithGeometry\;${mesa32}"
+    "StandardPlainUniforms.TextureText\;${plain_uniforms}"
     "StandardCore.OneLightOnePlane\;${leaks}"
     "StandardCore.ThreeLightsTwoPlanes\;${leaks}"
     "StandardCore32.OneLightOnePlane\;${mesa32}"
@@ -67,6 +75,10 @@ orv_gl_scenarios(orv_gl_standard_tests
     "StandardPlainUniforms.OneLightOnePlane\;${plain_uniforms}"
     "StandardPlainUniforms.ThreeLightsTwoPlanes\;${plain_uniforms}"
     COMPATIBILITY
+    "StandardLegacy.Texts\;${legacy}"
+    # It draws: llvmpipe's code generation leaves allocations that no
+    # unwinder can attribute.
+    "StandardLegacy.ClipVertexMeetsFixedFunctionPlanes\;${legacy}\;LSAN_OPTIONS=detect_leaks=0"
     "StandardLegacy.OneLightOnePlane\;${legacy}"
     "StandardLegacy.ThreeLightsTwoPlanes\;${legacy}"
 )
