@@ -71,7 +71,8 @@ private:
 
 // Told about the resources it observes through their manager; every call
 // does nothing unless overridden. Calls come on the GL thread, and an
-// observer may stop observing from inside one.
+// observer may stop observing from inside one. Not owned by the manager:
+// it must stay until it unobserves or the resource leaves management.
 class ResourceObserver {
 public:
     virtual ~ResourceObserver() = default;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 #include <mutex>
+#include <optional>
 
 namespace Orv::GL {
 
@@ -130,12 +131,7 @@ ResourceManager::~ResourceManager()
                 break;
             resource = records.begin()->second.resource;
         }
-        // A resource registered by add_resource alone has no manager to
-        // leave.
-        if (resource->manager == this)
-            resource->set_manager(nullptr);
-        else
-            remove_resource(*resource);
+        remove_resource(*resource);
     }
 }
 
@@ -250,8 +246,15 @@ void ResourceManager::remove_resource(Resource &resource)
     // A load that completed during the removal was never counted.
     if (counted)
         total_data_size -= record.data_size;
-    Hold hold(record_lock);
-    records.erase(&resource);
+    {
+        Hold hold(record_lock);
+        records.erase(&resource);
+    }
+    // Removed directly, the resource must not keep a record that is gone.
+    if (resource.manager == this) {
+        resource.manager = nullptr;
+        resource.managed = nullptr;
+    }
 }
 
 void ResourceManager::observe_resource(const Resource &resource, ResourceObserver &observer)
@@ -546,16 +549,21 @@ void ResourceManager::LoadingThread::main()
             continue;
         }
         Record *record = async_queue.front();
+        const std::string &name = record->location.name;
         hold.unlock();
+        std::optional<resource_load_error> error;
         try {
             record->process(false);
         } catch (const std::exception &e) {
-            hold.lock();
-            error_queue.emplace_back(record->location.name, e);
-            record->state = Record::LOAD_ERROR;
-            hold.unlock();
+            error.emplace(name, e);
         }
+        // The error and the record move in one hold: once a sync has thrown
+        // the error, the next one finds the record.
         hold.lock();
+        if (error) {
+            error_queue.push_back(*error);
+            record->state = Record::LOAD_ERROR;
+        }
         async_queue.pop_front();
         sync_queue.push_back(record);
     }

@@ -134,7 +134,9 @@ public:
     // A resource without manager record is ignored.
     void resource_used(const Resource &resource);
     // Ends management of the resource, waiting (1 ms steps) while the
-    // loading thread runs one of its steps. Observers hear resource_removed.
+    // loading thread runs one of its steps; a load on its way is finished
+    // (completed, or unloaded). Observers hear resource_removed, and the
+    // resource has no manager afterwards.
     void remove_resource(Resource &resource);
     void observe_resource(const Resource &resource, ResourceObserver &observer);
     void unobserve_resource(const Resource &resource, ResourceObserver &observer);

@@ -276,3 +276,6 @@ orv_gl_scenarios(orv_gl_vertex_tests
     "TriangleNamed.Compatibility\;${draws}"
     "TriangleBound.Compatibility\;${no_dsa}\;${draws}"
 )
+
+# The resource manager over fake resources (no display).
+include(${dir}/manager/tests.cmake)
