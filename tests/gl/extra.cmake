@@ -194,6 +194,10 @@ orv_gl_scenarios(orv_gl_textures_tests
     "AsyncLoad.ClassicUnloadKeepsParameters\;${classic}"
     "AsyncLoad.LostContentsRefill"
     "AsyncLoad.EmptyPictureMapsNothing"
+    "ManagedTexture.SynchronousBindLoads"
+    "ManagedTexture.ClassicSynchronousBindLoads\;${classic}"
+    "ManagedTexture.AsynchronousBindWaitsForTheLoad"
+    "ManagedTexture.BindsThatChangeAUnitCountAsUses"
     COMPATIBILITY
     "TextureState.LegacyEnables"
 )

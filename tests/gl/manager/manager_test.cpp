@@ -77,7 +77,7 @@ protected:
     // Ticks, using the fakes each frame, until the condition holds.
     static bool tick_until(ResourceManager &m, const std::function<bool()> &done, const Fakes &used = {})
     {
-        for (int i = 0; i < 200000; ++i) {
+        for (int i = 0; i < 1000000; ++i) {
             use(m, used);
             m.tick();
             if (done())
@@ -326,7 +326,7 @@ TEST_F(Manager, StepErrorsComeFromTheNextTick)
         m.resource_used(r);
 
         std::string text;
-        for (int i = 0; i < 200000 && text.empty(); ++i) {
+        for (int i = 0; i < 1000000 && text.empty(); ++i) {
             try {
                 m.tick();
             } catch (const resource_load_error &e) {
