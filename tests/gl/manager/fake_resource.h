@@ -43,6 +43,14 @@ public:
     std::uint64_t get_data_size() const override { return loaded ? size : 0; }
     void unload() override;
 
+    // The load's step opens entered, then waits for gate.
+    void block(int step, Gate &entered, Gate &gate)
+    {
+        block_at = step;
+        this->entered = &entered;
+        this->gate = &gate;
+    }
+
     // What a load does.
     int throw_at = -1;           // the step that throws std::runtime_error("boom")
     int block_at = -1;           // the step that opens entered, then waits for gate

@@ -47,6 +47,21 @@ private:
 
 using Fakes = std::vector<std::unique_ptr<FakeResource>>;
 
+// One fake at "x.fake", heard by an observer.
+struct One {
+    explicit One(bool async = true, std::uint64_t size = 1) : r(&m, size)
+    {
+        m.set_async_loads(async);
+        m.set_resource_location(r, c, "x.fake");
+        m.observe_resource(r, o);
+    }
+
+    Observer o;
+    ResourceManager m;
+    FakeCollection c{{"x.fake"}};
+    FakeResource r;
+};
+
 class Manager: public ::testing::Test {
 protected:
     void SetUp() override { FakeResource::load_order.clear(); }
@@ -115,12 +130,8 @@ TEST_F(ResourceContract, WithoutAManagerAlwaysLoaded)
 
 TEST_F(ResourceContract, SameManagerRejoinsWithANewRecord)
 {
-    Observer o;
-    ResourceManager m;
-    FakeCollection c({"x.fake"});
-    FakeResource r(&m);
-    m.set_resource_location(r, c, "x.fake");
-    m.observe_resource(r, o);
+    One one;
+    auto &[o, m, c, r] = one;
 
     r.set_manager(&m);
     EXPECT_EQ(o.events, std::vector<std::string>{"removed"});
@@ -168,13 +179,8 @@ TEST_F(ResourceContract, DestroyingAManagedResourceRemovesIt)
 
 TEST_F(Manager, SynchronousLoadRunsEveryStepOnTheCaller)
 {
-    Observer o;
-    ResourceManager m;
-    m.set_async_loads(false);
-    FakeCollection c({"x.fake"});
-    FakeResource r(&m, 7);
-    m.set_resource_location(r, c, "x.fake");
-    m.observe_resource(r, o);
+    One one(false, 7);
+    auto &[o, m, c, r] = one;
     EXPECT_FALSE(r.is_loaded());
 
     m.resource_used(r);
@@ -313,16 +319,11 @@ TEST_F(Manager, AsynchronousMissingItemFailsInTickOnce)
 
 TEST_F(Manager, StepErrorsComeFromTheNextTick)
 {
-    Observer o;
     // Steps 0 and 2 run on the loading thread, 1 and 3 in tick.
     for (int step = 0; step < 4; ++step) {
-        ResourceManager m;
-        FakeCollection c({"x.fake"});
-        FakeResource r(&m);
-        m.set_resource_location(r, c, "x.fake");
+        One one;
+        auto &[o, m, c, r] = one;
         r.throw_at = step;
-        o.events.clear();
-        m.observe_resource(r, o);
         m.resource_used(r);
 
         std::string text;
@@ -346,12 +347,8 @@ TEST_F(Manager, StepErrorsComeFromTheNextTick)
 
 TEST_F(Manager, AsynchronousLoadEndsInALaterTick)
 {
-    Observer o;
-    ResourceManager m;
-    FakeCollection c({"x.fake"});
-    FakeResource r(&m);
-    m.set_resource_location(r, c, "x.fake");
-    m.observe_resource(r, o);
+    One one;
+    auto &[o, m, c, r] = one;
     m.resource_used(r);
     EXPECT_FALSE(r.is_loaded());
     m.tick();
@@ -426,9 +423,7 @@ TEST_F(Manager, CapacityFollowsTheThread)
     // A busy thread gets less, down to 2.
     Fakes s = make(m, c, "s", 6);
     Gate entered, gate;
-    s[0]->block_at = 0;
-    s[0]->entered = &entered;
-    s[0]->gate = &gate;
+    s[0]->block(0, entered, gate);
     use(m, s);
     m.tick();
     EXPECT_GE(FakeResource::live_loaders, 3);
@@ -456,9 +451,7 @@ TEST_F(Manager, StaleQueueIsDropped)
     FakeCollection c({"x0.fake", "x1.fake", "z.fake"});
     Fakes x = make(m, c, "x", 2);
     Gate entered, gate;
-    x[0]->block_at = 0;
-    x[0]->entered = &entered;
-    x[0]->gate = &gate;
+    x[0]->block(0, entered, gate);
     use(m, x);
     m.tick();
     entered.wait();
@@ -482,14 +475,9 @@ TEST_F(Manager, StaleQueueIsDropped)
 
 TEST_F(Manager, AgeSweep)
 {
-    Observer o;
-    ResourceManager m;
-    m.set_async_loads(false);
+    One one(false);
+    auto &[o, m, c, r] = one;
     m.set_max_retain_frames(100);
-    FakeCollection c({"x.fake"});
-    FakeResource r(&m);
-    m.set_resource_location(r, c, "x.fake");
-    m.observe_resource(r, o);
     ticks(m, 5);
     m.resource_used(r);
     ticks(m, 100);
@@ -503,13 +491,9 @@ TEST_F(Manager, AgeSweep)
     EXPECT_EQ(r.loads, 2);
 }
 
-TEST_F(Manager, SizeSweepSparesRecentUses)
+// Sizes 10, 20 and 30 at "x0.fake" to "x2.fake", used at frames 1, 2 and 3.
+Fakes sized(ResourceManager &m, FakeCollection &c)
 {
-    ResourceManager m;
-    m.set_async_loads(false);
-    m.set_min_retain_frames(30);
-    m.set_size_limit(40);
-    FakeCollection c(names("x", 3));
     Fakes x;
     for (int i = 0; i < 3; ++i) {
         x.push_back(std::make_unique<FakeResource>(&m, 10 * (i + 1)));
@@ -517,6 +501,17 @@ TEST_F(Manager, SizeSweepSparesRecentUses)
         m.tick();
         m.resource_used(*x[i]);
     }
+    return x;
+}
+
+TEST_F(Manager, SizeSweepSparesRecentUses)
+{
+    ResourceManager m;
+    m.set_async_loads(false);
+    m.set_min_retain_frames(30);
+    m.set_size_limit(40);
+    FakeCollection c(names("x", 3));
+    Fakes x = sized(m, c);
     ticks(m, 28);
     EXPECT_TRUE(all_loaded(x));
     m.tick(); // frame 32
@@ -536,13 +531,7 @@ TEST_F(Manager, SizeSweepTakesTheLargestAgeTimesSize)
         ResourceManager m;
         m.set_async_loads(async);
         FakeCollection c(names("x", 3));
-        Fakes x;
-        for (int i = 0; i < 3; ++i) {
-            x.push_back(std::make_unique<FakeResource>(&m, 10 * (i + 1)));
-            m.set_resource_location(*x[i], c, "x" + std::to_string(i) + ".fake");
-            m.tick();
-            m.resource_used(*x[i]);
-        }
+        Fakes x = sized(m, c);
         EXPECT_TRUE(tick_until(m, [&] { return all_loaded(x); }, x)) << async;
         ticks(m, 40);
         m.set_size_limit(50);
@@ -557,31 +546,25 @@ TEST_F(Manager, SizeSweepTakesTheLargestAgeTimesSize)
 
 TEST_F(Manager, RemovalWaitsForTheThread)
 {
-    Observer o;
-    ResourceManager m;
-    FakeCollection c({"x.fake"});
-    auto r = std::make_unique<FakeResource>(&m);
-    m.set_resource_location(*r, c, "x.fake");
+    One one;
+    auto &[o, m, c, r] = one;
     Gate entered, gate;
-    r->block_at = 0;
-    r->entered = &entered;
-    r->gate = &gate;
-    m.observe_resource(*r, o);
-    m.resource_used(*r);
+    r.block(0, entered, gate);
+    m.resource_used(r);
     m.tick();
     entered.wait();
 
     std::thread opener([&] { gate.open(); });
-    m.remove_resource(*r);
+    m.remove_resource(r);
     opener.join();
-    EXPECT_EQ(r->steps, 1);
-    EXPECT_EQ(r->unloads, 1);
+    EXPECT_EQ(r.steps, 1);
+    EXPECT_EQ(r.unloads, 1);
     EXPECT_EQ(o.events, std::vector<std::string>{"removed"});
     EXPECT_EQ(FakeResource::live_loaders, 0);
-    EXPECT_THROW(m.get_managed_resource(*r), key_error);
+    EXPECT_THROW(m.get_managed_resource(r), key_error);
     // Out of management, it is loaded as far as anyone asks.
-    EXPECT_EQ(r->get_manager(), nullptr);
-    EXPECT_TRUE(r->is_loaded());
+    EXPECT_EQ(r.get_manager(), nullptr);
+    EXPECT_TRUE(r.is_loaded());
 }
 
 TEST_F(Manager, DestroyingTheManagerMidLoad)
@@ -597,9 +580,7 @@ TEST_F(Manager, DestroyingTheManagerMidLoad)
     m->resource_used(*x[0]);
     EXPECT_TRUE(tick_until(*m, [&] { return x[0]->is_loaded(); }));
     Gate entered, gate;
-    x[1]->block_at = 0;
-    x[1]->entered = &entered;
-    x[1]->gate = &gate;
+    x[1]->block(0, entered, gate);
     m->resource_used(*x[1]);
     m->resource_used(*x[2]);
     m->resource_used(*x[3]);
