@@ -6,8 +6,9 @@
 // a record of it and decides when its data is there. A subclass whose
 // constructor takes a manager calls set_manager, and leaves the manager in
 // its own destructor (set_manager(nullptr)): by the time the base destructor
-// runs, the manager could no longer call unload on it. Not the manager's
-// thread rules: only the GL thread uses a resource.
+// runs, the manager could no longer call unload on it. Only the GL thread
+// uses a resource; some steps of its loader may run on the manager's
+// loading thread.
 
 #include <cstdint>
 
