@@ -207,6 +207,21 @@ void mp3_seeds(const fs::path &testdata)
     }
 }
 
+// Every dialect fixture of the compiler's tests behind each target byte of
+// glsl_compile.
+void glsl_compile_seeds(const fs::path &source_dir)
+{
+    for (const char *folder: {"tests/glsl/fixtures", "tests/glsl/dialect"}) {
+        for (const auto &entry: fs::directory_iterator(source_dir / folder)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            for (char target = 0; target < 8; ++target)
+                write_seed("glsl_compile", entry.path().stem().string() + "-" + std::to_string(int(target)),
+                           std::string(1, target) + text);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -222,6 +237,7 @@ int main(int argc, char **argv)
         lexical_seeds(ORV_TESTDATA_DIR);
         regex_seeds(ORV_TESTDATA_DIR);
         mp3_seeds(ORV_TESTDATA_DIR);
+        glsl_compile_seeds(ORV_SOURCE_DIR);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "fuzz_seeds: %s\n", e.what());
         return 1;

@@ -11,3 +11,28 @@ orv_gl_scenarios(orv_gl_compiler_driver_tests
     # the locations instead.
     "DriverTarget.ForcedOneTwenty\;ORVGL_FORCE_GLSL_VERSION=1.20\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_explicit_attrib_location"
 )
+
+# The built orvslc on the dialect fixtures, when the tools are part of the
+# build.
+if(TARGET orvslc)
+    target_sources(orv_gl_compiler_tests PRIVATE ${dir}/orvslc/orvslc_test.cpp)
+    target_include_directories(orv_gl_compiler_tests PRIVATE ${dir})
+    target_compile_definitions(orv_gl_compiler_tests PRIVATE ORV_ORVSLC="$<TARGET_FILE:orvslc>")
+    add_dependencies(orv_gl_compiler_tests orvslc)
+
+    # --driver opens the machine's OpenGL: a core 3.2 context, or with
+    # legacy-gl a compatibility one whose version the environment forces.
+    find_program(XVFB_RUN xvfb-run REQUIRED)
+    foreach(scenario
+            "Orvslc.DriverCore\;--driver\;^#version 330\n.*frag_color = texture[(]\;"
+            "Orvslc.DriverLegacyForced\;--driver=legacy-gl\;gl_FragColor = texture2D[(]\;ORVGL_FORCE_GLSL_VERSION=1.20")
+        set(fields ${scenario})
+        list(POP_FRONT fields test option expected)
+        add_test(NAME ${test}
+                 COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x720x24"
+                         $<TARGET_FILE:orvslc> ${option} -s fragment ${dir}/dialect/passthrough.glsl)
+        set_tests_properties(${test} PROPERTIES LABELS "gl_compiler;display"
+            PASS_REGULAR_EXPRESSION "${expected}"
+            ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/gl/lsan.supp:fast_unwind_on_malloc=0;${fields}")
+    endforeach()
+endif()

@@ -10,3 +10,36 @@ orv_gl_scenarios(orv_gl_builder_tests PLAIN
     "Builder.*\;ORV_FAKE_GLSL_VERSION=1.30"
     "BuilderLegacy.*\;ORV_FAKE_GLSL_VERSION=1.20"
 )
+
+# Shaders, programs and shaders from compiled dialect sources, on real
+# contexts under Xvfb. Reflection and binding points are read back from the
+# driver; the binding-point limit is lowered only where a test says so.
+file(GLOB linking_srcs CONFIGURE_DEPENDS ${dir}/linking/*.cpp)
+orv_gl_test_program(orv_gl_linking_tests ${linking_srcs})
+# The harness again after the programs and the compiler: its wrappers must
+# follow orv_gl.
+target_link_libraries(orv_gl_linking_tests PRIVATE orv_gl_programs orv_gl_compiler orv_gl
+                      orv_gl_harness)
+orv_gl_scenarios(orv_gl_linking_tests
+    CORE
+    "Shaders.CompileErrorCarriesTheLog"
+    "Shaders.GeometryWithoutTheExtension\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_geometry_shader4"
+    "Programs.AttachAndDetach"
+    "Programs.LinkErrors"
+    "Programs.FailedConstructorsReleaseEverything"
+    "Programs.UniformRecords"
+    "Programs.BlockLayout"
+    "Programs.WithoutUniforms"
+    "Programs.CollidingBlocksTakeTheNextPoint"
+    "Programs.NoBindingPointLeft"
+    "Programs.BindOnlyChanges"
+    "Programs.AttributeBindings"
+    "AddShaders.BeforeCompile"
+    "AddShaders.VertexAndFragment"
+    "AddShaders.FailingStageIsDeleted"
+    COMPATIBILITY
+    "ProgramsLegacy.BuiltInVariables"
+    "AddShadersLegacy.ForcedOneTwenty\;ORVGL_FORCE_GLSL_VERSION=1.20\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_explicit_attrib_location"
+    "AddShadersLegacy.FragmentDataLocations\;ORVGL_FORCE_GLSL_VERSION=1.50\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_explicit_attrib_location"
+    "AddShadersLegacy.FragmentDataLocationsWithoutGpuShader4\;ORVGL_FORCE_GLSL_VERSION=1.50\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_explicit_attrib_location GL_EXT_gpu_shader4"
+)

@@ -1,18 +1,51 @@
 #pragma once
 // The shading-language compiler and the passes it runs over each stage.
 //
+// compile parses a source and the modules it imports, gathers their
+// statements stage by stage into one module of its own (an imported
+// module's statements first, each module once), then prepares, optimises
+// and finalises every stage for the target. The statements of the parsed
+// modules are shared, not copied; only the shared stage's statements are
+// cloned, once into each stage. Source index 1 is the main source, 2 and up
+// the imported modules in the order first met, 0 text made by the compiler.
+//
+// Imports name a module; its text is "<name>.glsl", opened through the
+// collection given to compile, else from get_builtin_source().
+//
+// Errors: the parser's std::runtime_error ("name:line: message") from any
+// source; std::runtime_error "module NAME not found"; the legacy
+// conversion's Orv::GL::unsupported_extension. The module then stays as far
+// as it was filled. Names that do not resolve are no error: the driver's
+// compiler reports them.
+//
 // Every pass is a class nested here, declared below and defined in a header
 // of its own: a Visitor (or a BlockModifier, which may replace statements)
 // made for one run over one stage and then discarded. What a pass leaves
 // behind is what it wrote into the tree, plus, for passes that gather
 // something, the value of their get_result().
+//
+// Single-threaded; a compiler serves one program.
 
 #include "gl/programs/compiler/syntax.h"
 
+#include <memory>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
+
+namespace Orv::IO {
+class Base;
+} // namespace Orv::IO
+
+namespace Orv::DataFile {
+class BuiltinSource;
+class Collection;
+} // namespace Orv::DataFile
 
 namespace Orv::GL {
+
+class Program;
 
 class ProgramCompiler {
 public:
@@ -35,6 +68,46 @@ public:
     class LegacyConverter;
     class PrecisionRemover;
     class DefaultPrecisionGenerator;
+
+    // Compiles for the driver's target: asks the current context.
+    ProgramCompiler();
+    // Compiles for a given target; without a driver target no context is
+    // needed.
+    explicit ProgramCompiler(const Target &target);
+    ~ProgramCompiler();
+    ProgramCompiler(const ProgramCompiler &) = delete;
+    ProgramCompiler &operator=(const ProgramCompiler &) = delete;
+
+    // Whether compile runs the optimisation loop (the default). Without it
+    // the stages keep everything the sources declare.
+    void set_optimize(bool optimize) { optimizing = optimize; }
+
+    // Each replaces the module of an earlier compile and starts the source
+    // names afresh. Imports come from the collection when one is given,
+    // else from get_builtin_source().
+    void compile(const std::string &source, const std::string &source_name);
+    void compile(IO::Base &io, DataFile::Collection *resources, const std::string &source_name);
+    void compile(IO::Base &io, const std::string &source_name);
+
+    // Prints every stage, compiles it into a shader owned by the program,
+    // attaches it and binds the locations the stage records (fragment
+    // outputs only with GL_EXT_gpu_shader4); does not link. Defined with
+    // Program, in the programs library: invalid_operation
+    // "ProgramCompiler::add_shaders" before compile; a compile_error whose
+    // lines name the sources (name_error_sources). Shaders attached before
+    // a failing one stay; the failing one is deleted.
+    void add_shaders(Program &program);
+
+    const Target &get_target() const { return *target; }
+    // Null before the first compile.
+    ProgramSyntax::Module *get_module() const { return module.get(); }
+    // Entry i is the name of source index i + 1.
+    const std::vector<std::string> &get_source_names() const { return source_names; }
+
+    // The process-wide source of built-in modules, made empty on first call
+    // and kept until exit. Imports without a collection open their text
+    // here.
+    static DataFile::BuiltinSource &get_builtin_source();
 
     // The declarations GLSL makes itself (gl_PerVertex of the vertex and
     // geometry stages), parsed and resolved once per process on first use.
@@ -59,6 +132,25 @@ public:
         if constexpr (requires { pass.get_result(); })
             return pass.get_result();
     }
+
+private:
+    void begin(DataFile::Collection *collection, const std::string &source_name);
+    // Gathers a parsed module: its imports first, then its sections.
+    void append_module(ProgramSyntax::Module &parsed);
+    void import_module(const std::string &name);
+    void append_stage(ProgramSyntax::Stage &stage);
+    void process_stages();
+    void prepare_stage(ProgramSyntax::Stage &stage);
+    // Whether it removed something, which restarts the loop at the first
+    // stage.
+    bool optimize_stage(ProgramSyntax::Stage &stage);
+    void finalize_stage(ProgramSyntax::Stage &stage);
+
+    DataFile::Collection *resources = nullptr;
+    std::unique_ptr<ProgramSyntax::Module> module;
+    std::vector<std::string> source_names;
+    std::unique_ptr<Target> target;
+    bool optimizing = true;
 };
 
 } // namespace Orv::GL

@@ -1,0 +1,170 @@
+#include "gl/programs/compiler/program_compiler.h"
+
+#include "datafile/builtin_source.h"
+#include "datafile/collection.h"
+#include "gl/programs/compiler/declaration_combiner.h"
+#include "gl/programs/compiler/declaration_reorderer.h"
+#include "gl/programs/compiler/function_resolver.h"
+#include "gl/programs/compiler/interface_generator.h"
+#include "gl/programs/compiler/legacy_converter.h"
+#include "gl/programs/compiler/node_gatherer.h"
+#include "gl/programs/compiler/node_remover.h"
+#include "gl/programs/compiler/program_parser.h"
+#include "gl/programs/compiler/target.h"
+#include "gl/programs/compiler/variable_resolver.h"
+#include "io/seekable.h"
+#include "strings/format.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace Orv::GL {
+
+using namespace ProgramSyntax;
+
+ProgramCompiler::ProgramCompiler(): target(std::make_unique<Target>())
+{
+}
+
+ProgramCompiler::ProgramCompiler(const Target &given): target(std::make_unique<Target>(given))
+{
+}
+
+ProgramCompiler::~ProgramCompiler() = default;
+
+DataFile::BuiltinSource &ProgramCompiler::get_builtin_source()
+{
+    static DataFile::BuiltinSource source;
+    return source;
+}
+
+void ProgramCompiler::compile(const std::string &source, const std::string &source_name)
+{
+    begin(nullptr, source_name);
+    ProgramParser parser;
+    append_module(*parser.parse(source, source_name, 1));
+    process_stages();
+}
+
+void ProgramCompiler::compile(IO::Base &io, DataFile::Collection *collection, const std::string &source_name)
+{
+    begin(collection, source_name);
+    ProgramParser parser;
+    append_module(*parser.parse(io, source_name, 1));
+    process_stages();
+}
+
+void ProgramCompiler::compile(IO::Base &io, const std::string &source_name)
+{
+    compile(io, nullptr, source_name);
+}
+
+void ProgramCompiler::begin(DataFile::Collection *collection, const std::string &source_name)
+{
+    resources = collection;
+    module = std::make_unique<Module>();
+    source_names.assign(1, source_name);
+}
+
+void ProgramCompiler::append_module(Module &parsed)
+{
+    const std::vector<Import *> imports = apply<NodeGatherer<Import>>(parsed.shared);
+    for (Import *import: imports)
+        import_module(import->module);
+    NodeSet to_remove(imports.begin(), imports.end());
+    apply<NodeRemover>(parsed.shared, to_remove);
+
+    append_stage(parsed.shared);
+    for (Stage &stage: parsed.stages)
+        append_stage(stage);
+}
+
+void ProgramCompiler::import_module(const std::string &name)
+{
+    const std::string file_name = name + ".glsl";
+    if (std::find(source_names.begin(), source_names.end(), file_name) != source_names.end())
+        return;
+    source_names.push_back(file_name);
+    const int index = static_cast<int>(source_names.size());
+
+    std::unique_ptr<IO::Seekable> io(resources ? resources->open_raw(file_name)
+                                               : get_builtin_source().open(file_name));
+    if (!io)
+        throw std::runtime_error(format("module %s not found", name));
+    ProgramParser parser;
+    append_module(*parser.parse(*io, file_name, index));
+}
+
+void ProgramCompiler::append_stage(Stage &stage)
+{
+    Stage *target_stage = &module->shared;
+    if (stage.type != SHARED) {
+        auto i = module->stages.begin();
+        while (i != module->stages.end() && i->type < stage.type)
+            ++i;
+        if (i == module->stages.end() || i->type != stage.type) {
+            i = module->stages.emplace(i, stage.type);
+            i->previous = i == module->stages.begin() ? nullptr : &*std::prev(i);
+            if (auto next = std::next(i); next != module->stages.end())
+                next->previous = &*i;
+        }
+        target_stage = &*i;
+    }
+
+    if (target_stage->required_version.is_none())
+        target_stage->required_version = stage.required_version;
+    for (const RefPtr<Statement> &statement: stage.content.statements)
+        target_stage->content.statements.push_back(statement);
+    DeclarationCombiner combiner;
+    combiner.set_stage(target_stage);
+    combiner.visit(target_stage->content);
+}
+
+void ProgramCompiler::process_stages()
+{
+    for (Stage &stage: module->stages)
+        prepare_stage(stage);
+    if (optimizing) {
+        for (auto i = module->stages.begin(); i != module->stages.end();) {
+            if (optimize_stage(*i))
+                i = module->stages.begin();
+            else
+                ++i;
+        }
+    }
+    for (Stage &stage: module->stages)
+        finalize_stage(stage);
+}
+
+void ProgramCompiler::prepare_stage(Stage &stage)
+{
+    if (stage.required_version.is_none())
+        stage.required_version = module->shared.required_version;
+    NodeList<Statement> &statements = stage.content.statements;
+    const auto own = statements.begin();
+    for (const RefPtr<Statement> &statement: module->shared.content.statements)
+        statements.insert(own, RefPtr<Statement>(statement->clone()));
+
+    apply<DeclarationReorderer>(stage);
+    apply<FunctionResolver>(stage);
+    apply<VariableResolver>(stage);
+    apply<InterfaceGenerator>(stage);
+    apply<VariableResolver>(stage);
+    apply<DeclarationReorderer>(stage);
+    apply<FunctionResolver>(stage);
+    apply<LegacyConverter>(stage, *target);
+}
+
+bool ProgramCompiler::optimize_stage(Stage &)
+{
+    // The optimising passes go here; until they do, nothing is removed and
+    // the loop passes each stage once.
+    return false;
+}
+
+void ProgramCompiler::finalize_stage(Stage &stage)
+{
+    finalize_precision(stage, *target);
+}
+
+} // namespace Orv::GL

@@ -1,0 +1,392 @@
+#include "gl/programs/program.h"
+
+#include "core/hash.h"
+#include "core/keyed_lookup.h"
+#include "gl/buffer_range.h"
+#include "gl/calls.h"
+#include "gl/exceptions.h"
+#include "gl/extensions/arb_shader_objects.h"
+#include "gl/extensions/arb_uniform_buffer_object.h"
+#include "gl/extensions/arb_vertex_shader.h"
+#include "gl/extensions/ext_gpu_shader4.h"
+#include "gl/programs/info_log.h"
+#include "gl/programs/shader.h"
+#include "gl/require.h"
+#include "strings/format.h"
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+
+namespace Orv::GL {
+
+namespace {
+
+// Names come back in buffers of this size; longer ones are cut by the
+// driver.
+constexpr GLsizei NAME_SIZE = 128;
+
+unsigned binding_point_override = 0;
+
+// One active uniform or attribute as the driver reports it.
+struct ActiveVariable {
+    // Arrays are known by their bare names.
+    std::string name;
+    GLint size = 0;
+    GLenum type = 0;
+    // A built-in variable (or a nameless one): not recorded.
+    bool legacy = false;
+};
+
+template<class GetActive>
+ActiveVariable read_active(GetActive get_active, GLuint program, GLuint index)
+{
+    char name[NAME_SIZE] = "";
+    GLsizei length = 0;
+    ActiveVariable variable;
+    get_active(program, index, NAME_SIZE, &length, &variable.size, &variable.type, name);
+    variable.name.assign(name, std::size_t(std::max(length, 0)));
+    variable.legacy = variable.name.empty() || variable.name.starts_with("gl_");
+    if (variable.name.size() > 3 && variable.name.ends_with("[0]"))
+        variable.name.resize(variable.name.size() - 3);
+    return variable;
+}
+
+bool is_float_matrix(GLenum type)
+{
+    switch (type) {
+    case GL_FLOAT_MAT2:
+    case GL_FLOAT_MAT3:
+    case GL_FLOAT_MAT4:
+    case GL_FLOAT_MAT2x3:
+    case GL_FLOAT_MAT2x4:
+    case GL_FLOAT_MAT3x2:
+    case GL_FLOAT_MAT3x4:
+    case GL_FLOAT_MAT4x2:
+    case GL_FLOAT_MAT4x3:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::uint32_t hash_text(const std::string &text)
+{
+    return hash32(text.data(), text.size(), 32);
+}
+
+// One parameter of some members of a block, written into their records.
+template<class Select, class Store>
+void query_members(GLuint program, const std::vector<Program::UniformInfo *> &members,
+                   const std::vector<GLuint> &indices, GLenum parameter, Select select, Store store)
+{
+    std::vector<GLuint> chosen;
+    std::vector<Program::UniformInfo *> records;
+    for (std::size_t i = 0; i < members.size(); ++i)
+        if (select(*members[i])) {
+            chosen.push_back(indices[i]);
+            records.push_back(members[i]);
+        }
+    if (chosen.empty())
+        return;
+    std::vector<GLint> values(chosen.size());
+    glGetActiveUniformsiv(program, GLsizei(chosen.size()), chosen.data(), parameter, values.data());
+    for (std::size_t i = 0; i < records.size(); ++i)
+        store(*records[i], values[i]);
+}
+
+} // namespace
+
+Program::Program()
+{
+    static const Require shader_objects(ARB_shader_objects);
+    id = glCreateProgram();
+}
+
+// Delegating, so that a shader or link failure runs the destructor.
+Program::Program(const std::string &vertex_source, const std::string &fragment_source): Program()
+{
+    attach_shader_owned(new VertexShader(vertex_source));
+    attach_shader_owned(new FragmentShader(fragment_source));
+    link();
+}
+
+Program::~Program()
+{
+    if (current() == this)
+        unbind();
+    for (Shader *shader: owned_shaders)
+        delete shader;
+    glDeleteProgram(id);
+}
+
+void Program::attach_shader(Shader &shader)
+{
+    if (std::find(shaders.begin(), shaders.end(), &shader) != shaders.end())
+        return;
+    glAttachShader(id, shader.get_id());
+    shaders.push_back(&shader);
+}
+
+void Program::attach_shader_owned(Shader *shader)
+{
+    // Owned first: should attaching fail, the program still deletes it.
+    if (std::find(owned_shaders.begin(), owned_shaders.end(), shader) == owned_shaders.end())
+        owned_shaders.push_back(shader);
+    attach_shader(*shader);
+}
+
+void Program::detach_shader(Shader &shader)
+{
+    const auto end = std::remove(shaders.begin(), shaders.end(), &shader);
+    if (end == shaders.end())
+        return;
+    shaders.erase(end, shaders.end());
+    glDetachShader(id, shader.get_id());
+}
+
+void Program::bind_attribute(unsigned index, const std::string &name)
+{
+    static const Require vertex_shader(ARB_vertex_shader);
+    glBindAttribLocation(id, index, name.c_str());
+}
+
+void Program::bind_attribute(VertexComponent component, const std::string &name)
+{
+    bind_attribute(get_attribute_index(component), name);
+}
+
+void Program::bind_fragment_data(unsigned index, const std::string &name)
+{
+    static const Require gpu_shader4(EXT_gpu_shader4);
+    glBindFragDataLocation(id, index, name.c_str());
+}
+
+void Program::link()
+{
+    for (Shader *shader: shaders)
+        if (!shader->is_compiled())
+            shader->compile();
+
+    uniforms.clear();
+    uniform_blocks.clear();
+    legacy_variables = false;
+
+    glLinkProgram(id);
+    linked = get_program_i(id, GL_LINK_STATUS) != 0;
+    if (!linked)
+        throw compile_error(get_info_log());
+
+    try {
+        query_uniforms();
+    } catch (...) {
+        // Half-read records would mislead program data.
+        linked = false;
+        uniforms.clear();
+        uniform_blocks.clear();
+        throw;
+    }
+    query_attributes();
+}
+
+std::string Program::get_info_log() const
+{
+    return Detail::read_info_log(id, get_program_i(id, GL_INFO_LOG_LENGTH), glGetProgramInfoLog);
+}
+
+void Program::query_uniforms()
+{
+    const int count = get_program_i(id, GL_ACTIVE_UNIFORMS);
+    std::vector<UniformInfo *> by_index(std::size_t(std::max(count, 0)), nullptr);
+    for (int i = 0; i < count; ++i) {
+        const ActiveVariable variable = read_active(glGetActiveUniform, id, GLuint(i));
+        if (variable.legacy) {
+            legacy_variables = true;
+            continue;
+        }
+        UniformInfo &info = uniforms[variable.name];
+        info.name = variable.name;
+        info.block = nullptr;
+        info.array_size = variable.size;
+        info.array_stride = 0;
+        info.matrix_stride = 0;
+        info.type = variable.type;
+        by_index[std::size_t(i)] = &info;
+    }
+
+    if (ARB_uniform_buffer_object)
+        query_uniform_blocks(by_index);
+
+    UniformBlockInfo &default_block = uniform_blocks[""];
+    default_block.data_size = 0;
+    default_block.bind_point = -1;
+    for (auto &[name, info]: uniforms)
+        if (!info.block) {
+            info.location = glGetUniformLocation(id, name.c_str());
+            info.block = &default_block;
+            default_block.uniforms.push_back(&info);
+        }
+    default_block.layout_hash = compute_layout_hash(default_block.uniforms);
+
+    std::string text;
+    for (const auto &[name, block]: uniform_blocks)
+        text += format("%d:%x\n", block.bind_point, block.layout_hash);
+    uniform_layout_hash = hash_text(text);
+}
+
+void Program::query_uniform_blocks(const std::vector<UniformInfo *> &by_index)
+{
+    const unsigned limit = get_binding_point_limit();
+    std::set<unsigned> used_points;
+    const int count = get_program_i(id, GL_ACTIVE_UNIFORM_BLOCKS);
+    for (int b = 0; b < count; ++b) {
+        const GLuint index = GLuint(b);
+        char name[NAME_SIZE] = "";
+        glGetActiveUniformBlockName(id, index, NAME_SIZE, nullptr, name);
+        UniformBlockInfo &block = uniform_blocks[name];
+        block.name = name;
+        GLint value = 0;
+        glGetActiveUniformBlockiv(id, index, GL_UNIFORM_BLOCK_DATA_SIZE, &value);
+        block.data_size = unsigned(value);
+
+        GLint n_members = 0;
+        glGetActiveUniformBlockiv(id, index, GL_UNIFORM_BLOCK_ACTIVE_UNIFORMS, &n_members);
+        std::vector<GLint> member_indices(std::size_t(std::max(n_members, 0)));
+        if (!member_indices.empty())
+            glGetActiveUniformBlockiv(id, index, GL_UNIFORM_BLOCK_ACTIVE_UNIFORM_INDICES,
+                                      member_indices.data());
+
+        std::vector<UniformInfo *> members;
+        std::vector<GLuint> indices;
+        for (GLint member: member_indices) {
+            if (member < 0 || std::size_t(member) >= by_index.size() || !by_index[std::size_t(member)])
+                throw std::logic_error("Program::link");
+            UniformInfo *info = by_index[std::size_t(member)];
+            info->block = &block;
+            members.push_back(info);
+            indices.push_back(GLuint(member));
+        }
+        query_members(id, members, indices, GL_UNIFORM_OFFSET, [](const UniformInfo &) { return true; },
+                      [](UniformInfo &info, GLint offset) { info.location = offset; });
+        query_members(id, members, indices, GL_UNIFORM_ARRAY_STRIDE,
+                      [](const UniformInfo &info) { return info.array_size > 1; },
+                      [](UniformInfo &info, GLint stride) { info.array_stride = stride; });
+        query_members(id, members, indices, GL_UNIFORM_MATRIX_STRIDE,
+                      [](const UniformInfo &info) { return is_float_matrix(info.type); },
+                      [](UniformInfo &info, GLint stride) { info.matrix_stride = stride; });
+
+        std::stable_sort(members.begin(), members.end(), [](const UniformInfo *a, const UniformInfo *b) {
+            return unsigned(a->location) < unsigned(b->location);
+        });
+        block.uniforms.assign(members.begin(), members.end());
+        block.layout_hash = compute_layout_hash(block.uniforms);
+
+        // Each point is tried once: a program with a block for every point
+        // has none left for one more.
+        unsigned point = limit ? block.layout_hash % limit : 0;
+        unsigned tried = 0;
+        while (tried < limit && used_points.count(point)) {
+            point = (point + 1) % limit;
+            ++tried;
+        }
+        if (tried == limit)
+            throw std::logic_error("Program::link");
+        block.bind_point = int(point);
+        glUniformBlockBinding(id, index, point);
+        used_points.insert(point);
+    }
+}
+
+void Program::query_attributes()
+{
+    const int count = get_program_i(id, GL_ACTIVE_ATTRIBUTES);
+    for (int i = 0; i < count; ++i) {
+        const ActiveVariable variable = read_active(glGetActiveAttrib, id, GLuint(i));
+        if (variable.legacy) {
+            legacy_variables = true;
+            continue;
+        }
+        AttributeInfo &info = attributes[variable.name];
+        info.name = variable.name;
+        info.location = glGetAttribLocation(id, info.name.c_str());
+        info.array_size = variable.size;
+        info.type = variable.type;
+    }
+}
+
+void Program::bind() const
+{
+    if (!linked)
+        throw invalid_operation("Program::bind");
+    if (set_current(this))
+        glUseProgram(id);
+}
+
+void Program::unbind()
+{
+    if (set_current(nullptr))
+        glUseProgram(0);
+}
+
+namespace {
+
+void check_name(const std::string &name, const char *operation)
+{
+    if (!name.empty() && name.back() == ']')
+        throw std::invalid_argument(operation);
+}
+
+} // namespace
+
+int Program::get_uniform_location(const std::string &name) const
+{
+    check_name(name, "Program::get_uniform_location");
+    const auto it = uniforms.find(name);
+    if (it == uniforms.end() || !it->second.block || !it->second.block->name.empty())
+        return -1;
+    return it->second.location;
+}
+
+int Program::get_attribute_location(const std::string &name) const
+{
+    check_name(name, "Program::get_attribute_location");
+    const auto it = attributes.find(name);
+    return it == attributes.end() ? -1 : it->second.location;
+}
+
+const Program::UniformInfo &Program::get_uniform_info(const std::string &name) const
+{
+    return get_item(uniforms, name);
+}
+
+const Program::UniformBlockInfo &Program::get_uniform_block_info(const std::string &name) const
+{
+    return get_item(uniform_blocks, name);
+}
+
+const Program::AttributeInfo &Program::get_attribute_info(const std::string &name) const
+{
+    return get_item(attributes, name);
+}
+
+std::uint32_t Program::compute_layout_hash(const std::vector<const UniformInfo *> &members)
+{
+    std::string text;
+    for (const UniformInfo *info: members)
+        text += format("%u:%s:%x:%u\n", unsigned(info->location), info->name, info->type,
+                       unsigned(info->array_size));
+    return hash_text(text);
+}
+
+unsigned Program::get_binding_point_limit()
+{
+    return binding_point_override ? binding_point_override
+                                  : BufferRange::get_n_uniform_buffer_bindings();
+}
+
+void Program::set_binding_point_limit(unsigned limit)
+{
+    binding_point_override = limit;
+}
+
+} // namespace Orv::GL
