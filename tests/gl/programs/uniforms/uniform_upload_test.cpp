@@ -99,32 +99,13 @@ Case case_of(const char *name, const char *entry_point)
     return {name, entry_point, U::components, std::is_same_v<T, int>,
             std::string(entry_point).starts_with("glUniformMatrix"), [](unsigned count, const void *values) -> Uniform * {
                 const T *typed = static_cast<const T *>(values);
-                if (count == 1)
+                if (count != 1)
+                    return new UniformArray<U>(count, typed);
+                // Scalars take their one value directly.
+                if constexpr (std::is_constructible_v<U, T>)
+                    return new U(*typed);
+                else
                     return new U(typed);
-                return new UniformArray<U>(count, typed);
-            }};
-}
-
-// Scalars take their one value directly.
-template<>
-Case case_of<UniformScalar<int>>(const char *name, const char *entry_point)
-{
-    return {name, entry_point, 1, true, false, [](unsigned count, const void *values) -> Uniform * {
-                const int *typed = static_cast<const int *>(values);
-                if (count == 1)
-                    return new UniformScalar<int>(*typed);
-                return new UniformArray<UniformScalar<int>>(count, typed);
-            }};
-}
-
-template<>
-Case case_of<UniformScalar<float>>(const char *name, const char *entry_point)
-{
-    return {name, entry_point, 1, false, false, [](unsigned count, const void *values) -> Uniform * {
-                const float *typed = static_cast<const float *>(values);
-                if (count == 1)
-                    return new UniformScalar<float>(*typed);
-                return new UniformArray<UniformScalar<float>>(count, typed);
             }};
 }
 
