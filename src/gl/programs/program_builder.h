@@ -15,8 +15,18 @@
 // A builder copies its features and cuts its own copy of the custom text
 // into the parsed definitions, which point into it: it cannot be copied or
 // moved. It never changes after construction; the graph lives only for one
-// run of the graph phase. StandardFeatures() and everything that reads the
-// context (letters, graph) need a current GL context on the calling thread.
+// run of the graph phase (or of add_shaders). StandardFeatures() and
+// everything that reads the context (letters, graph, texts, shaders) need a
+// current GL context on the calling thread.
+//
+// The texts target GLSL 1.30 on desktop OpenGL (with uniform blocks when
+// GL_ARB_uniform_buffer_object is there), GLSL ES 3.00 on OpenGL ES, or the
+// legacy form before them: no version line, "attribute", "varying",
+// "gl_FragColor", and on desktop OpenGL the built-ins (gl_Vertex,
+// gl_ModelViewMatrix, ...) written in place of the attributes and uniforms
+// they stand for. Legacy clipping writes gl_ClipVertex, which the
+// fixed-function clip planes are tested against; the shading language
+// before 1.30 has no gl_ClipDistance.
 
 #include "datafile/object_loader.h"
 
@@ -31,6 +41,8 @@
 #include <vector>
 
 namespace Orv::GL {
+
+class Program;
 
 // Malformed custom definitions, bad array sizes and type definitions; the
 // text is the message alone.
@@ -146,6 +158,26 @@ public:
     // is a standard one) has the condition "o".
     const std::vector<VariableDefinition> &get_custom_variables() const { return custom_variables; }
 
+    // Compiles the vertex and the fragment text into shaders owned by the
+    // program and binds the standard names: "frag_color" to colour 0 and the
+    // attributes "vertex", "normal" (with lighting) or "color" (with
+    // material), "texcoord" to their components' indices, except in legacy
+    // mode; "tangent" to 4 and "binormal" to 5 with a normal map, always.
+    // Does not link. Throws compile_error from the shaders (a shader
+    // attached before the failure stays attached) and as the graph phase
+    // does. Each call starts from nothing.
+    void add_shaders(Program &program) const;
+    // A new program after add_shaders; the caller owns it and links it. A
+    // program whose shaders failed is deleted before the error leaves.
+    Program *create_program() const;
+
+    struct Sources {
+        std::string vertex;
+        std::string fragment;
+    };
+    // The texts add_shaders compiles, for tests and diagnostics.
+    Sources create_sources() const;
+
     // Runs the graph phase and pictures it: the resolved variables in the
     // order the text is written in, then the unresolved ones in the order
     // they were made. Throws as the graph phase does.
@@ -164,12 +196,27 @@ private:
     void build_graph(Graph &graph) const;
     void resolve_definitions(Graph &graph) const;
     void resolve_array_sizes(Graph &graph) const;
+    void take_definition(Graph &graph, const VariableDefinition &definition) const;
+
+    // The text of one stage (VERTEX or FRAGMENT) over a finished graph.
+    std::string create_source(const Graph &graph, int stage) const;
+    void write_statements(const Graph &graph, int stage, std::string &text) const;
+    // The right-hand side of a statement: the expression with the
+    // renames applied.
+    std::string create_assignment(const ShaderVariable &variable, const char *index) const;
 
     // The first identifier at or after start that is not a member name,
     // with a "[]" or one-letter "[i]" suffix: (position, length).
     static std::optional<std::pair<std::size_t, std::size_t>> find_identifier(const std::string &text, std::size_t start = 0);
     // Every identifier in order, duplicates included.
     static std::vector<std::string> extract_identifiers(const std::string &text);
+    // Replaces every identifier that is a key of the map. With call
+    // expansion, a call of a key whose replacement holds "(" and ")" keeps
+    // its own arguments between the replacement's text before its first
+    // "(" and after its last ")": "shadow2D(a, b)" by "shadow2D(...).r"
+    // gives "shadow2D(a, b).r".
+    static std::string replace_identifiers(const std::string &text, const std::map<std::string, std::string> &map,
+                                           bool expand_calls);
 
     StandardFeatures features;
     std::vector<VariableDefinition> custom_variables;
@@ -216,6 +263,22 @@ struct ProgramBuilder::ShaderVariable {
     void check_inline(bool legacy_builtins, bool keep_variables);
     // Whether the variable reaches itself through its references.
     bool is_on_cycle() const;
+
+    // Bit 0: enters the stage from an earlier scope; bit 1: leaves it for a
+    // later one; 6 (bits 1 and 2) for an output of the stage with no users.
+    unsigned get_stage_flags(int stage) const;
+    // How a user of this scope refers to the variable: an interface name
+    // with its stage letter, the inlined expression, or the name, indexed
+    // by the loop index (null: no loop).
+    std::string get_reference(int user_scope, const char *index, unsigned enabled_scopes) const;
+    // The expression with every reference written as this variable's scope
+    // refers to it.
+    std::string create_expression(const char *index, unsigned enabled_scopes) const;
+    // "type name[size]", or with a stage letter "type v_name[size]"; the
+    // size only for an array that does not accumulate, unless suppressed.
+    std::string create_declaration(char letter, bool no_array) const;
+    // "struct Name { ... }" of the type definition.
+    std::string create_type_declaration() const;
 };
 
 struct ProgramBuilder::Graph {

@@ -76,6 +76,47 @@ orv_gl_scenarios(orv_gl_program_sources_tests
     "ProgramSources.NamesAndTexts"
     "ProgramSources.RegisteredModules"
     "ProgramSources.FailuresReleaseEverything"
+    "ProgramSources.FromFeatures"
     "ProgramFiles.PlainShaders"
+    "ProgramFiles.Standard"
     "ProgramFiles.FailingShaderCarriesTheLog"
+)
+
+# Standard programs written by the builder, compiled and linked on real
+# contexts, their texts checked by glslangValidator. Every feature
+# combination runs in each scenario, in two processes. These make no draws,
+# and the driver's compiler allocates on every call: the slow unwinder the
+# other scenarios take for leak reports would make them ten times slower,
+# while the fast one still finds the driver's library as the allocation's
+# caller.
+file(GLOB standard_srcs CONFIGURE_DEPENDS ${dir}/standard/*.cpp)
+orv_gl_test_program(orv_gl_standard_tests ${standard_srcs})
+target_link_libraries(orv_gl_standard_tests PRIVATE orv_gl_programs orv_gl orv_gl_harness)
+set(leaks "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/gl/lsan.supp")
+set(mesa32 "${leaks}\;MESA_GL_VERSION_OVERRIDE=3.2\;MESA_GLSL_VERSION_OVERRIDE=150")
+set(plain_uniforms "${leaks}\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_uniform_buffer_object")
+set(legacy "${leaks}\;ORVGL_FORCE_GLSL_VERSION=1.20")
+orv_gl_scenarios(orv_gl_standard_tests
+    CORE
+    "StandardCore.LitSpecularTextureText\;${leaks}"
+    "StandardCore.Texts\;${leaks}"
+    "StandardCore.NamesAfterLink\;${leaks}"
+    "StandardCore.CustomDefinitions\;${leaks}"
+    "StandardCore.CompileErrors\;${leaks}"
+    "StandardCore.LinksWithGeometry\;${leaks}"
+    "StandardCore32.LinksWithGeometry\;${mesa32}"
+    "StandardPlainUniforms.TextureText\;${plain_uniforms}"
+    "StandardCore.OneLightOnePlane\;${leaks}"
+    "StandardCore.ThreeLightsTwoPlanes\;${leaks}"
+    "StandardCore32.OneLightOnePlane\;${mesa32}"
+    "StandardCore32.ThreeLightsTwoPlanes\;${mesa32}"
+    "StandardPlainUniforms.OneLightOnePlane\;${plain_uniforms}"
+    "StandardPlainUniforms.ThreeLightsTwoPlanes\;${plain_uniforms}"
+    COMPATIBILITY
+    "StandardLegacy.Texts\;${legacy}"
+    # It draws: llvmpipe's code generation leaves allocations that no
+    # unwinder can attribute.
+    "StandardLegacy.ClipVertexMeetsFixedFunctionPlanes\;${legacy}\;LSAN_OPTIONS=detect_leaks=0"
+    "StandardLegacy.OneLightOnePlane\;${legacy}"
+    "StandardLegacy.ThreeLightsTwoPlanes\;${legacy}"
 )
