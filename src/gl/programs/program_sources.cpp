@@ -41,6 +41,7 @@ Program::Loader::Loader(Program &program): ObjectLoader(program)
     add("attribute", &Loader::attribute);
     add("fragment_shader", &Loader::fragment_shader);
     add("geometry_shader", &Loader::geometry_shader);
+    add("standard", &Loader::standard);
     add("vertex_shader", &Loader::vertex_shader);
 }
 

@@ -9,6 +9,7 @@
 #include "gl/extensions/arb_shader_objects.h"
 #include "gl/extensions/arb_vertex_shader.h"
 #include "gl/programs/compiler/program_compiler.h"
+#include "gl/programs/program_builder.h"
 #include "gl/programs/program.h"
 #include "gl/programs/shader.h"
 #include "io/file.h"
@@ -17,8 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace Orv::GL {
 namespace {
@@ -109,6 +112,48 @@ TEST_F(ProgramSources, FailuresReleaseEverything)
     EXPECT_EQ(log.count("glDeleteShader"), 4);
 }
 
+// Texturing and two lights: what the program files' block below asks for.
+ProgramBuilder::StandardFeatures lit_texture()
+{
+    ProgramBuilder::StandardFeatures features;
+    features.texture = features.lighting = true;
+    features.max_lights = 2;
+    return features;
+}
+
+// Names and types of a linked program's uniforms and attributes, with the
+// attributes' locations.
+std::vector<std::string> interface_of(const Program &program)
+{
+    std::vector<std::string> names;
+    for (const auto &[name, info]: program.get_uniforms())
+        names.push_back(name + ":" + std::to_string(info.type) + "x" + std::to_string(info.array_size));
+    for (const auto &[name, info]: program.get_attributes())
+        names.push_back(name + "@" + std::to_string(info.location));
+    return names;
+}
+
+TEST_F(ProgramSources, FromFeatures)
+{
+    const Program program(lit_texture());
+    EXPECT_TRUE(program.is_linked());
+    EXPECT_EQ(program.get_uniform_info("diffuse_map").type, GLenum(GL_SAMPLER_2D));
+
+    // The same as the builder's own program.
+    const std::unique_ptr<Program> built(ProgramBuilder(lit_texture()).create_program());
+    built->link();
+    EXPECT_EQ(interface_of(program), interface_of(*built));
+
+    // A builder error leaves nothing behind.
+    CallLog log;
+    watch_objects(log);
+    ProgramBuilder::StandardFeatures bad = lit_texture();
+    bad.custom = "uniform float;";
+    EXPECT_THROW(Program program(bad), invalid_variable_definition);
+    EXPECT_EQ(log.count("glCreateProgram"), log.count("glDeleteProgram"));
+    EXPECT_EQ(log.count("glCreateShader"), log.count("glDeleteShader"));
+}
+
 const std::string plain_vertex = "#version 330\\nin vec4 pos;\\nvoid main() { gl_Position = pos; }\\n";
 const std::string plain_fragment = "#version 330\\nout vec4 c;\\nvoid main() { c = vec4(1.0); }\\n";
 
@@ -132,6 +177,21 @@ TEST_F(ProgramFiles, PlainShaders)
                         "fragment_shader \"" + plain_fragment + "\";\n");
     EXPECT_TRUE(with_geometry.is_linked());
     EXPECT_EQ(with_geometry.get_attached_shaders().size(), 3u);
+}
+
+TEST_F(ProgramFiles, Standard)
+{
+    Program program;
+    load(program, "standard { texture true; lighting true; max_lights 2; };\n");
+    EXPECT_TRUE(program.is_linked());
+    EXPECT_EQ(interface_of(program), interface_of(Program(lit_texture())));
+
+    // The builder's errors come as data errors of the statement.
+    Program bad;
+    const std::string error = thrown_text<DataFile::data_error>([&] {
+        load(bad, "vertex_shader \"" + plain_vertex + "\";\nstandard { custom \"uniform float;\"; };\n");
+    });
+    EXPECT_TRUE(error.starts_with("test.shader:2: ")) << error;
 }
 
 TEST_F(ProgramFiles, FailingShaderCarriesTheLog)
