@@ -41,6 +41,16 @@ std::unique_ptr<Program> linked(const Features &features)
     return program;
 }
 
+// The texts equal the golden files name.vert and name.frag; then the
+// program is linked.
+std::unique_ptr<Program> golden_program(const Features &features, const std::string &name)
+{
+    const Sources sources = sources_of(features);
+    EXPECT_EQ(sources.vertex, golden(name + ".vert"));
+    EXPECT_EQ(sources.fragment, golden(name + ".frag"));
+    return linked(features);
+}
+
 int attribute(const Program &program, const char *name)
 {
     return glGetAttribLocation(program.get_id(), name);
@@ -55,11 +65,7 @@ TEST_F(StandardPlainUniforms, TextureText)
 {
     Features features;
     features.texture = true;
-    const Sources sources = sources_of(features);
-    EXPECT_EQ(sources.vertex, golden("texture.vert"));
-    EXPECT_EQ(sources.fragment, golden("texture.frag"));
-
-    const std::unique_ptr<Program> program = linked(features);
+    const std::unique_ptr<Program> program = golden_program(features, "texture");
     EXPECT_EQ(attribute(*program, "vertex"), 0);
     EXPECT_EQ(attribute(*program, "texcoord"), 8);
     EXPECT_EQ(glGetFragDataLocation(program->get_id(), "frag_color"), 0);
@@ -73,11 +79,7 @@ TEST_F(StandardCore, LitSpecularTextureText)
     Features features;
     features.texture = features.material = features.lighting = features.specular = true;
     features.max_lights = 2;
-    const Sources sources = sources_of(features);
-    EXPECT_EQ(sources.vertex, golden("lit_specular_texture_two_lights.vert"));
-    EXPECT_EQ(sources.fragment, golden("lit_specular_texture_two_lights.frag"));
-
-    const std::unique_ptr<Program> program = linked(features);
+    const std::unique_ptr<Program> program = golden_program(features, "lit_specular_texture_two_lights");
     EXPECT_EQ(attribute(*program, "vertex"), 0);
     EXPECT_EQ(attribute(*program, "normal"), 2);
     EXPECT_EQ(attribute(*program, "texcoord"), 8);
