@@ -29,8 +29,10 @@
 // the program unlinked; invalid_operation "Program::bind" for an unlinked
 // program; key_error with the name from the record lookups. GL thread only.
 
+#include "datafile/object_loader.h"
 #include "gl/bindable.h"
 #include "gl/opengl.h"
+#include "gl/programs/program_builder.h"
 #include "gl/vertex_format.h"
 
 #include <cstdint>
@@ -44,6 +46,7 @@ class Shader;
 
 class Program: public Bindable<Program> {
 public:
+    class Loader;
     struct UniformBlockInfo;
 
     struct UniformInfo {
@@ -83,6 +86,15 @@ public:
     Program();
     // Compiles both shaders, owned, and links.
     Program(const std::string &vertex_source, const std::string &fragment_source);
+    // Compiles a dialect source and links. The text is source (named
+    // "<string>" in errors) when it holds a ';', is shorter than 6
+    // characters or does not end in ".glsl"; otherwise it names a built-in
+    // module (ProgramCompiler::get_builtin_source), compiled under that
+    // name: IO::file_not_found with the name when there is none. The
+    // compiler's errors and compile_error pass through.
+    explicit Program(const std::string &source);
+    // The standard shaders of the features (ProgramBuilder), linked.
+    explicit Program(const ProgramBuilder::StandardFeatures &features);
     ~Program();
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
@@ -148,6 +160,26 @@ private:
     std::uint32_t uniform_layout_hash = 0;
     AttributeMap attributes;
     bool legacy_variables = false;
+};
+
+// Program files: "attribute" index name, "vertex_shader", "geometry_shader"
+// and "fragment_shader" with plain GLSL text (each compiled at once, owned
+// by the program), and "standard" whose block loads standard features
+// whose shaders are added. finish links. A shader that fails reaches the
+// caller as the data error of its statement, carrying the driver's log; a
+// failed link throws compile_error from finish.
+class Program::Loader: public DataFile::ObjectLoader<Program> {
+public:
+    explicit Loader(Program &program);
+
+    void finish() override;
+
+private:
+    void attribute(unsigned index, const std::string &name);
+    void fragment_shader(const std::string &source);
+    void geometry_shader(const std::string &source);
+    void standard();
+    void vertex_shader(const std::string &source);
 };
 
 } // namespace Orv::GL

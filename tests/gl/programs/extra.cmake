@@ -44,6 +44,44 @@ orv_gl_scenarios(orv_gl_linking_tests
     "AddShadersLegacy.FragmentDataLocationsWithoutGpuShader4\;ORVGL_FORCE_GLSL_VERSION=1.50\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_explicit_attrib_location GL_EXT_gpu_shader4"
 )
 
+# Uniform values and blocks: what they store needs no context; uploads,
+# buffers and bindings are read back from the driver.
+file(GLOB uniforms_srcs CONFIGURE_DEPENDS ${dir}/uniforms/*.cpp)
+orv_gl_test_program(orv_gl_uniforms_tests ${uniforms_srcs} ${PROJECT_SOURCE_DIR}/tests/gl/buffers/buffer_testing.cpp)
+target_link_libraries(orv_gl_uniforms_tests PRIVATE orv_gl_programs orv_gl_compiler orv_gl orv_gl_harness)
+orv_gl_scenarios(orv_gl_uniforms_tests
+    PLAIN
+    "UniformStore.*"
+    CORE
+    "Uniforms.UploadsReadBack"
+    "Uniforms.EdgeLocationsAndCounts"
+    "UniformBlocks.AttachChangesOnlyItsBytes"
+    "UniformBlocks.ApplyUploadsOnlyWhenChanged"
+    "UniformBlocks.MovesWhenAnEarlierObjectGrows"
+    "UniformBlocks.MovedToAnotherBufferUploadsThere"
+    "UniformBlocks.DefaultBlockAppliesInLocationOrder"
+    "UniformBlocks.ErrorsLeaveTheBlockAsItWas"
+    "UniformBlocks.ValuesStayInsideTheImage"
+    "UniformBlocksBound.ApplyUploadsOnlyWhenChanged\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_direct_state_access"
+    "UniformBlocksWithoutBuffers.RequireTheExtensionFirst\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_uniform_buffer_object"
+)
+
+# Programs from dialect sources, built-in modules and program files.
+file(GLOB sources_srcs CONFIGURE_DEPENDS ${dir}/sources/*.cpp)
+orv_gl_test_program(orv_gl_program_sources_tests ${sources_srcs})
+target_link_libraries(orv_gl_program_sources_tests PRIVATE orv_gl_programs orv_gl_compiler orv_gl
+                      orv_gl_harness)
+orv_gl_scenarios(orv_gl_program_sources_tests
+    CORE
+    "ProgramSources.NamesAndTexts"
+    "ProgramSources.RegisteredModules"
+    "ProgramSources.FailuresReleaseEverything"
+    "ProgramSources.FromFeatures"
+    "ProgramFiles.PlainShaders"
+    "ProgramFiles.Standard"
+    "ProgramFiles.FailingShaderCarriesTheLog"
+)
+
 # Standard programs written by the builder, compiled and linked on real
 # contexts, their texts checked by glslangValidator. Every feature
 # combination runs in each scenario, in two processes. These make no draws,
