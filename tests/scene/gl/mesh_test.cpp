@@ -12,6 +12,8 @@
 #include "gl/calls.h"
 #include "gl/exceptions.h"
 #include "gl/extensions/arb_direct_state_access.h"
+#include "gl/extensions/arb_map_buffer_range.h"
+#include "gl/extensions/arb_shader_objects.h"
 #include "gl/extensions/arb_vertex_buffer_object.h"
 #include "gl/extensions/ext_draw_range_elements.h"
 #include "gl/extensions/oes_mapbuffer.h"
@@ -33,7 +35,7 @@
 namespace Orv::GL {
 namespace {
 
-using Testing::CallLog;
+using Orv::Testing::CallLog;
 using Testing::Bytes;
 using MeshFiles = Orv::Testing::GLTest;
 using MeshBinding = Orv::Testing::GLTest;
@@ -123,7 +125,7 @@ TEST_F(MeshFiles, BatchesJoinOrFollowInOneBuffer)
 TEST_F(MeshFiles, VerticesStatements)
 {
     Mesh mesh;
-    const std::string error = Orv::Testing::thrown([&] { Orv::Testing::load_text(mesh, "\n\nvertices;"); });
+    const std::string error = Orv::Testing::thrown_text([&] { Orv::Testing::load_text(mesh, "\n\nvertices;"); });
     EXPECT_NE(error.find("No vertex components"), std::string::npos) << error;
     EXPECT_NE(error.find("text"), std::string::npos) << error;
     EXPECT_NE(error.find("3"), std::string::npos) << error;
@@ -197,7 +199,7 @@ void expect_binding()
     ASSERT_NE(mesh.get_vertex_setup(), nullptr);
     {
         CallLog log;
-        Testing::watch_vertex_calls(log);
+        GL::Testing::watch_vertex_calls(log);
         mesh.bind();
         mesh.bind();
         EXPECT_EQ(log.count("glBindVertexArray"), 1);
@@ -257,7 +259,7 @@ TEST_F(MeshDrawing, DrawRestoresTheElementBinding)
     Mesh other;
     Orv::Testing::load_text(other, quad_text);
     other.bind();
-    EXPECT_EQ(Orv::Testing::thrown([&] { mesh.draw(); }), "Mesh::draw");
+    EXPECT_EQ(Orv::Testing::thrown_text([&] { mesh.draw(); }), "Mesh::draw");
     Mesh::unbind();
     EXPECT_EQ(Testing::element_buffer_name(), elements.get_id());
 
@@ -327,12 +329,28 @@ TEST_F(MeshLoading, InStepsThroughTheManager)
     Mesh mesh(&manager);
     manager.set_resource_location(mesh, quads.resources, "quad.mesh");
     EXPECT_EQ(mesh.get_load_priority(), 1);
+    {
+        // GL steps are the odd ones.
+        Mesh direct;
+        IO::Memory in(quad_text, unsigned(std::strlen(quad_text)));
+        std::unique_ptr<Resource::AsyncLoader> loader(direct.load(in, nullptr));
+        std::string sides;
+        bool done = false;
+        while (!done) {
+            sides += loader->needs_sync() ? 'G' : 'T';
+            done = loader->process();
+        }
+        EXPECT_EQ(sides, "TGTG");
+        EXPECT_TRUE(loader->process());
+    }
 
     CallLog log;
-    Testing::watch_vertex_calls(log);
+    GL::Testing::watch_vertex_calls(log);
     ORV_GL_WATCH(log, glDrawRangeElements);
     ORV_GL_WATCH(log, glMapBuffer);
     ORV_GL_WATCH(log, glMapNamedBuffer);
+    ORV_GL_WATCH(log, glMapBufferRange);
+    ORV_GL_WATCH(log, glMapNamedBufferRange);
     ORV_GL_WATCH(log, glUnmapBuffer);
     ORV_GL_WATCH(log, glUnmapNamedBuffer);
     clear_window();
@@ -340,22 +358,29 @@ TEST_F(MeshLoading, InStepsThroughTheManager)
     EXPECT_EQ(log.count("glDrawRangeElements") + log.count("glDrawElements"), 0);
     tick_until_loaded(manager, mesh);
     EXPECT_EQ(log.count_off_thread(std::this_thread::get_id()), 0);
-    EXPECT_EQ(log.count("glMapBuffer") + log.count("glMapNamedBuffer"), 2);
+    EXPECT_EQ(log.count("glMapBuffer") + log.count("glMapNamedBuffer") + log.count("glMapBufferRange") +
+                  log.count("glMapNamedBufferRange"),
+              2);
+    EXPECT_EQ(log.count("glUnmapBuffer") + log.count("glUnmapNamedBuffer"), 2);
 
     EXPECT_EQ(mesh.get_n_vertices(), 4u);
     EXPECT_EQ(index_contents(mesh), (Bytes{0, 1, 2, 0, 2, 3}));
-    EXPECT_EQ(Testing::buffer_floats(*mesh.get_vertex_buffer(), 3, 2), (std::vector<float>{1.0f, -1.0f}));
+    // Vertices 0 and 1 around the colour word.
+    EXPECT_EQ(Testing::buffer_floats(*mesh.get_vertex_buffer(), 0, 2), (std::vector<float>{-1.0f, -1.0f}));
+    EXPECT_EQ(Testing::buffer_floats(*mesh.get_vertex_buffer(), 3, 2), (std::vector<float>{0.0f, -1.0f}));
     clear_window();
     mesh.draw();
     expect_quad_picture();
 
-    mesh.unload();
-    EXPECT_EQ(mesh.get_data_size(), 0u);
-    manager.set_async_loads(false);
-    manager.remove_resource(mesh);
-    mesh.set_manager(&manager);
-    manager.set_resource_location(mesh, quads.resources, "quad.mesh");
+    // Unused for a few frames, the mesh is unloaded; with async off the next
+    // use loads it completely before it draws.
+    manager.set_max_retain_frames(1);
+    for (int i = 0; i < 4; ++i)
+        manager.tick();
     EXPECT_FALSE(mesh.is_loaded());
+    EXPECT_EQ(mesh.get_data_size(), 0u);
+    EXPECT_EQ(mesh.get_n_vertices(), 0u);
+    manager.set_async_loads(false);
     clear_window();
     mesh.draw();
     EXPECT_TRUE(mesh.is_loaded());
