@@ -154,8 +154,21 @@ void Mesh::draw()
     if (!bound)
         vertices.apply(true);
     BindRestore<Buffer> element_binding(index_buffer.get(), ELEMENT_ARRAY_BUFFER);
-    for (Batch &b: batches)
-        b.draw();
+    if (!winding) {
+        WindingTest::unbind();
+        for (Batch &b: batches)
+            b.draw();
+        return;
+    }
+    winding->bind();
+    try {
+        for (Batch &b: batches)
+            b.draw();
+    } catch (...) {
+        WindingTest::unbind();
+        throw;
+    }
+    WindingTest::unbind();
 }
 
 void Mesh::bind()
@@ -215,6 +228,12 @@ Mesh::Loader::Loader(Mesh &mesh) : ObjectLoader(mesh)
 {
     add("batch", &Loader::batch);
     add("vertices", &Loader::vertices);
+    add("winding", &Loader::winding);
+}
+
+void Mesh::Loader::winding(FaceWinding w)
+{
+    obj->set_winding(w == CLOCKWISE ? &WindingTest::clockwise() : &WindingTest::counterclockwise());
 }
 
 void Mesh::Loader::batch(PrimitiveType type)

@@ -25,6 +25,7 @@
 #include "gl/bindable.h"
 #include "gl/bufferable.h"
 #include "gl/primitive_type.h"
+#include "gl/render/winding_test.h"
 #include "gl/resource.h"
 #include "gl/vertex_array.h"
 #include "gl/vertex_format.h"
@@ -65,13 +66,18 @@ public:
     unsigned get_n_vertices() const;
     // Vertex i for editing; uploaded at the next bind or draw.
     float *modify_vertex(unsigned i);
+    // One of the shared WindingTest::clockwise and counterclockwise, or
+    // null for no culling.
+    void set_winding(const WindingTest *w) { winding = w; }
+    const WindingTest *get_winding() const { return winding; }
 
     // true creates the buffers now; false moves everything to client
     // memory for good, deleting the buffers and the vertex setup.
     void use_buffers(bool use);
 
-    // Draws every batch through the fixed-function arrays, the element
-    // binding restored afterwards.
+    // Draws every batch through the fixed-function arrays under the
+    // mesh's winding; the element binding is restored and the winding
+    // unbound afterwards, also when a batch throws.
     void draw();
 
     void bind();
@@ -100,6 +106,7 @@ private:
     std::unique_ptr<VertexSetup> vertex_setup;
     bool dirty;
     bool disallow_rendering = false;
+    const WindingTest *winding = nullptr;
     // While a loader's step 0 may run off the GL thread, a new vertex
     // layout waits for step 1 to reach the vertex setup.
     bool defer_setup_update = false;
@@ -107,7 +114,8 @@ private:
 };
 
 // ".mesh" statements: "batch" with a PrimitiveType and "indices" inside,
-// "vertices" with VertexComponents and vertex statements inside.
+// "vertices" with VertexComponents and vertex statements inside, "winding"
+// with CLOCKWISE or COUNTERCLOCKWISE.
 // std::invalid_argument "No vertex components" for "vertices" alone.
 class Mesh::Loader: public DataFile::ObjectLoader<Mesh> {
 public:
@@ -116,6 +124,7 @@ public:
 private:
     void batch(PrimitiveType type);
     void vertices(const std::vector<VertexComponent> &components);
+    void winding(FaceWinding w);
 };
 
 // Loads a mesh in four steps: 0 parses on the loading thread, 1 maps the

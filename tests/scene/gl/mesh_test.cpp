@@ -20,6 +20,7 @@
 #include "gl/resource_manager.h"
 #include "gl/resources.h"
 #include "gl/scene/mesh.h"
+#include "gl/render/winding_test.h"
 #include "gl/vertex_setup.h"
 #include "io/memory.h"
 #include "support/thrown.h"
@@ -138,6 +139,12 @@ TEST_F(MeshFiles, VerticesStatements)
     EXPECT_EQ(mesh.get_vertices().get_format().size(), 2u);
     ASSERT_EQ(mesh.get_batches().size(), 1u);
     EXPECT_EQ(mesh.get_batches()[0].size(), 6u);
+
+    EXPECT_EQ(mesh.get_winding(), nullptr);
+    Orv::Testing::load_text(mesh, "winding CLOCKWISE;");
+    EXPECT_EQ(mesh.get_winding(), &WindingTest::clockwise());
+    Orv::Testing::load_text(mesh, "winding COUNTERCLOCKWISE;");
+    EXPECT_EQ(mesh.get_winding(), &WindingTest::counterclockwise());
 }
 
 TEST_F(MeshFiles, ManyBatchesKeepTheirIndices)
@@ -263,6 +270,20 @@ TEST_F(MeshDrawing, DrawRestoresTheElementBinding)
     Mesh::unbind();
     EXPECT_EQ(Testing::element_buffer_name(), elements.get_id());
 
+    // The quad turns counter-clockwise: a clockwise winding culls it, and
+    // culling is off again afterwards.
+    mesh.set_winding(&WindingTest::clockwise());
+    clear_window();
+    mesh.draw();
+    EXPECT_EQ(Testing::back_pixel(8, 24), 0u);
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    mesh.set_winding(&WindingTest::counterclockwise());
+    clear_window();
+    mesh.draw();
+    expect_quad_picture();
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    mesh.set_winding(nullptr);
+
     mesh.use_buffers(false);
     EXPECT_EQ(mesh.get_vertex_buffer(), nullptr);
     EXPECT_EQ(mesh.get_vertex_setup(), nullptr);
@@ -278,6 +299,24 @@ TEST_F(MeshDrawing, DrawRestoresTheElementBinding)
     clear_window();
     mesh.draw();
     expect_quad_picture();
+}
+
+TEST_F(MeshDrawing, RestoresWhenABatchThrows)
+{
+    // Quads need the fixed-function API, which the scenario hides.
+    Mesh mesh(ATTRIB2);
+    Orv::Testing::load_text(mesh, R"(vertices ATTRIB2_0 { attrib2 0 0.0 0.0; attrib2 0 1.0 0.0; attrib2 0 1.0 1.0;
+            attrib2 0 0.0 1.0; };
+        batch TRIANGLES { indices 0 1 2; };
+        batch QUADS { indices 0 1 2 3; };
+        winding CLOCKWISE;)");
+    ASSERT_EQ(mesh.get_batches().size(), 2u);
+    Buffer elements(ELEMENT_ARRAY_BUFFER);
+    elements.bind_to(ELEMENT_ARRAY_BUFFER);
+    EXPECT_THROW(mesh.draw(), unsupported_extension);
+    EXPECT_EQ(Testing::element_buffer_name(), elements.get_id());
+    EXPECT_EQ(WindingTest::current(), nullptr);
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
 }
 
 TEST_F(MeshDrawing, WithoutBufferObjects)
