@@ -12,10 +12,7 @@
 #include "gl/resource_manager.h"
 #include "gl/resources.h"
 #include "gl/scene/mesh.h"
-#include "graphics/display.h"
-#include "graphics/gl_context.h"
-#include "graphics/gl_options.h"
-#include "graphics/window.h"
+#include "gl_screen.h"
 #include "io/memory.h"
 #include "strings/format.h"
 
@@ -48,27 +45,7 @@ const std::string &mesh_text()
     return text;
 }
 
-struct Screen {
-    Screen() : window(display, 64, 48, false), context(window, options()) {}
-
-    static Orv::Graphics::GLOptions options()
-    {
-        Orv::Graphics::GLOptions o;
-        o.core_profile = true;
-        o.gl_version = {3, 2};
-        return o;
-    }
-
-    Orv::Graphics::Display display;
-    Orv::Graphics::Window window;
-    Orv::Graphics::GLContext context;
-};
-
-Screen &screen()
-{
-    static Screen s;
-    return s;
-}
+using Orv::Bench::screen;
 
 void BM_MeshLoad(benchmark::State &state)
 {

@@ -20,6 +20,7 @@ orv_gl_scenarios(orv_scene_gl_tests LABEL scene
     COMPATIBILITY
     "CameraState.ApplyLoadsBothMatrices"
     "MeshDrawing.DrawRestoresTheElementBinding\;${scene_draws}"
+    "MeshDrawing.ManyBatchesDrawTheirOwnPrimitives\;${scene_draws}"
     "MeshDrawing.RestoresWhenABatchThrows\;ORVGL_DISABLE_EXTENSIONS=GL_ORV_legacy_features\;${scene_draws}"
     "MeshDrawing.WithoutBufferObjects\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_vertex_buffer_object\;${scene_draws}"
     "MeshLoading.InStepsThroughTheManager\;${scene_draws}"

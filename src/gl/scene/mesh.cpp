@@ -173,6 +173,9 @@ void Mesh::draw()
 
 void Mesh::bind()
 {
+    // An unloaded mesh's setup still names the deleted buffers.
+    if (dirty && vertex_setup)
+        create_buffers();
     if (vertex_setup) {
         if (!set_current(this))
             return;
@@ -304,7 +307,7 @@ bool Mesh::AsyncLoader::process()
         return false;
     }
     case 1:
-        if (mesh.setup_update_pending) {
+        if (mesh.setup_update_pending && mesh.vertex_setup) {
             mesh.setup_update_pending = false;
             mesh.vertex_setup->set_vertex_array(mesh.vertices);
         }

@@ -23,6 +23,7 @@
 #include "gl/render/winding_test.h"
 #include "gl/vertex_setup.h"
 #include "io/memory.h"
+#include "strings/format.h"
 #include "support/thrown.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +237,15 @@ void expect_binding()
     }
     EXPECT_EQ(Mesh::current(), nullptr);
     EXPECT_EQ(get_i(GL_VERTEX_ARRAY_BINDING), 0);
+
+    // Unloaded, the setup would name deleted buffers: a bind makes new ones.
+    mesh.unload();
+    EXPECT_EQ(mesh.get_index_buffer(), nullptr);
+    mesh.bind();
+    ASSERT_NE(mesh.get_index_buffer(), nullptr);
+    EXPECT_EQ(mesh.get_vertex_setup()->get_index_buffer(), mesh.get_index_buffer());
+    EXPECT_EQ(Testing::element_buffer_name(), mesh.get_index_buffer()->get_id());
+    Mesh::unbind();
     glUseProgram(0);
     glDeleteProgram(program);
 }
@@ -299,6 +309,36 @@ TEST_F(MeshDrawing, DrawRestoresTheElementBinding)
     clear_window();
     mesh.draw();
     expect_quad_picture();
+}
+
+// Forty one-triangle batches, alternately TRIANGLES and TRIANGLE_STRIP, in an
+// 8 × 5 grid of cells; vertices past 254 make the later batches short ones.
+TEST_F(MeshDrawing, ManyBatchesDrawTheirOwnPrimitives)
+{
+    std::string text = "vertices VERTEX2 {";
+    for (unsigned i = 0; i < 40; ++i) {
+        const float x = -1.0f + float(i % 8) * 0.25f;
+        const float y = -1.0f + float(i / 8) * 0.4f;
+        text += Orv::format(" vertex %g %g; vertex %g %g; vertex %g %g;", x, y, x + 0.25f, y, x, y + 0.4f);
+        for (unsigned pad = 0; pad < 5; ++pad)
+            text += " vertex 0 0;";
+    }
+    text += " };";
+    for (unsigned i = 0; i < 40; ++i)
+        text += Orv::format(" batch %s { indices %u %u %u; };", i % 2 ? "TRIANGLE_STRIP" : "TRIANGLES", i * 8,
+                            i * 8 + 1, i * 8 + 2);
+    Mesh mesh;
+    Orv::Testing::load_text(mesh, text);
+    ASSERT_EQ(mesh.get_batches().size(), 40u);
+    EXPECT_EQ(mesh.get_batches().back().get_data_type(), UNSIGNED_SHORT);
+    clear_window();
+    mesh.draw();
+    for (unsigned i = 0; i < 40; ++i) {
+        const int x = int(i % 8) * 8;
+        const int y = int(float(i / 8) * 9.6f);
+        EXPECT_EQ(Testing::back_pixel(x + 2, y + 2), 0xffffffu) << i;
+        EXPECT_EQ(Testing::back_pixel(x + 6, y + 7), 0u) << i;
+    }
 }
 
 TEST_F(MeshDrawing, RestoresWhenABatchThrows)
