@@ -8,10 +8,7 @@
 #include "gl/extensions/arb_texture_storage.h"
 #include "gl/extensions/ext_framebuffer_object.h"
 #include "gl/texture2d.h"
-#include "graphics/display.h"
-#include "graphics/gl_context.h"
-#include "graphics/gl_options.h"
-#include "graphics/window.h"
+#include "gl_screen.h"
 #include "images/image.h"
 
 #include <benchmark/benchmark.h>
@@ -40,27 +37,7 @@ std::string picture()
     return target.string();
 }
 
-struct Screen {
-    Screen() : window(display, 64, 48, false), context(window, options()) {}
-
-    static Orv::Graphics::GLOptions options()
-    {
-        Orv::Graphics::GLOptions o;
-        o.core_profile = true;
-        o.gl_version = {3, 2};
-        return o;
-    }
-
-    Orv::Graphics::Display display;
-    Orv::Graphics::Window window;
-    Orv::Graphics::GLContext context;
-};
-
-Screen &screen()
-{
-    static Screen s;
-    return s;
-}
+using Orv::Bench::screen;
 
 void BM_Texture2D(benchmark::State &state)
 {

@@ -1,0 +1,1 @@
+orv_bench(mesh orv_gl_render)
