@@ -12,6 +12,7 @@
 #include "gl/extensions/oes_required_internalformat.h"
 #include "gl/extensions/sgis_generate_mipmap.h"
 #include "gl/require.h"
+#include "gl/resource_manager.h"
 #include "gl/support.h"
 #include "gl/texunit.h"
 #include "images/image.h"
@@ -296,9 +297,15 @@ void Texture::send(unsigned mask) const
 
 void Texture::bind_to(unsigned unit, bool legacy) const
 {
+    ResourceManager *manager = get_manager();
     if (!id) {
-        unbind_from(unit);
-        return;
+        // The manager may load the texture here, when it loads synchronously.
+        if (manager)
+            manager->resource_used(*this);
+        if (!id) {
+            unbind_from(unit);
+            return;
+        }
     }
     // Array targets never take the fixed-function enable.
     const bool enable = legacy && target < GL_TEXTURE_1D_ARRAY;
@@ -307,6 +314,8 @@ void Texture::bind_to(unsigned unit, bool legacy) const
     const bool was_enabled = u.is_legacy_enabled();
     if (!u.set_texture(this, enable))
         return;
+    if (manager)
+        manager->resource_used(*this);
     if (!direct_access() || was_enabled || (u.supports_legacy() && enable)) {
         u.activate();
         if (u.supports_legacy()) {

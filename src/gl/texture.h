@@ -13,8 +13,9 @@
 // direct state access) bind it on unit 0, make unit 0 active, and give unit
 // 0 its earlier texture back afterwards, also when they throw.
 //
-// Owns its GL name, made at construction and deleted by the destructor,
-// which first unbinds every unit that holds the texture. Needs a current
+// Owns its GL name, made at construction (with a resource manager: when
+// the manager loads the texture) and deleted by the destructor, which first
+// unbinds every unit that holds the texture. Needs a current
 // context throughout; GL errors are not queried. GL thread only.
 
 #include "gl/bind_restore.h"
@@ -90,7 +91,9 @@ public:
     // Binds the texture on the unit (legacy: enable its target for the
     // fixed-function pipeline where the unit has one) and sends pending
     // parameters. No GL call when the unit's record already says so. A
-    // texture without GL name unbinds the unit instead. std::out_of_range
+    // texture without GL name unbinds the unit instead; with a manager it
+    // first counts as used, which may load it. A bind that changes the unit
+    // counts as a use too. std::out_of_range
     // "TexUnit::get_unit" for a unit beyond the count.
     void bind_to(unsigned unit, bool legacy = true) const;
     static void unbind_from(unsigned unit);

@@ -195,6 +195,10 @@ orv_gl_scenarios(orv_gl_textures_tests
     "AsyncLoad.ClassicUnloadKeepsParameters\;${classic}"
     "AsyncLoad.LostContentsRefill"
     "AsyncLoad.EmptyPictureMapsNothing"
+    "ManagedTexture.SynchronousBindLoads"
+    "ManagedTexture.ClassicSynchronousBindLoads\;${classic}"
+    "ManagedTexture.AsynchronousBindWaitsForTheLoad"
+    "ManagedTexture.BindsThatChangeAUnitCountAsUses"
     COMPATIBILITY
     "TextureState.LegacyEnables"
 )
@@ -382,3 +386,6 @@ orv_gl_scenarios(orv_gl_framebuffers_tests
     "RenderTargets.Blits\;${draws}"
     "RenderTargetsClassic.Blits\;${no_dsa}\;${draws}"
 )
+
+# The resource manager over fake resources (no display).
+include(${dir}/manager/tests.cmake)

@@ -52,6 +52,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -93,14 +94,18 @@ struct Value {
 struct Call {
     std::string name;
     std::vector<Value> args;
+    // The thread that made the call: a GL call off the GL thread has no
+    // context.
+    std::thread::id thread;
 
     // "glBlendFunc(0x302, 0x303)"
     std::string text() const;
 };
 
 // Records the calls of the wrapped linked functions and of the watched
-// engine entry points made while it exists; logs may nest, and each sees
-// every call made during its life.
+// engine entry points made while it exists, from any thread (recording is
+// locked; read the log once the other threads are done); logs may nest, and
+// each sees every call made during its life.
 class CallLog {
 public:
     CallLog();
@@ -119,6 +124,8 @@ public:
     }
     // The calls' texts joined by blanks; "" when none.
     std::string text() const;
+    // Calls made by other threads than the given one.
+    int count_off_thread(std::thread::id thread) const;
 
     // Swaps an engine entry-point pointer for a recording wrapper until the
     // log ends. The pointer must already be loaded (test the extension that

@@ -1,11 +1,25 @@
 # Camera::apply loads the fixed-function matrices, which only a
-# compatibility context has.
+# compatibility context has. Mesh tests borrow the vertex and buffer helpers
+# of tests/gl; scenarios that draw look for no leaks in the driver.
 file(GLOB scene_gl_srcs CONFIGURE_DEPENDS ${dir}/gl/*.cpp)
-orv_gl_test_program(orv_scene_gl_tests ${scene_gl_srcs})
+orv_gl_test_program(orv_scene_gl_tests ${scene_gl_srcs}
+    ${PROJECT_SOURCE_DIR}/tests/gl/vertex/vertex_testing.cpp
+    ${PROJECT_SOURCE_DIR}/tests/gl/buffers/buffer_testing.cpp)
 target_link_libraries(orv_scene_gl_tests PRIVATE orv_gl_render)
+set(scene_draws "LSAN_OPTIONS=detect_leaks=0")
+set(scene_no_dsa "ORVGL_DISABLE_EXTENSIONS=GL_ARB_direct_state_access")
 orv_gl_scenarios(orv_scene_gl_tests LABEL scene
     CORE
     "CameraState.ApplyNeedsTheFixedFunctionMatrices"
+    "MeshFiles.BatchesJoinOrFollowInOneBuffer"
+    "MeshFiles.VerticesStatements"
+    "MeshFiles.ManyBatchesKeepTheirIndices"
+    "MeshFiles.DataSize"
+    "MeshBinding.BindsOnceAndUploadsChanges\;${scene_draws}"
+    "MeshBindingClassic.BindsOnceAndUploadsChanges\;${scene_no_dsa}\;${scene_draws}"
     COMPATIBILITY
     "CameraState.ApplyLoadsBothMatrices"
+    "MeshDrawing.DrawRestoresTheElementBinding\;${scene_draws}"
+    "MeshDrawing.WithoutBufferObjects\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_vertex_buffer_object\;${scene_draws}"
+    "MeshLoading.InStepsThroughTheManager\;${scene_draws}"
 )

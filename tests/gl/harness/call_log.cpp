@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 namespace Orv::Testing {
 
@@ -13,6 +14,12 @@ std::vector<CallLog *> &open_logs()
 {
     static auto *logs = new std::vector<CallLog *>;
     return *logs;
+}
+
+std::mutex &log_lock()
+{
+    static auto *lock = new std::mutex;
+    return *lock;
 }
 
 } // namespace
@@ -59,13 +66,17 @@ std::string Call::text() const
 
 CallLog::CallLog()
 {
+    const std::lock_guard<std::mutex> hold(log_lock());
     open_logs().push_back(this);
 }
 
 CallLog::~CallLog()
 {
-    std::vector<CallLog *> &logs = open_logs();
-    logs.erase(std::find(logs.begin(), logs.end(), this));
+    {
+        const std::lock_guard<std::mutex> hold(log_lock());
+        std::vector<CallLog *> &logs = open_logs();
+        logs.erase(std::find(logs.begin(), logs.end(), this));
+    }
     for (auto i = restores.rbegin(); i != restores.rend(); ++i)
         (*i)();
 }
@@ -88,8 +99,15 @@ int CallLog::count_matching(std::string_view name, const std::vector<Value> &lea
 
 void CallLog::record(const char *name, std::vector<Value> args)
 {
+    const std::lock_guard<std::mutex> hold(log_lock());
     for (CallLog *log: open_logs())
-        log->log.push_back(Call{name, args});
+        log->log.push_back(Call{name, args, std::this_thread::get_id()});
+}
+
+int CallLog::count_off_thread(std::thread::id thread) const
+{
+    return static_cast<int>(
+        std::count_if(log.begin(), log.end(), [&](const Call &call) { return call.thread != thread; }));
 }
 
 } // namespace Orv::Testing
