@@ -299,6 +299,9 @@ const bool use_shadow_map = false;
 const bool use_environment_map = false;
 
 #pragma ORV stage(vertex)
+// Sized, so that the planes can be indexed by the loop below.
+out float gl_ClipDistance[max_clip_planes];
+
 vec4 get_vertex_position()
 {
 	return vertex;

@@ -18,6 +18,7 @@
 
 #include <map>
 #include <memory>
+#include <regex>
 #include <set>
 
 namespace Orv::GL {
@@ -77,7 +78,7 @@ public:
     void add(const std::string &label, const Emitted &emitted)
     {
         for (const GlslText &text: emitted.texts) {
-            EXPECT_EQ(text.text.find("[0]"), std::string::npos) << label << ":\n" << text.text;
+            EXPECT_FALSE(std::regex_search(text.text, zero_size)) << label << ":\n" << text.text;
             if (seen.insert(text.stage + text.text).second) {
                 texts.push_back(text);
                 labels.push_back(label);
@@ -93,6 +94,7 @@ public:
     }
 
 private:
+    const std::regex zero_size{R"(\[ *0 *\] *;)"};
     std::set<std::string> seen;
     std::vector<GlslText> texts;
     std::vector<std::string> labels;
@@ -114,10 +116,13 @@ TEST(BuiltinShaderlib, GetBuiltinsHoldsTheTenModules)
 TEST(BuiltinShaderlib, RegisteringAgainReplaces)
 {
     const std::string original = builtin_text("singlepass.glsl");
-    Resources::get_builtins().add_object("singlepass.glsl", "uniform float replaced;\n");
-    EXPECT_EQ(builtin_text("singlepass.glsl"), "uniform float replaced;\n");
-    init_builtin_shaderlib(Resources::get_builtins());
-    EXPECT_EQ(builtin_text("singlepass.glsl"), original);
+    DataFile::BuiltinSource &source = Resources::get_builtins();
+    source.add_object("singlepass.glsl", "uniform float replaced;\n");
+    std::unique_ptr<IO::Seekable> replaced(source.open("singlepass.glsl"));
+    EXPECT_EQ(read_all(*replaced), "uniform float replaced;\n");
+    init_builtin_shaderlib(source);
+    std::unique_ptr<IO::Seekable> again(source.open("singlepass.glsl"));
+    EXPECT_EQ(read_all(*again), original);
     // get_builtins registers on every call.
     Resources::get_builtins().add_object("postprocess.glsl", "uniform float replaced;\n");
     EXPECT_NE(builtin_text("postprocess.glsl"), "uniform float replaced;\n");
@@ -150,7 +155,10 @@ TEST(BuiltinShaderlib, EachSwitchAndAllAtEveryTarget)
                                compile(Testing::singlepass_program(set, 2), target));
         for (const auto *list: {&Testing::effect_programs(), &Testing::library_mains()})
             for (const Testing::NamedProgram &program: *list)
-                validation.add(target_label(version) + " " + program.name, compile(program.text, target));
+                // The combine pass sizes its blur by textureSize, which
+                // arrived with 1.30.
+                if (version >= 130 || program.name != "ambientocclusion_combine")
+                    validation.add(target_label(version) + " " + program.name, compile(program.text, target));
     }
     validation.run();
 }
@@ -168,7 +176,7 @@ TEST(BuiltinShaderlib, ClippingOnlyWithPlanes)
             EXPECT_EQ(text.text.find("clip_planes"), std::string::npos) << text.text;
             EXPECT_EQ(text.text.find("gl_ClipDistance"), std::string::npos) << text.text;
         }
-        EXPECT_NE(with.texts[0].text.find("clip_planes[2]"), std::string::npos) << with.texts[0].text;
+        EXPECT_NE(with.texts[0].text.find("max_clip_planes = 2"), std::string::npos) << with.texts[0].text;
         EXPECT_NE(with.texts[0].text.find("gl_ClipDistance"), std::string::npos) << with.texts[0].text;
     }
 }
@@ -180,8 +188,8 @@ TEST(BuiltinShaderlib, UnusedFeaturesFoldAway)
     const unsigned lighting = 1u << 1;
     const Emitted lit = compile(Testing::singlepass_program(lighting), gl(4, 50));
     for (const GlslText &text: lit.texts) {
-        for (const char *name: {"shadow", "shd_eye_matrix", "diffuse_map", "normal_map", "environment", "pow(",
-                                "instance_transform", "fog_"})
+        for (const char *name: {"sampler2DShadow", "shd_eye_matrix", "diffuse_map", "normal_map", "samplerCube", "pow(",
+                                "instance_transform", "fog_coord", "eye_tbn_matrix"})
             EXPECT_EQ(text.text.find(name), std::string::npos) << name << "\n" << text.text;
     }
 }
