@@ -2,19 +2,27 @@
 # core 4.5, core 3.2 with GLSL 1.50, and compatibility with GLSL 1.20.
 file(GLOB render_gl_srcs CONFIGURE_DEPENDS ${dir}/gl/*.cpp)
 orv_gl_test_program(orv_render_gl_tests ${render_gl_srcs})
-target_link_libraries(orv_render_gl_tests PRIVATE orv_gl_render)
-set(render_gl_tests
-    ShaderlibLink.SinglepassSwitchesLink
-    ShaderlibLink.EffectPassesLink
-    ShaderlibLink.PostprocessTakesTheQuadAtZero
-    ShaderlibLink.DataDirectoryDoesNotShadowTheModules
-    ShaderlibLink.FullscreenQuadAndVertexShader
-    ShaderlibLink.ThreeArgumentRenderCallsTheTwoTextureOne)
-foreach(test ${render_gl_tests})
-    list(APPEND render_gl_core "${test}Core45")
-    list(APPEND render_gl_core32 "${test}Core32\;MESA_GL_VERSION_OVERRIDE=3.2\;MESA_GLSL_VERSION_OVERRIDE=150")
-    list(APPEND render_gl_compat "${test}Glsl120\;ORVGL_FORCE_GLSL_VERSION=1.20")
-endforeach()
+# The harness again after the libraries whose GL calls it wraps.
+target_link_libraries(orv_render_gl_tests PRIVATE orv_gl_render orv_gl_programs orv_gl_compiler orv_gl orv_gl_harness)
 orv_gl_scenarios(orv_render_gl_tests LABEL render
-    CORE ${render_gl_core} ${render_gl_core32}
-    COMPATIBILITY ${render_gl_compat})
+    CORE
+    "ShaderlibLink.SinglepassSwitchesLinkCore45"
+    "ShaderlibLink.EffectPassesLinkCore45"
+    "ShaderlibLink.PostprocessTakesTheQuadAtZeroCore45"
+    "ShaderlibLink.DataDirectoryDoesNotShadowTheModulesCore45"
+    "ShaderlibLink.FullscreenQuadAndVertexShaderCore45"
+    "ShaderlibLink.ThreeArgumentRenderCallsTheTwoTextureOneCore45"
+    "ShaderlibLink.SinglepassSwitchesLinkCore32\;MESA_GL_VERSION_OVERRIDE=3.2\;MESA_GLSL_VERSION_OVERRIDE=150"
+    "ShaderlibLink.EffectPassesLinkCore32\;MESA_GL_VERSION_OVERRIDE=3.2\;MESA_GLSL_VERSION_OVERRIDE=150"
+    "ShaderlibLink.PostprocessTakesTheQuadAtZeroCore32\;MESA_GL_VERSION_OVERRIDE=3.2\;MESA_GLSL_VERSION_OVERRIDE=150"
+    "ShaderlibLink.DataDirectoryDoesNotShadowTheModulesCore32\;MESA_GL_VERSION_OVERRIDE=3.2\;MESA_GLSL_VERSION_OVERRIDE=150"
+    "ShaderlibLink.FullscreenQuadAndVertexShaderCore32\;MESA_GL_VERSION_OVERRIDE=3.2\;MESA_GLSL_VERSION_OVERRIDE=150"
+    "ShaderlibLink.ThreeArgumentRenderCallsTheTwoTextureOneCore32\;MESA_GL_VERSION_OVERRIDE=3.2\;MESA_GLSL_VERSION_OVERRIDE=150"
+    COMPATIBILITY
+    "ShaderlibLink.SinglepassSwitchesLinkGlsl120\;ORVGL_FORCE_GLSL_VERSION=1.20"
+    "ShaderlibLink.EffectPassesLinkGlsl120\;ORVGL_FORCE_GLSL_VERSION=1.20"
+    "ShaderlibLink.PostprocessTakesTheQuadAtZeroGlsl120\;ORVGL_FORCE_GLSL_VERSION=1.20"
+    "ShaderlibLink.DataDirectoryDoesNotShadowTheModulesGlsl120\;ORVGL_FORCE_GLSL_VERSION=1.20"
+    "ShaderlibLink.FullscreenQuadAndVertexShaderGlsl120\;ORVGL_FORCE_GLSL_VERSION=1.20"
+    "ShaderlibLink.ThreeArgumentRenderCallsTheTwoTextureOneGlsl120\;ORVGL_FORCE_GLSL_VERSION=1.20"
+)

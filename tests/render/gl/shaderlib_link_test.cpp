@@ -8,6 +8,8 @@
 #include "datafile/directory_source.h"
 #include "fs/path.h"
 #include "gl/batch.h"
+#include "gl/calls.h"
+#include "gl/extensions/arb_vertex_shader.h"
 #include "gl/programs/compiler/program_compiler.h"
 #include "gl/programs/compiler/target.h"
 #include "gl/programs/program.h"
@@ -143,12 +145,10 @@ void FullscreenQuadAndVertexShader()
     Mesh &quad = PostProcessor::get_fullscreen_quad();
     EXPECT_EQ(&PostProcessor::get_fullscreen_quad(), &quad);
     ASSERT_EQ(quad.get_n_vertices(), 4u);
-    EXPECT_EQ(quad.get_vertices().get_format(), VertexFormat(VERTEX2));
-    const float expected[4][2] = {{-1, 1}, {-1, -1}, {1, 1}, {1, -1}};
-    for (unsigned i = 0; i < 4; ++i) {
-        EXPECT_EQ(quad.get_vertices()[i][0], expected[i][0]) << i;
-        EXPECT_EQ(quad.get_vertices()[i][1], expected[i][1]) << i;
-    }
+    // Two floats a vertex, nothing else.
+    EXPECT_EQ(quad.get_vertices().get_stride(), 2u);
+    const std::vector<float> corners(quad.get_vertices().get_data(), quad.get_vertices().get_data() + 8);
+    EXPECT_EQ(corners, (std::vector<float>{-1, 1, -1, -1, 1, 1, 1, -1}));
     ASSERT_EQ(quad.get_batches().size(), 1u);
     EXPECT_EQ(quad.get_batches().front().get_type(), TRIANGLE_STRIP);
     EXPECT_EQ(quad.get_batches().front().size(), 4u);
