@@ -6,6 +6,7 @@
 #include "gl/texture2d.h"
 #include "gl/texture2d_array.h"
 #include "gl/texture3d.h"
+#include "gl/shaderlib.h"
 #include "gl/texture_cube.h"
 #include "images/image.h"
 #include "io/seekable.h"
@@ -37,6 +38,7 @@ Resources::~Resources() = default;
 DataFile::BuiltinSource &Resources::get_builtins()
 {
     static DataFile::BuiltinSource builtins;
+    init_builtin_shaderlib(builtins);
     return builtins;
 }
 

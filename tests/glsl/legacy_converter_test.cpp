@@ -58,7 +58,8 @@ TEST(LegacyConverter, LocationsOnEveryTarget)
     } cases[] = {
         {gl(4, 50), 0, "3.30", "", {}, {}},
         {gl(4, 50), 1, "3.30", "", {}, {}},
-        {gl(1, 20, {"GL_ARB_explicit_attrib_location"}), 1, "0.0", "GL_ARB_explicit_attrib_location", {}, {}},
+        // attribute and varying take no layout, even with the extension.
+        {gl(1, 20, {"GL_ARB_explicit_attrib_location"}), 0, "0.0", "", {{"vertex", 0}}, {{"frag_color", 0}}},
         {gl(1, 20, {"GL_EXT_gpu_shader4"}), 0, "0.0", "", {{"vertex", 0}}, {{"frag_color", 0}}},
         {gl(1, 20, {"GL_EXT_gpu_shader4"}), 1, "0.0", "", {{"vertex", 0}}, {{"frag_color", 1}}},
         {gl(1, 20), 0, "0.0", "", {{"vertex", 0}}, {{"frag_color", 0}}},

@@ -81,7 +81,10 @@ bool ProgramCompiler::LegacyConverter::supports_explicit_location()
 {
     if (api == OPENGL_ES)
         return check_version(Version(3, 0));
-    return check_version(Version(3, 30)) || check_extension(ARB_explicit_attrib_location);
+    // Below 1.30 inputs and outputs are written as attribute and varying,
+    // which take no layout even with the extension.
+    return check_version(Version(3, 30)) ||
+           (check_version(Version(1, 30)) && check_extension(ARB_explicit_attrib_location));
 }
 
 void ProgramCompiler::LegacyConverter::require_fragment_data_location()

@@ -12,6 +12,7 @@
 #include "gl/programs/compiler/program_parser.h"
 #include "gl/programs/compiler/target.h"
 #include "gl/programs/compiler/variable_resolver.h"
+#include "gl/resources.h"
 #include "io/seekable.h"
 #include "strings/format.h"
 
@@ -34,8 +35,7 @@ ProgramCompiler::~ProgramCompiler() = default;
 
 DataFile::BuiltinSource &ProgramCompiler::get_builtin_source()
 {
-    static DataFile::BuiltinSource source;
-    return source;
+    return Resources::get_builtins();
 }
 
 void ProgramCompiler::compile(const std::string &source, const std::string &source_name)

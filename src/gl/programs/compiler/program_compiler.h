@@ -110,9 +110,9 @@ public:
     // Entry i is the name of source index i + 1.
     const std::vector<std::string> &get_source_names() const { return source_names; }
 
-    // The process-wide source of built-in modules, made empty on first call
-    // and kept until exit. Imports without a collection open their text
-    // here.
+    // The process-wide source of built-in modules: the GL resources' built-in
+    // source, with the engine's shader modules. Imports without a collection
+    // open their text here.
     static DataFile::BuiltinSource &get_builtin_source();
 
     // The declarations GLSL makes itself (gl_PerVertex of the vertex and

@@ -12,7 +12,7 @@ void ProgramCompiler::UnusedVariableLocator::apply(Stage &current)
     Visitor::apply(current);
     stage = &current;
     for (auto &[var, info]: scopes.back()) {
-        if (!info.referenced && !is_kept_output(*var)) {
+        if (!info.referenced && !is_kept_output(*var, info)) {
             unused.insert(var);
             clear_assignments(info, true);
             unused.insert(info.called_assignments.begin(), info.called_assignments.end());
@@ -22,11 +22,17 @@ void ProgramCompiler::UnusedVariableLocator::apply(Stage &current)
     stage = nullptr;
 }
 
-bool ProgramCompiler::UnusedVariableLocator::is_kept_output(const VariableDeclaration &var) const
+bool ProgramCompiler::UnusedVariableLocator::is_kept_output(const VariableDeclaration &var,
+                                                            const VariableInfo &info) const
 {
     if (var.interface != "out")
         return false;
-    return stage->type == FRAGMENT || var.linked_declaration || var.name.compare(0, 3, "gl_") == 0;
+    // A redeclared built-in output goes when nothing writes it: GL declares
+    // it anyway, and the redeclaration may be sized by a constant that made
+    // every write vanish (an array of 0).
+    if (var.name.compare(0, 3, "gl_") == 0)
+        return !info.pending_assignments.empty() || !info.called_assignments.empty() || info.conditionally_assigned;
+    return stage->type == FRAGMENT || var.linked_declaration;
 }
 
 void ProgramCompiler::UnusedVariableLocator::clear_assignments(VariableInfo &info, bool mark_unused)

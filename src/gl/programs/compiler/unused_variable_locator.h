@@ -56,7 +56,7 @@ private:
     void clear_assignments(VariableInfo &info, bool mark_unused);
     void record_assignment(ProgramSyntax::VariableDeclaration &variable, ProgramSyntax::Node &node, bool partial);
     void merge_down_variables();
-    bool is_kept_output(const ProgramSyntax::VariableDeclaration &var) const;
+    bool is_kept_output(const ProgramSyntax::VariableDeclaration &var, const VariableInfo &info) const;
 
     NodeSet unused;
     // Member declarations to the struct or interface block declaring them.

@@ -1,0 +1,82 @@
+#include "gl/render/post_processor.h"
+
+#include "datafile/parser.h"
+#include "gl/programs/shader.h"
+#include "gl/scene/mesh.h"
+#include "io/memory.h"
+
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+namespace Orv::GL {
+
+namespace {
+
+// Version 1.10 with attribute and varying: the driver takes it on every
+// context, and links it with stages of other versions.
+const char fullscreen_vertex_source[] = "attribute vec4 vertex;\n"
+                                        "varying vec2 texcoord;\n"
+                                        "void main()\n"
+                                        "{\n"
+                                        "  gl_Position = vertex;\n"
+                                        "  texcoord = vertex.xy*0.5+0.5;\n"
+                                        "}\n";
+
+const char fullscreen_quad_source[] = "vertices VERTEX2\n"
+                                      "{\n"
+                                      "  vertex -1 1;\n"
+                                      "  vertex -1 -1;\n"
+                                      "  vertex 1 1;\n"
+                                      "  vertex 1 -1;\n"
+                                      "};\n"
+                                      "batch TRIANGLE_STRIP\n"
+                                      "{\n"
+                                      "  indices 0 1 2 3;\n"
+                                      "};\n";
+
+} // namespace
+
+void PostProcessor::render(const Texture &, const Texture &)
+{
+}
+
+void PostProcessor::render(Renderer &, const Texture &color, const Texture &depth)
+{
+    render(color, depth);
+}
+
+Mesh &PostProcessor::get_fullscreen_quad()
+{
+    // Kept until exit; its destructor may run after the context is gone and
+    // must not throw.
+    static const std::unique_ptr<Mesh> quad = [] {
+        auto mesh = std::make_unique<Mesh>();
+        IO::Memory in(fullscreen_quad_source, static_cast<unsigned>(std::strlen(fullscreen_quad_source)));
+        DataFile::Parser parser(in, "fullscreen quad");
+        Mesh::Loader loader(*mesh);
+        loader.load(parser);
+        return mesh;
+    }();
+    return *quad;
+}
+
+VertexShader &PostProcessor::get_fullscreen_vertex_shader()
+{
+    static VertexShader shader(fullscreen_vertex_source);
+    return shader;
+}
+
+unsigned PostProcessor::Template::divided(unsigned size) const
+{
+    if (!size_divisor)
+        throw std::invalid_argument("PostProcessor::Template::create");
+    return size / size_divisor;
+}
+
+PostProcessor::Template::Loader::Loader(Template &object) : ObjectLoader(object)
+{
+    add("size_divisor", &Template::size_divisor);
+}
+
+} // namespace Orv::GL

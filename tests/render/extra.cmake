@@ -1,0 +1,28 @@
+# The built-in shader modules linked on the driver, in three scenarios:
+# core 4.5, core 3.2 with GLSL 1.50, and compatibility with GLSL 1.20.
+file(GLOB render_gl_srcs CONFIGURE_DEPENDS ${dir}/gl/*.cpp)
+orv_gl_test_program(orv_render_gl_tests ${render_gl_srcs})
+# The harness again after the libraries whose GL calls it wraps.
+target_link_libraries(orv_render_gl_tests PRIVATE orv_gl_render orv_gl_programs orv_gl_compiler orv_gl orv_gl_harness)
+orv_gl_scenarios(orv_render_gl_tests LABEL render
+    CORE
+    "ShaderlibLink.SinglepassSwitchesLinkCore45"
+    "ShaderlibLink.EffectPassesLinkCore45"
+    "ShaderlibLink.PostprocessTakesTheQuadAtZeroCore45"
+    "ShaderlibLink.DataDirectoryDoesNotShadowTheModulesCore45"
+    "ShaderlibLink.FullscreenQuadAndVertexShaderCore45"
+    "ShaderlibLink.ThreeArgumentRenderCallsTheTwoTextureOneCore45"
+    "ShaderlibLink.SinglepassSwitchesLinkCore32\;MESA_GL_VERSION_OVERRIDE=3.2\;MESA_GLSL_VERSION_OVERRIDE=150"
+    "ShaderlibLink.EffectPassesLinkCore32\;MESA_GL_VERSION_OVERRIDE=3.2\;MESA_GLSL_VERSION_OVERRIDE=150"
+    "ShaderlibLink.PostprocessTakesTheQuadAtZeroCore32\;MESA_GL_VERSION_OVERRIDE=3.2\;MESA_GLSL_VERSION_OVERRIDE=150"
+    "ShaderlibLink.DataDirectoryDoesNotShadowTheModulesCore32\;MESA_GL_VERSION_OVERRIDE=3.2\;MESA_GLSL_VERSION_OVERRIDE=150"
+    "ShaderlibLink.FullscreenQuadAndVertexShaderCore32\;MESA_GL_VERSION_OVERRIDE=3.2\;MESA_GLSL_VERSION_OVERRIDE=150"
+    "ShaderlibLink.ThreeArgumentRenderCallsTheTwoTextureOneCore32\;MESA_GL_VERSION_OVERRIDE=3.2\;MESA_GLSL_VERSION_OVERRIDE=150"
+    COMPATIBILITY
+    "ShaderlibLink.SinglepassSwitchesLinkGlsl120\;ORVGL_FORCE_GLSL_VERSION=1.20"
+    "ShaderlibLink.EffectPassesLinkGlsl120\;ORVGL_FORCE_GLSL_VERSION=1.20"
+    "ShaderlibLink.PostprocessTakesTheQuadAtZeroGlsl120\;ORVGL_FORCE_GLSL_VERSION=1.20"
+    "ShaderlibLink.DataDirectoryDoesNotShadowTheModulesGlsl120\;ORVGL_FORCE_GLSL_VERSION=1.20"
+    "ShaderlibLink.FullscreenQuadAndVertexShaderGlsl120\;ORVGL_FORCE_GLSL_VERSION=1.20"
+    "ShaderlibLink.ThreeArgumentRenderCallsTheTwoTextureOneGlsl120\;ORVGL_FORCE_GLSL_VERSION=1.20"
+)
