@@ -3,6 +3,7 @@
 
 #include "allocation_count.h"
 #include "load_text.h"
+#include "transform_point.h"
 
 #include "core/exceptions.h"
 #include "gl/exceptions.h"
@@ -24,6 +25,7 @@ namespace {
 
 using Testing::load_text;
 using Testing::thrown_text;
+using Testing::transform_point;
 using Time::sec;
 using Vector3 = Matrix::Vector3;
 
@@ -69,21 +71,16 @@ float uniform_at(const Animation &anim, double s)
     return at(anim, s).get_uniform(0).values[0];
 }
 
-Vector3 transform_point(const Matrix &m, const Vector3 &p)
-{
-    Vector3 r;
-    for (unsigned row = 0; row < 3; ++row)
-        r[row] = m(row, 0) * p[0] + m(row, 1) * p[1] + m(row, 2) * p[2] + m(row, 3);
-    return r;
-}
-
 TEST(AnimationCurves, HandValues)
 {
+    struct Value {
+        double time;
+        float expected;
+    };
     struct Case {
         const char *what;
         std::function<void(Animation &, Frames &)> build;
-        double time;
-        float expected;
+        std::vector<Value> values;
         float tolerance;
     };
     const Case cases[] = {
@@ -92,73 +89,58 @@ TEST(AnimationCurves, HandValues)
              a.add_keyframe(seconds(0), f.value({0}));
              a.add_keyframe(seconds(1), f.value({3}));
          },
-         0.5, 1.5f, 1e-6f},
-        {"one control point", [](Animation &a, Frames &f) {
+         {{0.5, 1.5f}}, 1e-6f},
+        {"one control point",
+         [](Animation &a, Frames &f) {
              a.add_keyframe(seconds(0), f.value({0}));
              a.add_control_keyframe(f.value({1}));
              a.add_keyframe(seconds(1), f.value({0}));
          },
-         0.5, 0.5f, 1e-6f},
-        {"one control point", [](Animation &a, Frames &f) {
-             a.add_keyframe(seconds(0), f.value({0}));
-             a.add_control_keyframe(f.value({1}));
-             a.add_keyframe(seconds(1), f.value({0}));
-         },
-         0.25, 0.375f, 1e-6f},
-        {"flat slopes", [](Animation &a, Frames &f) {
+         {{0.5, 0.5f}, {0.25, 0.375f}}, 1e-6f},
+        {"flat slopes",
+         [](Animation &a, Frames &f) {
              a.add_keyframe(seconds(0), f.value({0}));
              a.add_keyframe(seconds(1), f.value({1}), 0, 0);
          },
-         0.5, 0.5f, 1e-6f},
-        {"flat slopes", [](Animation &a, Frames &f) {
-             a.add_keyframe(seconds(0), f.value({0}));
-             a.add_keyframe(seconds(1), f.value({1}), 0, 0);
-         },
-         0.25, 0.15625f, 1e-6f},
-        {"slopes 2 and 0.5", [](Animation &a, Frames &f) {
-             a.add_keyframe(seconds(0), f.value({0}));
-             a.add_keyframe(seconds(1), f.value({1}), 2, 0.5f);
-         },
-         0.5, 0.6875f, 1e-6f},
-        {"slopes 2 and 0.5", [](Animation &a, Frames &f) {
-             a.add_keyframe(seconds(0), f.value({0}));
-             a.add_keyframe(seconds(1), f.value({1}), 2, 0.5f);
-         },
-         0.25, 0.4140625f, 1e-6f},
-        {"one slope for both ends", [](Animation &a, Frames &f) {
+         {{0.5, 0.5f}, {0.25, 0.15625f}}, 1e-6f},
+        {"one slope for both ends",
+         [](Animation &a, Frames &f) {
              a.add_keyframe(seconds(0), f.value({0}));
              a.add_keyframe(seconds(1), f.value({1}), 0);
          },
-         0.25, 0.15625f, 1e-6f},
+         {{0.25, 0.15625f}}, 1e-6f},
+        {"slopes 2 and 0.5",
+         [](Animation &a, Frames &f) {
+             a.add_keyframe(seconds(0), f.value({0}));
+             a.add_keyframe(seconds(1), f.value({1}), 2, 0.5f);
+         },
+         {{0.5, 0.6875f}, {0.25, 0.4140625f}}, 1e-6f},
         // Absolute-time coefficients in single precision are off by tens.
-        {"late flat segment", [](Animation &a, Frames &f) {
+        {"late flat segment",
+         [](Animation &a, Frames &f) {
              a.add_keyframe(seconds(0), f.value({0.1f}));
              a.add_keyframe(seconds(600), f.value({0.1f}));
              a.add_keyframe(seconds(601), f.value({0.7f}), 0, 0);
          },
-         600.5, 0.4f, 1e-5f},
+         {{600.5, 0.4f}}, 1e-5f},
         // Two key frames at one time: the segment holds its end value.
-        {"zero-length segment", [](Animation &a, Frames &f) {
+        {"zero-length segment",
+         [](Animation &a, Frames &f) {
              a.add_keyframe(seconds(0), f.value({1}));
              a.add_keyframe(seconds(0), f.value({2}));
              a.add_keyframe(seconds(1), f.value({4}));
          },
-         0, 2, 0},
-        {"zero-length segment", [](Animation &a, Frames &f) {
-             a.add_keyframe(seconds(0), f.value({1}));
-             a.add_keyframe(seconds(0), f.value({2}));
-             a.add_keyframe(seconds(1), f.value({4}));
-         },
-         0.5, 3, 1e-6f},
-        {"single key frame", [](Animation &a, Frames &f) { a.add_keyframe(seconds(0), f.value({0.25f})); }, 0,
-         0.25f, 0},
+         {{0, 2}, {0.5, 3}}, 1e-6f},
+        {"single key frame", [](Animation &a, Frames &f) { a.add_keyframe(seconds(0), f.value({0.25f})); },
+         {{0, 0.25f}}, 0},
     };
     for (const Case &c: cases) {
         Frames frames;
         Animation anim;
         anim.set_looping(true);
         c.build(anim, frames);
-        EXPECT_NEAR(uniform_at(anim, c.time), c.expected, c.tolerance) << c.what << " at " << c.time;
+        for (const Value &v: c.values)
+            EXPECT_NEAR(uniform_at(anim, v.time), v.expected, c.tolerance) << c.what << " at " << v.time;
     }
 }
 

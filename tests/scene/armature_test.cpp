@@ -3,6 +3,7 @@
 
 #include "load_text.h"
 #include "scene_items.h"
+#include "transform_point.h"
 
 #include "core/exceptions.h"
 #include "datafile/data_errors.h"
@@ -19,19 +20,12 @@ namespace {
 
 using Testing::load_text;
 using Testing::thrown_text;
+using Testing::transform_point;
 using testing::EndsWith;
 using testing::HasSubstr;
 using Vector3 = Matrix::Vector3;
 
 constexpr float half_pi = std::numbers::pi_v<float> / 2;
-
-Vector3 transform_point(const Matrix &m, const Vector3 &p)
-{
-    Vector3 r;
-    for (unsigned row = 0; row < 3; ++row)
-        r[row] = m(row, 0) * p[0] + m(row, 1) * p[1] + m(row, 2) * p[2] + m(row, 3);
-    return r;
-}
 
 void expect_near(const Vector3 &actual, const Vector3 &expected)
 {
