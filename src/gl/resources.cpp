@@ -2,36 +2,14 @@
 
 #include "datafile/builtin_source.h"
 #include "fs/path_utils.h"
-#include "gl/texture1d.h"
-#include "gl/texture2d.h"
-#include "gl/texture2d_array.h"
-#include "gl/texture3d.h"
 #include "gl/shaderlib.h"
-#include "gl/texture_cube.h"
+#include "gl/texture2d.h"
 #include "images/image.h"
 #include "io/seekable.h"
 
 #include <memory>
 
 namespace Orv::GL {
-
-Resources::Resources() : default_filter(Texture::can_generate_mipmap() ? LINEAR_MIPMAP_LINEAR : LINEAR)
-{
-    // Suffixes before keywords: a type without suffix takes "." and its
-    // keyword as one.
-    add_type<Texture1D>().add_suffix(".tex1d").set_keyword("texture1d").add_extractor<Texture>();
-    add_type<Texture2D>()
-        .add_suffix(".tex2d")
-        .add_suffix(".png")
-        .add_suffix(".jpg")
-        .set_keyword("texture2d")
-        .set_creator(&Resources::create_texture2d)
-        .add_extractor<Texture>();
-    add_type<Texture3D>().add_suffix(".tex3d").set_keyword("texture3d").add_extractor<Texture>();
-    add_type<TextureCube>().add_suffix(".texcb").set_keyword("texture_cube").add_extractor<Texture>();
-    add_type<Texture2DArray>().add_suffix(".tex2da").set_keyword("texture2d_array").add_extractor<Texture>();
-    add_source(get_builtins());
-}
 
 Resources::~Resources() = default;
 

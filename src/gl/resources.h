@@ -3,15 +3,19 @@
 // the rest), with the defaults that image textures take and the built-in
 // source of the engine's shader modules.
 //
-// So far it knows the texture kinds: "texture1d" (".tex1d"), "texture2d"
-// (".tex2d", ".png", ".jpg"), "texture3d" (".tex3d"), "texture_cube"
-// (".texcb") and "texture2d_array" (".tex2da"), each also handed out as a
-// Texture chosen by the name's suffix. A picture name becomes a Texture2D
+// So far it knows "animation" (".anim"), "armature" (".arma"), "keyframe"
+// (".kframe"), "pose" (".pose") and the texture kinds: "texture1d"
+// (".tex1d"), "texture2d" (".tex2d", ".png", ".jpg"), "texture3d"
+// (".tex3d"), "texture_cube" (".texcb") and "texture2d_array" (".tex2da"),
+// each also handed out as a Texture chosen by the name's suffix. A picture name becomes a Texture2D
 // made by create_texture2d; texture files are read by the kinds' loaders.
 //
 // The defaults are read by the loaders and creators as items are made:
 // change them before the first request. The default filter is decided in
 // the constructor, which therefore needs a current context. Not locked.
+//
+// The constructor names the item classes of the render and scene layers,
+// so it is built into their library (gl/scene/resources_types.cpp).
 
 #include "datafile/collection.h"
 #include "gl/texture_filter.h"

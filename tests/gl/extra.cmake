@@ -177,6 +177,8 @@ orv_gl_scenarios(orv_gl_pixels_tests
 # direct state access and texture storage.
 file(GLOB textures_srcs CONFIGURE_DEPENDS ${dir}/textures/*.cpp)
 orv_gl_test_program(orv_gl_textures_tests ${textures_srcs})
+# The collection's constructor registers the scene item types too.
+target_link_libraries(orv_gl_textures_tests PRIVATE orv_gl_render)
 set(classic "ORVGL_DISABLE_EXTENSIONS=GL_ARB_direct_state_access GL_ARB_texture_storage")
 orv_gl_scenarios(orv_gl_textures_tests
     CORE

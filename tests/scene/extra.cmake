@@ -1,6 +1,7 @@
 # Camera::apply loads the fixed-function matrices, which only a
-# compatibility context has. Mesh tests borrow the vertex and buffer helpers
-# of tests/gl; scenarios that draw look for no leaks in the driver.
+# compatibility context has; the resource collection needs a context. Mesh
+# tests borrow the vertex and buffer helpers of tests/gl; scenarios that draw
+# look for no leaks in the driver.
 file(GLOB scene_gl_srcs CONFIGURE_DEPENDS ${dir}/gl/*.cpp)
 orv_gl_test_program(orv_scene_gl_tests ${scene_gl_srcs}
     ${PROJECT_SOURCE_DIR}/tests/gl/vertex/vertex_testing.cpp
@@ -17,6 +18,7 @@ orv_gl_scenarios(orv_scene_gl_tests LABEL scene
     "MeshFiles.DataSize"
     "MeshBinding.BindsOnceAndUploadsChanges\;${scene_draws}"
     "MeshBindingClassic.BindsOnceAndUploadsChanges\;${scene_no_dsa}\;${scene_draws}"
+    "SceneResources.ItemTypes"
     COMPATIBILITY
     "CameraState.ApplyLoadsBothMatrices"
     "MeshDrawing.DrawRestoresTheElementBinding\;${scene_draws}"

@@ -1,0 +1,491 @@
+#include "gl/scene/animation.h"
+
+#include "core/bezier_spline.h"
+#include "core/exceptions.h"
+#include "gl/exceptions.h"
+#include "gl/scene/armature.h"
+#include "gl/scene/pose.h"
+
+#include <stdexcept>
+
+namespace Orv::GL {
+
+namespace {
+
+const Matrix::Vector3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+
+// Curves see times as single-precision seconds.
+double curve_seconds(const Time::TimeDelta &time)
+{
+    return static_cast<float>(time / Time::sec);
+}
+
+const Transform::Vector3 &transform_part(const Transform &t, Animation::CurveTarget target)
+{
+    switch (target) {
+    case Animation::POSITION:
+        return t.get_position();
+    case Animation::EULER:
+        return t.get_euler();
+    default:
+        return t.get_scale();
+    }
+}
+
+// The Bezier control points of one curve from the key frames for which
+// get(key frame, values) returns true. Regular key frames without control
+// key frames before them get straight segments; one control key frame makes
+// a quadratic raised to a cubic; two are the cubic's inner points.
+template<std::size_t N, class Get>
+std::vector<typename Interpolate::Spline<double, N, 3>::Knot> control_points(
+    const std::vector<Animation::TimedKeyFrame> &keyframes, Get get)
+{
+    using Knot = typename Interpolate::Spline<double, N, 3>::Knot;
+    std::vector<Knot> points;
+    unsigned pending = 0;
+    for (const Animation::TimedKeyFrame &k: keyframes) {
+        Knot p;
+        if (!get(*k.keyframe, p.values))
+            continue;
+        p.x = curve_seconds(k.time);
+        if (k.control) {
+            if (points.empty())
+                continue;
+            if (++pending > 2)
+                throw std::logic_error("too many control keyframes");
+            points.push_back(p);
+            continue;
+        }
+        if (pending == 0 && !points.empty()) {
+            const Knot last = points.back();
+            Knot a{last.x, {}};
+            Knot b{p.x, {}};
+            for (std::size_t c = 0; c < N; ++c) {
+                a.values[c] = (2 * last.values[c] + p.values[c]) / 3;
+                b.values[c] = (last.values[c] + 2 * p.values[c]) / 3;
+            }
+            points.push_back(a);
+            points.push_back(b);
+        } else if (pending == 1) {
+            Knot &control = points.back();
+            const Knot &start = points[points.size() - 2];
+            Knot b{p.x, {}};
+            for (std::size_t c = 0; c < N; ++c) {
+                b.values[c] = (2 * control.values[c] + p.values[c]) / 3;
+                control.values[c] = (start.values[c] + 2 * control.values[c]) / 3;
+            }
+            points.push_back(b);
+        }
+        points.push_back(p);
+        pending = 0;
+    }
+    points.resize(points.size() - pending);
+    return points;
+}
+
+template<unsigned N>
+std::unique_ptr<Animation::Curve> uniform_curve(const std::vector<Animation::TimedKeyFrame> &keyframes,
+                                                const std::string &name)
+{
+    auto points = control_points<N>(keyframes, [&name](const KeyFrame &k, std::array<double, N> &values) {
+        auto i = k.get_uniforms().find(name);
+        if (i == k.get_uniforms().end())
+            return false;
+        for (unsigned c = 0; c < N; ++c)
+            values[c] = i->second.values[c];
+        return true;
+    });
+    return std::make_unique<Animation::ValueCurve<N>>(Animation::UNIFORM, -1, points);
+}
+
+// A generated control key frame f of the way from p to k.
+std::unique_ptr<KeyFrame> mix(const KeyFrame &p, const KeyFrame &k, float f)
+{
+    auto m = std::make_unique<KeyFrame>();
+    const Transform &tp = p.get_transform();
+    const Transform &tk = k.get_transform();
+    auto blend = [f](const Transform::Vector3 &a, const Transform::Vector3 &b) {
+        Transform::Vector3 r;
+        for (unsigned c = 0; c < 3; ++c)
+            r[c] = a[c] * (1 - f) + b[c] * f;
+        return r;
+    };
+    Transform t;
+    t.set_position(blend(tp.get_position(), tk.get_position()));
+    t.set_euler(blend(tp.get_euler(), tk.get_euler()));
+    t.set_scale(blend(tp.get_scale(), tk.get_scale()));
+    m->set_transform(t);
+    for (const auto &[name, uk]: k.get_uniforms()) {
+        auto i = p.get_uniforms().find(name);
+        if (i == p.get_uniforms().end())
+            continue;
+        KeyFrame::AnimatedUniform u(uk.size, 0);
+        for (unsigned c = 0; c < uk.size; ++c)
+            u.values[c] = i->second.values[c] * (1 - f) + uk.values[c] * f;
+        m->set_uniform(name, u);
+    }
+    return m;
+}
+
+} // namespace
+
+Animation::Animation() = default;
+
+Animation::~Animation() = default;
+
+void Animation::set_armature(const Armature *a)
+{
+    if (!keyframes.empty() && a != armature)
+        throw invalid_operation("Animation::set_armature");
+    armature = a;
+}
+
+Time::TimeDelta Animation::get_duration() const
+{
+    return keyframes.empty() ? Time::TimeDelta() : keyframes.back().time;
+}
+
+void Animation::add_keyframe(const Time::TimeDelta &time, const KeyFrame &keyframe)
+{
+    add(time, &keyframe, false, false);
+    create_curves();
+}
+
+void Animation::add_keyframe_owned(const Time::TimeDelta &time, KeyFrame *keyframe)
+{
+    add(time, keyframe, false, true);
+    create_curves();
+}
+
+void Animation::add_keyframe(const Time::TimeDelta &time, const KeyFrame &keyframe, float slope)
+{
+    add_keyframe(time, keyframe, slope, slope);
+}
+
+void Animation::add_keyframe(const Time::TimeDelta &time, const KeyFrame &keyframe, float start_slope,
+                             float end_slope)
+{
+    if (keyframes.empty()) {
+        add_keyframe(time, keyframe);
+        return;
+    }
+    if (keyframes.back().control)
+        throw invalid_operation("Animation::add_keyframe");
+    // Refuse the key frame before its control key frames go in.
+    check_keyframe(time, keyframe, false);
+    const RefPtr<const KeyFrame> previous = keyframes.back().keyframe;
+    auto first = mix(*previous, keyframe, start_slope / 3);
+    auto second = mix(*previous, keyframe, 1 - end_slope / 3);
+    add(time, first.release(), true, true);
+    add(time, second.release(), true, true);
+    add(time, &keyframe, false, false);
+    create_curves();
+}
+
+void Animation::add_control_keyframe(const KeyFrame &keyframe)
+{
+    if (keyframes.empty())
+        throw invalid_operation("Animation::add_control_keyframe");
+    add(keyframes.back().time, &keyframe, true, false);
+}
+
+void Animation::add_control_keyframe_owned(KeyFrame *keyframe)
+{
+    std::unique_ptr<KeyFrame> guard(keyframe);
+    if (keyframes.empty())
+        throw invalid_operation("Animation::add_control_keyframe_owned");
+    add(keyframes.back().time, guard.release(), true, true);
+}
+
+void Animation::check_keyframe(const Time::TimeDelta &time, const KeyFrame &keyframe, bool control) const
+{
+    bool refused;
+    if (keyframes.empty())
+        refused = control || time.raw() != 0;
+    else
+        refused = time.raw() < keyframes.back().time.raw();
+
+    const Pose *pose = keyframe.get_pose();
+    if (pose && armature && pose->get_armature() != armature)
+        refused = true;
+
+    for (const UniformInfo &info: uniforms) {
+        auto i = keyframe.get_uniforms().find(info.name);
+        if (i != keyframe.get_uniforms().end() && i->second.size != info.size)
+            refused = true;
+    }
+    if (refused)
+        throw std::invalid_argument("Animation::add_keyframe");
+}
+
+void Animation::add(const Time::TimeDelta &time, const KeyFrame *keyframe, bool control, bool owned)
+{
+    std::unique_ptr<const KeyFrame> guard(owned ? keyframe : nullptr);
+    check_keyframe(time, *keyframe, control);
+
+    RefPtr<const KeyFrame> ref(guard ? guard.release() : keyframe);
+    if (!owned)
+        ref.keep();
+    keyframes.push_back(TimedKeyFrame{time, std::move(ref), control});
+
+    for (const auto &[name, value]: keyframe->get_uniforms()) {
+        bool listed = false;
+        for (const UniformInfo &info: uniforms)
+            listed = listed || info.name == name;
+        if (!listed)
+            uniforms.push_back(UniformInfo{name, value.size});
+    }
+    if (!armature && keyframe->get_pose())
+        armature = keyframe->get_pose()->get_armature();
+}
+
+const std::string &Animation::get_uniform_name(unsigned index) const
+{
+    if (index >= uniforms.size())
+        throw std::out_of_range("Animation::get_uniform_name");
+    return uniforms[index].name;
+}
+
+unsigned Animation::get_uniform_index(const std::string &name) const
+{
+    for (unsigned i = 0; i < uniforms.size(); ++i)
+        if (uniforms[i].name == name)
+            return i;
+    throw key_error(name);
+}
+
+void Animation::create_curves()
+{
+    std::vector<std::unique_ptr<Curve>> built;
+    unsigned n_transform = 0;
+    try {
+        for (CurveTarget target: {POSITION, EULER, SCALE}) {
+            const std::uint32_t bits = 7u << (3 * target);
+            bool all = true;
+            std::uint32_t any = 0;
+            for (const TimedKeyFrame &k: keyframes) {
+                const std::uint32_t mask = k.keyframe->get_transform().get_mask() & bits;
+                all = all && mask == bits;
+                any |= mask;
+            }
+            // A curve without points would collapse the matrix to zero: such
+            // a quantity keeps its identity value instead.
+            if (all) {
+                auto points = control_points<3>(keyframes, [target](const KeyFrame &k, std::array<double, 3> &v) {
+                    const Transform::Vector3 &part = transform_part(k.get_transform(), target);
+                    for (unsigned c = 0; c < 3; ++c)
+                        v[c] = part[c];
+                    return true;
+                });
+                if (!points.empty())
+                    built.push_back(std::make_unique<ValueCurve<3>>(target, -1, points));
+                continue;
+            }
+            for (int c = 2; c >= 0; --c) {
+                const std::uint32_t bit = 1u << (3 * target + c);
+                if (!(any & bit))
+                    continue;
+                auto points = control_points<1>(keyframes, [target, c, bit](const KeyFrame &k, std::array<double, 1> &v) {
+                    if (!(k.get_transform().get_mask() & bit))
+                        return false;
+                    v[0] = transform_part(k.get_transform(), target)[c];
+                    return true;
+                });
+                if (!points.empty())
+                    built.push_back(std::make_unique<ValueCurve<1>>(target, c, points));
+            }
+        }
+        n_transform = static_cast<unsigned>(built.size());
+
+        for (const UniformInfo &info: uniforms) {
+            switch (info.size) {
+            case 1:
+                built.push_back(uniform_curve<1>(keyframes, info.name));
+                break;
+            case 2:
+                built.push_back(uniform_curve<2>(keyframes, info.name));
+                break;
+            case 3:
+                built.push_back(uniform_curve<3>(keyframes, info.name));
+                break;
+            default:
+                built.push_back(uniform_curve<4>(keyframes, info.name));
+                break;
+            }
+        }
+    } catch (...) {
+        curves.clear();
+        n_transform_curves = 0;
+        throw;
+    }
+    curves = std::move(built);
+    n_transform_curves = n_transform;
+}
+
+Animation::Curve::Curve(CurveTarget t, int c): target(t), component(c)
+{
+}
+
+Animation::Curve::~Curve() = default;
+
+template<unsigned N>
+Animation::ValueCurve<N>::ValueCurve(CurveTarget t, int c, const std::vector<Knot> &points): Curve(t, c)
+{
+    if (points.empty())
+        return;
+    spline = Spline(points.front());
+    const std::size_t n_segments = (points.size() - 1) / 3;
+    spline.reserve(n_segments);
+    for (std::size_t s = 0; s < n_segments; ++s) {
+        const Knot *p = &points[3 * s];
+        typename Spline::Polynomials polys{};
+        Knot end = p[3];
+        if (p[3].x > p[0].x) {
+            const Interpolate::BezierSpline<double, N> bezier({p[0], p[1], p[2], p[3]});
+            for (unsigned i = 0; i < N; ++i)
+                polys[i] = bezier.get_polynomial(0, i);
+            end = bezier.get_knot(1);
+        } else {
+            // No length to spread a cubic over: the segment is its end value.
+            for (unsigned i = 0; i < N; ++i)
+                polys[i] = {0, 0, 0, p[3].values[i]};
+        }
+        spline.append(polys, end);
+    }
+}
+
+template<unsigned N>
+std::array<float, N> Animation::ValueCurve<N>::evaluate(float time) const
+{
+    // A single point holds its values; the spline's first knot keeps them.
+    const std::array<double, N> v =
+        spline.get_n_segments() ? spline.evaluate(static_cast<double>(time)) : spline.get_knot(0).values;
+    std::array<float, N> r;
+    for (unsigned i = 0; i < N; ++i)
+        r[i] = static_cast<float>(v[i]);
+    return r;
+}
+
+template<unsigned N>
+void Animation::ValueCurve<N>::apply(float time, Matrix &matrix) const
+{
+    if constexpr (N == 1 || N == 3) {
+        if (target != UNIFORM) {
+            const std::array<float, N> v = evaluate(time);
+            Matrix::Vector3 full;
+            if constexpr (N == 3)
+                full = Matrix::Vector3(v[0], v[1], v[2]);
+            switch (target) {
+            case POSITION:
+                if constexpr (N == 1)
+                    full[component] = v[0];
+                matrix.translate(full);
+                return;
+            case EULER:
+                if constexpr (N == 1) {
+                    matrix.rotate(v[0], axes[component]);
+                } else {
+                    matrix.rotate(full[2], axes[2]);
+                    matrix.rotate(full[1], axes[1]);
+                    matrix.rotate(full[0], axes[0]);
+                }
+                return;
+            default:
+                if constexpr (N == 1) {
+                    full = Matrix::Vector3(1, 1, 1);
+                    full[component] = v[0];
+                }
+                matrix.scale(full);
+                return;
+            }
+        }
+    }
+    (void)time;
+    (void)matrix;
+    throw invalid_operation("ValueCurve::apply");
+}
+
+template<unsigned N>
+void Animation::ValueCurve<N>::apply(float time, KeyFrame::AnimatedUniform &uniform) const
+{
+    const std::array<float, N> v = evaluate(time);
+    uniform.size = N;
+    for (unsigned i = 0; i < N; ++i)
+        uniform.values[i] = v[i];
+}
+
+template class Animation::ValueCurve<1>;
+template class Animation::ValueCurve<2>;
+template class Animation::ValueCurve<3>;
+template class Animation::ValueCurve<4>;
+
+Animation::Iterator::Iterator(const Animation &a): animation(&a)
+{
+}
+
+Animation::Iterator &Animation::Iterator::operator+=(const Time::TimeDelta &step)
+{
+    const std::int64_t duration = animation->get_duration().raw();
+    if (duration == 0)
+        return *this;
+    elapsed += step;
+    if (animation->looping) {
+        if (elapsed.raw() >= duration)
+            elapsed = Time::TimeDelta(elapsed.raw() % duration);
+    } else if (elapsed.raw() >= duration) {
+        elapsed = Time::TimeDelta(duration);
+        end = true;
+    }
+    return *this;
+}
+
+float Animation::Iterator::seconds() const
+{
+    return static_cast<float>(elapsed / Time::sec);
+}
+
+Matrix Animation::Iterator::get_matrix() const
+{
+    Matrix m;
+    const float t = seconds();
+    for (unsigned i = 0; i < animation->n_transform_curves; ++i)
+        animation->curves[i]->apply(t, m);
+    return m;
+}
+
+KeyFrame::AnimatedUniform Animation::Iterator::get_uniform(unsigned index) const
+{
+    if (index >= animation->uniforms.size())
+        throw std::out_of_range("Animation::Iterator::get_uniform");
+    KeyFrame::AnimatedUniform u(animation->uniforms[index].size, 0);
+    // After a failed rebuild there are no curves: the zeros stand.
+    const std::size_t curve = animation->n_transform_curves + index;
+    if (curve < animation->curves.size())
+        animation->curves[curve]->apply(seconds(), u);
+    return u;
+}
+
+Matrix Animation::Iterator::get_pose_matrix(unsigned link) const
+{
+    if (!animation->armature)
+        throw invalid_operation("Animation::Iterator::get_pose_matrix");
+    if (link > animation->armature->get_max_link_index())
+        throw std::out_of_range("Animation::Iterator::get_pose_matrix");
+    throw std::logic_error("pose animations are currently unimplemented");
+}
+
+Animation::Loader::Loader(Animation &animation): CollectionObjectLoader(animation)
+{
+}
+
+Animation::Loader::Loader(Animation &animation, DataFile::Collection &collection)
+    : CollectionObjectLoader(animation, collection)
+{
+}
+
+void Animation::Loader::finish()
+{
+    obj->create_curves();
+}
+
+} // namespace Orv::GL
