@@ -6,8 +6,7 @@
 #include "gl/render/winding_test.h"
 #include "support/thrown.h"
 
-#include "datafile/parser.h"
-#include "io/memory.h"
+#include "scene/load_text.h"
 #include "strings/lexical.h"
 
 #include <gtest/gtest.h>
@@ -16,14 +15,6 @@
 
 namespace Orv::GL {
 namespace {
-
-void load_material(Material &material, const std::string &text)
-{
-    IO::Memory in(text.data(), static_cast<unsigned>(text.size()));
-    DataFile::Parser parser(in, "text");
-    Material::Loader loader(material);
-    loader.load(parser);
-}
 
 TEST(FaceWindingText, ExactTokensOnly)
 {
@@ -66,7 +57,7 @@ TEST(MaterialValues, DefaultsAndLoaderWithoutCollection)
     EXPECT_EQ(material.get_reflectivity(), 0);
 
     // Without a collection the colours stay as written.
-    load_material(material, "ambient 0.1 0.2 0.3 0.4;\n"
+    Testing::load_text(material, "ambient 0.1 0.2 0.3 0.4;\n"
                             "diffuse 0.5 0.5 0.5 0.5;\n"
                             "specular 1 0.04045 0 1;\n"
                             "emission 0.25 0.5 0.75 1;\n"
@@ -84,8 +75,8 @@ TEST(MaterialValues, DefaultsAndLoaderWithoutCollection)
 TEST(MaterialValues, ColoursNeedAlpha)
 {
     Material material;
-    EXPECT_NE(Testing::thrown_text([&] { load_material(material, "diffuse 0.5 0.5 0.5;"); }),
-              Testing::nothing_thrown);
+    EXPECT_EQ(Testing::thrown_text([&] { Testing::load_text(material, "diffuse 0.5 0.5 0.5;"); }),
+              "text:1: Orv::DataFile::invalid_signature (diffuse fff)");
     EXPECT_EQ(material.get_diffuse(), Color(0.8f, 0.8f, 0.8f, 1));
 }
 
