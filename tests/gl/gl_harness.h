@@ -18,8 +18,10 @@
 // open; DISPLAY ones run under xvfb-run and open their own; PLAIN ones have no
 // display. The program links orv_gl_harness, which wraps the directly linked
 // functions below and the texture ones (glBindTexture, glGenTextures,
-// glDeleteTextures, glTexParameteri/f/iv, glTexImage2D, glTexSubImage2D)
-// and glViewport and glClear with -Wl,--wrap= so that the log sees them.
+// glDeleteTextures, glTexParameteri/f/iv, glTexImage2D, glTexSubImage2D),
+// glViewport, glClear, glDepthFunc, glDepthMask, glScissor,
+// glFrontFace, glClipPlane, glMaterialfv and glMaterialf with -Wl,--wrap= so
+// that the log sees them.
 //
 // In a test:
 //

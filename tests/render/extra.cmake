@@ -1,5 +1,7 @@
 # The built-in shader modules linked on the driver, in three scenarios:
-# core 4.5, core 3.2 with GLSL 1.50, and compatibility with GLSL 1.20.
+# core 4.5, core 3.2 with GLSL 1.50, and compatibility with GLSL 1.20; and
+# the render state objects. Clipping and fixed-function materials need a
+# compatibility context; on core they report the missing pseudo-extensions.
 file(GLOB render_gl_srcs CONFIGURE_DEPENDS ${dir}/gl/*.cpp)
 orv_gl_test_program(orv_render_gl_tests ${render_gl_srcs})
 # The harness again after the libraries whose GL calls it wraps.
@@ -25,4 +27,26 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     "ShaderlibLink.DataDirectoryDoesNotShadowTheModulesGlsl120\;ORVGL_FORCE_GLSL_VERSION=1.20"
     "ShaderlibLink.FullscreenQuadAndVertexShaderGlsl120\;ORVGL_FORCE_GLSL_VERSION=1.20"
     "ShaderlibLink.ThreeArgumentRenderCallsTheTwoTextureOneGlsl120\;ORVGL_FORCE_GLSL_VERSION=1.20"
+)
+orv_gl_scenarios(orv_render_gl_tests LABEL render
+    CORE
+    "TestsState.DepthBindsOnce"
+    "TestsState.DepthUnbindLeavesWritesOn"
+    "TestsState.DestroyedWhileBoundUnbinds"
+    "TestsState.Scissor"
+    "TestsState.Winding"
+    "TestsState.ForwardersUnbindWhenAnExceptionPasses"
+    "ClippingState.CoreHasNoClipping"
+    "MaterialState.SrgbThroughResources"
+    "MaterialState.CoreHasNoFixedFunctionMaterial"
+    COMPATIBILITY
+    "ClippingState.LegacyUnits"
+    "ClippingState.ModeSwitchUnbindsTheOldMode"
+    "ClippingState.Limits"
+    "ClippingState.DestructionClearsWhatIsBound"
+    "ClippingState.LegacyNeedsTheFixedFunctionApi\;ORVGL_DISABLE_EXTENSIONS=GL_ORV_legacy_features"
+    "MaterialState.LegacyBindsOnce"
+    "MaterialState.UnbindRestoresTheDefault"
+    DISPLAY
+    "ExitState.UnbindsAfterTheContextIsGone"
 )

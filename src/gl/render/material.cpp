@@ -103,6 +103,9 @@ void Material::update_parameter(unsigned mask) const
 void Material::bind() const
 {
     static Require legacy(ORV_legacy_features);
+    // Made before anything is bound, so that its exit handler runs after the
+    // destructors of materials that already exist, which then find it gone.
+    get_default();
     if (!set_current(this))
         return;
     update_parameter(AMBIENT | DIFFUSE | SPECULAR | EMISSION | SHININESS);

@@ -267,3 +267,65 @@ void __wrap_glClear(GLbitfield mask)
 }
 
 } // extern "C"
+
+// Depth, scissor, winding, clip-plane and material state, linked directly as
+// well. Array arguments are logged by value: glClipPlane's four doubles and
+// glMaterialfv's values (four, or one for GL_SHININESS).
+extern "C" {
+
+void __real_glDepthFunc(GLenum);
+void __real_glDepthMask(GLboolean);
+void __real_glScissor(GLint, GLint, GLsizei, GLsizei);
+void __real_glFrontFace(GLenum);
+void __real_glClipPlane(GLenum, const GLdouble *);
+void __real_glMaterialfv(GLenum, GLenum, const GLfloat *);
+void __real_glMaterialf(GLenum, GLenum, GLfloat);
+
+void __wrap_glDepthFunc(GLenum function)
+{
+    CallLog::record("glDepthFunc", {Value::of(function)});
+    __real_glDepthFunc(function);
+}
+
+void __wrap_glDepthMask(GLboolean flag)
+{
+    CallLog::record("glDepthMask", {Value::of(flag)});
+    __real_glDepthMask(flag);
+}
+
+void __wrap_glScissor(GLint x, GLint y, GLsizei width, GLsizei height)
+{
+    CallLog::record("glScissor", {Value::of(x), Value::of(y), Value::of(width), Value::of(height)});
+    __real_glScissor(x, y, width, height);
+}
+
+void __wrap_glFrontFace(GLenum mode)
+{
+    CallLog::record("glFrontFace", {Value::of(mode)});
+    __real_glFrontFace(mode);
+}
+
+void __wrap_glClipPlane(GLenum plane, const GLdouble *equation)
+{
+    CallLog::record("glClipPlane", {Value::of(plane), Value::of(equation[0]), Value::of(equation[1]),
+                                    Value::of(equation[2]), Value::of(equation[3])});
+    __real_glClipPlane(plane, equation);
+}
+
+void __wrap_glMaterialfv(GLenum face, GLenum parameter, const GLfloat *values)
+{
+    std::vector<Value> args{Value::of(face), Value::of(parameter)};
+    const int n = parameter == GL_SHININESS ? 1 : 4;
+    for (int i = 0; i < n; ++i)
+        args.push_back(Value::of(values[i]));
+    CallLog::record("glMaterialfv", args);
+    __real_glMaterialfv(face, parameter, values);
+}
+
+void __wrap_glMaterialf(GLenum face, GLenum parameter, GLfloat value)
+{
+    CallLog::record("glMaterialf", {Value::of(face), Value::of(parameter), Value::of(value)});
+    __real_glMaterialf(face, parameter, value);
+}
+
+} // extern "C"
