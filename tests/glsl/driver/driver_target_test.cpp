@@ -5,6 +5,7 @@
 #include "gl_harness.h"
 
 #include "../compiled.h"
+#include "shader_log.h"
 
 #include "gl/exceptions.h"
 #include "gl/extensions/arb_shader_objects.h"
@@ -29,19 +30,8 @@ using DriverTarget = Testing::GLTest;
 // The driver's log, empty when the text compiles.
 std::string compile(GLenum type, const std::string &text)
 {
-    const GLuint shader = glCreateShader(type);
-    const char *pointer = text.c_str();
-    glShaderSource(shader, 1, &pointer, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     std::string log;
-    if (!ok) {
-        char buffer[4096] = "";
-        glGetShaderInfoLog(shader, sizeof buffer, nullptr, buffer);
-        log = buffer[0] ? buffer : "(no log)";
-    }
-    glDeleteShader(shader);
+    glDeleteShader(compile_with_log(type, text, log));
     return log;
 }
 

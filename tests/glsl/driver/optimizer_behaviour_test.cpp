@@ -5,6 +5,7 @@
 #include "gl_harness.h"
 
 #include "../optimized.h"
+#include "shader_log.h"
 
 #include "gl/extensions/ext_framebuffer_object.h"
 #include "gl/extensions/arb_shader_objects.h"
@@ -33,17 +34,10 @@ using Pixels = std::array<float, side * side * 4>;
 
 GLuint compile_shader(GLenum type, const std::string &text)
 {
-    const GLuint shader = glCreateShader(type);
-    const char *pointer = text.c_str();
-    glShaderSource(shader, 1, &pointer, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[4096] = "";
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    std::string log;
+    const GLuint shader = compile_with_log(type, text, log);
+    if (!log.empty())
         ADD_FAILURE() << log << text;
-    }
     return shader;
 }
 
