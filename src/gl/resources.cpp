@@ -31,7 +31,8 @@ Texture2D *Resources::create_texture2d(const std::string &name)
             return nullptr;
         img.load_io(*stream);
     }
-    // There is no resource manager to load it later: the picture goes up now.
+    // The collection hands no texture to a resource manager: the picture goes
+    // up now.
     auto texture = std::make_unique<Texture2D>();
     if (is_mipmapped(default_filter)) {
         texture->set_generate_mipmap(true);
