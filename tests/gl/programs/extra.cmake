@@ -131,4 +131,14 @@ orv_gl_scenarios(orv_gl_program_data_tests
     PLAIN
     "ProgramDataValues.*"
     "ProgramDataLoader.*"
+    CORE
+    "ProgramDataApply.DefaultBlockUploadsOnEveryApply"
+    "ProgramDataApply.ChangesWaitForAProgramThatUsesThem"
+    "ProgramDataApply.EqualLayoutsShareABlock"
+    "ProgramDataApply.UnchangedSetsUploadOnlyTheDefaultBlock"
+    "ProgramDataApply.SlotsFromThirtyTwoUp"
+    "ProgramDataApply.RemovedValuesAreNeverUploadedAgain"
+    "ProgramDataApply.TiedSetsTakeOnlyTheProgramsNames"
+    "ProgramDataBound.*\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_direct_state_access"
+    "ProgramDataPlainUniforms.*\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_uniform_buffer_object"
 )
