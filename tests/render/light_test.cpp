@@ -159,8 +159,8 @@ TEST(LightPlacement, SetMatrixKeepsTheRebuiltFrame)
 
     // Column 3 keeps its w: a directional light shines from it.
     Matrix directional = Matrix();
-    directional[15] = 0;
-    directional[14] = 2;
+    directional(3, 3) = 0;
+    directional(2, 3) = 2;
     light.set_matrix(directional);
     EXPECT_EQ(light.get_position(), (Light::Position{0, 0, 2, 0}));
     EXPECT_EQ(light.get_direction(), Vector3(0, 0, -1));

@@ -2,9 +2,11 @@
 
 #include "gl/extensions/orv_legacy_features.h"
 #include "gl/opengl.h"
+#include "gl/programs/program_data.h"
 #include "gl/render/light_unit.h"
 #include "gl/require.h"
 #include "gl/scene/angles.h"
+#include "strings/format.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -181,6 +183,19 @@ void Light::send_all(unsigned name) const
     ::glLightf(name, GL_SPOT_EXPONENT, spot_exponent);
     send_spot_cutoff(name, spot_cutoff);
     send_attenuation(name, attenuation);
+}
+
+void Light::update_shader_data(ProgramData &data, const Matrix &eye_matrix, unsigned i) const
+{
+    const std::string prefix = format("light_sources[%d]", i);
+    const Matrix &m = eye_matrix;
+    const Position &p = position;
+    float eye_position[4];
+    for (int r = 0; r < 4; ++r)
+        eye_position[r] = m(r, 0) * p[0] + m(r, 1) * p[1] + m(r, 2) * p[2] + m(r, 3) * p[3];
+    data.uniform4(prefix + ".position", eye_position);
+    data.uniform(prefix + ".diffuse", diffuse);
+    data.uniform(prefix + ".specular", specular);
 }
 
 void Light::bind_to(unsigned i) const

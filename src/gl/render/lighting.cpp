@@ -75,7 +75,8 @@ void Lighting::detach(unsigned index)
     if (index >= lights.size())
         return;
     lights[index] = nullptr;
-    if (current() == this)
+    // An entry beyond the units (left by a failed attach) was never loaded.
+    if (current() == this && index < LightUnit::get_n_units())
         Light::unbind_from(index);
 }
 

@@ -64,6 +64,7 @@ public:
     // when this lighting is bound, loads it into that unit at once.
     void attach(unsigned index, const Light &light);
     // Empties the entry, and its unit when bound; beyond the list, nothing.
+    // An entry beyond the units, which a failed attach leaves, goes quietly.
     void detach(unsigned index);
     // Null for an empty entry or an index beyond the list.
     const Light *get_attached_light(unsigned index) const;
