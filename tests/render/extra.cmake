@@ -45,6 +45,7 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     "ClippingState.ModeSwitchUnbindsTheOldMode"
     "ClippingState.Limits"
     "ClippingState.DestructionClearsWhatIsBound"
+    "ClippingState.ShaderData"
     "ClippingState.LegacyNeedsTheFixedFunctionApi\;ORVGL_DISABLE_EXTENSIONS=GL_ORV_legacy_features"
     "MaterialState.LegacyBindsOnce"
     "MaterialState.UnbindRestoresTheDefault"
