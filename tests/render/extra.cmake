@@ -40,6 +40,7 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     "MaterialState.SrgbThroughResources"
     "MaterialState.CoreHasNoFixedFunctionMaterial"
     "LightState.CoreHasNoLights"
+    "LightingState.ItemsOfTheResources"
     COMPATIBILITY
     "ClippingState.LegacyUnits"
     "ClippingState.ModeSwitchUnbindsTheOldMode"
