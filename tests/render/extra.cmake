@@ -60,4 +60,5 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     "LightingState.UnbindAndDestruction"
     DISPLAY
     "ExitState.UnbindsAfterTheContextIsGone"
+    "ExitState.LightingBoundAtExit"
 )

@@ -210,15 +210,22 @@ void Light::bind_to(unsigned i) const
 
 void Light::unbind_from(unsigned i)
 {
-    LightUnit &unit = LightUnit::get_unit(i);
-    if (!unit.set_light(nullptr))
+    if (i >= LightUnit::get_n_units())
+        throw std::out_of_range("LightUnit::get_unit");
+    // A unit not made yet holds nothing; after exit released the units, a
+    // lighting destroyed later finds none.
+    LightUnit *unit = LightUnit::find_made_unit(i);
+    if (!unit || !unit->set_light(nullptr))
         return;
     ::glDisable(GL_LIGHT0 + i);
 }
 
 const Light *Light::current(unsigned i)
 {
-    return LightUnit::get_unit(i).get_light();
+    if (i >= LightUnit::get_n_units())
+        throw std::out_of_range("LightUnit::get_unit");
+    const LightUnit *unit = LightUnit::find_made_unit(i);
+    return unit ? unit->get_light() : nullptr;
 }
 
 Light::Loader::Loader(Light &light): ObjectLoader(light)

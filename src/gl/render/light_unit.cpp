@@ -50,6 +50,14 @@ LightUnit &LightUnit::get_unit(unsigned n)
     return list[n];
 }
 
+LightUnit *LightUnit::find_made_unit(unsigned n)
+{
+    if (units_destroyed)
+        return nullptr;
+    std::deque<LightUnit> &list = units().list;
+    return n < list.size() ? &list[n] : nullptr;
+}
+
 LightUnit *LightUnit::find_unit(const Light *light)
 {
     return next_unit(light, nullptr);

@@ -24,6 +24,9 @@ public:
     // std::out_of_range "LightUnit::get_unit" when n is not below
     // get_n_units.
     static LightUnit &get_unit(unsigned n);
+    // Unit n when it was made already, else null; null once the units are
+    // released at exit. Makes no unit.
+    static LightUnit *find_made_unit(unsigned n);
     // The first unit holding the light, or null. Makes no unit and makes no
     // GL call.
     static LightUnit *find_unit(const Light *light);

@@ -317,5 +317,20 @@ TEST_F(LightingState, ItemsOfTheResources)
     EXPECT_FLOAT_EQ(resources.get<Material>("grey.mat")->get_diffuse().r, 0.2140411f);
 }
 
+// A long-lived lighting and its light, bound at exit: the units are
+// released before them and the context is gone; the process must still end
+// cleanly.
+TEST(ExitState, LightingBoundAtExit)
+{
+    static Lighting lighting;
+    static Light light;
+    auto screen = std::make_unique<Testing::GLScreen>(Testing::compatibility_options());
+    lighting.attach(2, light);
+    lighting.set_fog_density(0.5f);
+    lighting.bind();
+    EXPECT_EQ(::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    screen.reset();
+}
+
 } // namespace
 } // namespace Orv::GL
