@@ -1,13 +1,12 @@
 // Lights and lightings without a context: values, placements, lighting
 // files and shader data. A light in no unit makes no GL call.
 
-#include "gl/programs/program_data.h"
-#include "gl/programs/uniform.h"
 #include "gl/render/light.h"
 #include "gl/render/lighting.h"
 #include "support/thrown.h"
 
 #include "datafile/data_errors.h"
+#include "render/uniform_floats.h"
 #include "scene/load_text.h"
 
 #include <gtest/gtest.h>
@@ -24,18 +23,9 @@ using Testing::load_text;
 using Testing::thrown_text;
 using Vector3 = Light::Vector3;
 
-// A float, vec3 or vec4 uniform of the set as its floats.
 std::vector<float> floats(const ProgramData &data, const std::string &name)
 {
-    const Uniform &u = data.get_uniform(name);
-    if (auto *s = dynamic_cast<const UniformScalar<float> *>(&u))
-        return {s->get_value()};
-    if (auto *v = dynamic_cast<const UniformVector<float, 3> *>(&u))
-        return {v->get_values(), v->get_values() + 3};
-    if (auto *v = dynamic_cast<const UniformVector<float, 4> *>(&u))
-        return {v->get_values(), v->get_values() + 4};
-    ADD_FAILURE() << name << " is no float, vec3 or vec4";
-    return {};
+    return Testing::uniform_floats(data, name);
 }
 
 std::vector<float> column(const Matrix &m, int c)

@@ -1,13 +1,12 @@
 // What the render state objects do without a context: tokens, plane
 // equations and material values.
 
-#include "gl/programs/program_data.h"
-#include "gl/programs/uniform.h"
 #include "gl/render/clip_plane.h"
 #include "gl/render/material.h"
 #include "gl/render/winding_test.h"
 #include "support/thrown.h"
 
+#include "render/uniform_floats.h"
 #include "scene/load_text.h"
 #include "strings/lexical.h"
 
@@ -85,34 +84,28 @@ TEST(MaterialValues, ColoursNeedAlpha)
 
 TEST(MaterialValues, ShaderDataFollowsTheSetters)
 {
-    auto values = [](const ProgramData &data, const std::string &name) {
-        const Uniform &u = data.get_uniform(name);
-        if (auto *scalar = dynamic_cast<const UniformScalar<float> *>(&u))
-            return std::vector<float>{scalar->get_value()};
-        const auto &vector = dynamic_cast<const UniformVector<float, 4> &>(u);
-        return std::vector<float>(vector.get_values(), vector.get_values() + 4);
-    };
+    using Testing::uniform_floats;
     Material material;
     const ProgramData &data = material.get_shader_data();
     EXPECT_EQ(data.get_uniform_names(),
               (std::vector<std::string>{"material.ambient", "material.diffuse", "material.emission",
                                         "material.shininess", "material.specular", "reflectivity"}));
-    EXPECT_EQ(values(data, "material.ambient"), (std::vector<float>{0.2f, 0.2f, 0.2f, 1}));
-    EXPECT_EQ(values(data, "material.diffuse"), (std::vector<float>{0.8f, 0.8f, 0.8f, 1}));
-    EXPECT_EQ(values(data, "material.specular"), (std::vector<float>{0, 0, 0, 1}));
-    EXPECT_EQ(values(data, "material.emission"), (std::vector<float>{0, 0, 0, 1}));
-    EXPECT_EQ(values(data, "material.shininess"), std::vector<float>{0});
-    EXPECT_EQ(values(data, "reflectivity"), std::vector<float>{0});
+    EXPECT_EQ(uniform_floats(data, "material.ambient"), (std::vector<float>{0.2f, 0.2f, 0.2f, 1}));
+    EXPECT_EQ(uniform_floats(data, "material.diffuse"), (std::vector<float>{0.8f, 0.8f, 0.8f, 1}));
+    EXPECT_EQ(uniform_floats(data, "material.specular"), (std::vector<float>{0, 0, 0, 1}));
+    EXPECT_EQ(uniform_floats(data, "material.emission"), (std::vector<float>{0, 0, 0, 1}));
+    EXPECT_EQ(uniform_floats(data, "material.shininess"), std::vector<float>{0});
+    EXPECT_EQ(uniform_floats(data, "reflectivity"), std::vector<float>{0});
 
     Testing::load_text(material, "diffuse 0.5 0.25 0 1; shininess 8; reflectivity 0.5;");
-    EXPECT_EQ(values(data, "material.diffuse"), (std::vector<float>{0.5f, 0.25f, 0, 1}));
-    EXPECT_EQ(values(data, "material.shininess"), std::vector<float>{8});
-    EXPECT_EQ(values(data, "reflectivity"), std::vector<float>{0.5f});
+    EXPECT_EQ(uniform_floats(data, "material.diffuse"), (std::vector<float>{0.5f, 0.25f, 0, 1}));
+    EXPECT_EQ(uniform_floats(data, "material.shininess"), std::vector<float>{8});
+    EXPECT_EQ(uniform_floats(data, "reflectivity"), std::vector<float>{0.5f});
 
     // A copy owns its own values.
     Material copy = material;
     material.set_diffuse(Color(1, 1, 1, 1));
-    EXPECT_EQ(values(copy.get_shader_data(), "material.diffuse"), (std::vector<float>{0.5f, 0.25f, 0, 1}));
+    EXPECT_EQ(uniform_floats(copy.get_shader_data(), "material.diffuse"), (std::vector<float>{0.5f, 0.25f, 0, 1}));
 }
 
 TEST(ClipPlaneEquation, ShaderDataThroughTheInverse)
@@ -123,8 +116,7 @@ TEST(ClipPlaneEquation, ShaderDataThroughTheInverse)
     // The inverse of a translation by (0, 0, 5).
     plane.update_shader_data(data, Matrix::translation(0, 0, -5), 1);
     EXPECT_EQ(data.get_uniform_names(), std::vector<std::string>{"clip_planes[1].equation"});
-    const auto &u = dynamic_cast<const UniformVector<float, 4> &>(data.get_uniform("clip_planes[1].equation"));
-    EXPECT_EQ(std::vector<float>(u.get_values(), u.get_values() + 4), (std::vector<float>{0, 0, 1, -5}));
+    EXPECT_EQ(Testing::uniform_floats(data, "clip_planes[1].equation"), (std::vector<float>{0, 0, 1, -5}));
 }
 
 } // namespace

@@ -2,29 +2,11 @@
 
 #include "gl/calls.h"
 #include "gl/extensions/orv_legacy_features.h"
+#include "gl/render/unit_list.h"
 
-#include <deque>
 #include <stdexcept>
 
 namespace Orv::GL {
-
-namespace {
-
-// Set once the units are gone at exit: lights destroyed later find none.
-bool units_destroyed = false;
-
-struct Units {
-    std::deque<LightUnit> list;
-    ~Units() { units_destroyed = true; }
-};
-
-Units &units()
-{
-    static Units all;
-    return all;
-}
-
-} // namespace
 
 bool LightUnit::set_light(const Light *new_light)
 {
@@ -44,18 +26,12 @@ LightUnit &LightUnit::get_unit(unsigned n)
 {
     if (n >= get_n_units())
         throw std::out_of_range("LightUnit::get_unit");
-    std::deque<LightUnit> &list = units().list;
-    while (list.size() <= n)
-        list.emplace_back(static_cast<unsigned>(list.size()));
-    return list[n];
+    return UnitList<LightUnit>::get(n);
 }
 
 LightUnit *LightUnit::find_made_unit(unsigned n)
 {
-    if (units_destroyed)
-        return nullptr;
-    std::deque<LightUnit> &list = units().list;
-    return n < list.size() ? &list[n] : nullptr;
+    return UnitList<LightUnit>::find_made(n);
 }
 
 LightUnit *LightUnit::find_unit(const Light *light)
@@ -65,13 +41,8 @@ LightUnit *LightUnit::find_unit(const Light *light)
 
 LightUnit *LightUnit::next_unit(const Light *light, const LightUnit *after)
 {
-    if (units_destroyed)
-        return nullptr;
-    std::deque<LightUnit> &list = units().list;
-    for (std::size_t i = after ? after->index + 1 : 0; i < list.size(); ++i)
-        if (list[i].light == light)
-            return &list[i];
-    return nullptr;
+    return UnitList<LightUnit>::find([light](const LightUnit &unit) { return unit.light == light; },
+                                     after ? after->index + 1 : 0);
 }
 
 } // namespace Orv::GL

@@ -6,8 +6,7 @@
 #include "gl/render/clip_plane.h"
 #include "gl/render/clip_unit.h"
 #include "gl/render/clipping.h"
-#include "gl/programs/program_data.h"
-#include "gl/programs/uniform.h"
+#include "render/uniform_floats.h"
 #include "support/thrown.h"
 
 #include <gtest/gtest.h>
@@ -187,9 +186,7 @@ TEST_F(ClippingState, LegacyNeedsTheFixedFunctionApi)
 TEST_F(ClippingState, ShaderData)
 {
     auto equation = [](const ProgramData &data, unsigned i) {
-        const auto &u = dynamic_cast<const UniformVector<float, 4> &>(
-            data.get_uniform("clip_planes[" + std::to_string(i) + "].equation"));
-        return std::vector<float>(u.get_values(), u.get_values() + 4);
+        return Testing::uniform_floats(data, "clip_planes[" + std::to_string(i) + "].equation");
     };
     ClipPlane floor;
     floor.set_equation(0, 0, 1, 0);
