@@ -6,12 +6,14 @@
 #include "gl/render/winding_test.h"
 #include "support/thrown.h"
 
+#include "render/uniform_floats.h"
 #include "scene/load_text.h"
 #include "strings/lexical.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace Orv::GL {
 namespace {
@@ -78,6 +80,43 @@ TEST(MaterialValues, ColoursNeedAlpha)
     EXPECT_EQ(Testing::thrown_text([&] { Testing::load_text(material, "diffuse 0.5 0.5 0.5;"); }),
               "text:1: Orv::DataFile::invalid_signature (diffuse fff)");
     EXPECT_EQ(material.get_diffuse(), Color(0.8f, 0.8f, 0.8f, 1));
+}
+
+TEST(MaterialValues, ShaderDataFollowsTheSetters)
+{
+    using Testing::uniform_floats;
+    Material material;
+    const ProgramData &data = material.get_shader_data();
+    EXPECT_EQ(data.get_uniform_names(),
+              (std::vector<std::string>{"material.ambient", "material.diffuse", "material.emission",
+                                        "material.shininess", "material.specular", "reflectivity"}));
+    EXPECT_EQ(uniform_floats(data, "material.ambient"), (std::vector<float>{0.2f, 0.2f, 0.2f, 1}));
+    EXPECT_EQ(uniform_floats(data, "material.diffuse"), (std::vector<float>{0.8f, 0.8f, 0.8f, 1}));
+    EXPECT_EQ(uniform_floats(data, "material.specular"), (std::vector<float>{0, 0, 0, 1}));
+    EXPECT_EQ(uniform_floats(data, "material.emission"), (std::vector<float>{0, 0, 0, 1}));
+    EXPECT_EQ(uniform_floats(data, "material.shininess"), std::vector<float>{0});
+    EXPECT_EQ(uniform_floats(data, "reflectivity"), std::vector<float>{0});
+
+    Testing::load_text(material, "diffuse 0.5 0.25 0 1; shininess 8; reflectivity 0.5;");
+    EXPECT_EQ(uniform_floats(data, "material.diffuse"), (std::vector<float>{0.5f, 0.25f, 0, 1}));
+    EXPECT_EQ(uniform_floats(data, "material.shininess"), std::vector<float>{8});
+    EXPECT_EQ(uniform_floats(data, "reflectivity"), std::vector<float>{0.5f});
+
+    // A copy owns its own values.
+    Material copy = material;
+    material.set_diffuse(Color(1, 1, 1, 1));
+    EXPECT_EQ(uniform_floats(copy.get_shader_data(), "material.diffuse"), (std::vector<float>{0.5f, 0.25f, 0, 1}));
+}
+
+TEST(ClipPlaneEquation, ShaderDataThroughTheInverse)
+{
+    ClipPlane plane;
+    plane.set_equation(0, 0, 1, 0);
+    ProgramData data;
+    // The inverse of a translation by (0, 0, 5).
+    plane.update_shader_data(data, Matrix::translation(0, 0, -5), 1);
+    EXPECT_EQ(data.get_uniform_names(), std::vector<std::string>{"clip_planes[1].equation"});
+    EXPECT_EQ(Testing::uniform_floats(data, "clip_planes[1].equation"), (std::vector<float>{0, 0, 1, -5}));
 }
 
 } // namespace

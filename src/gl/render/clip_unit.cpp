@@ -2,30 +2,12 @@
 
 #include "gl/calls.h"
 #include "gl/extensions/orv_clipping.h"
+#include "gl/render/unit_list.h"
 #include "gl/require.h"
 
-#include <deque>
 #include <stdexcept>
 
 namespace Orv::GL {
-
-namespace {
-
-// Set once the units are gone at exit: planes destroyed later find none.
-bool units_destroyed = false;
-
-struct Units {
-    std::deque<ClipUnit> list;
-    ~Units() { units_destroyed = true; }
-};
-
-Units &units()
-{
-    static Units all;
-    return all;
-}
-
-} // namespace
 
 bool ClipUnit::set_plane(const ClipPlane *new_plane)
 {
@@ -46,20 +28,12 @@ ClipUnit &ClipUnit::get_unit(unsigned n)
 {
     if (n >= get_n_units())
         throw std::out_of_range("ClipUnit::get_unit");
-    std::deque<ClipUnit> &list = units().list;
-    while (list.size() <= n)
-        list.emplace_back(static_cast<std::uint32_t>(list.size()));
-    return list[n];
+    return UnitList<ClipUnit>::get(n);
 }
 
 ClipUnit *ClipUnit::find_unit(const ClipPlane *plane)
 {
-    if (units_destroyed)
-        return nullptr;
-    for (ClipUnit &unit: units().list)
-        if (unit.plane == plane)
-            return &unit;
-    return nullptr;
+    return UnitList<ClipUnit>::find([plane](const ClipUnit &unit) { return unit.plane == plane; });
 }
 
 } // namespace Orv::GL
