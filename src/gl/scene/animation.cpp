@@ -2,7 +2,9 @@
 
 #include "core/bezier_spline.h"
 #include "core/exceptions.h"
+#include "core/vector.h"
 #include "gl/exceptions.h"
+#include "gl/scene/animation_event_observer.h"
 #include "gl/scene/armature.h"
 #include "gl/scene/pose.h"
 
@@ -165,21 +167,30 @@ void Animation::add_keyframe(const Time::TimeDelta &time, const KeyFrame &keyfra
 void Animation::add_keyframe(const Time::TimeDelta &time, const KeyFrame &keyframe, float start_slope,
                              float end_slope)
 {
+    add_sloped(time, &keyframe, false, start_slope, end_slope);
+    create_curves();
+}
+
+void Animation::add_sloped(const Time::TimeDelta &time, const KeyFrame *keyframe, bool owned, float start_slope,
+                           float end_slope)
+{
+    std::unique_ptr<const KeyFrame> guard(owned ? keyframe : nullptr);
     if (keyframes.empty()) {
-        add_keyframe(time, keyframe);
+        guard.release();
+        add(time, keyframe, false, owned);
         return;
     }
     if (keyframes.back().control)
         throw invalid_operation("Animation::add_keyframe");
     // Refuse the key frame before its control key frames go in.
-    check_keyframe(time, keyframe, false);
+    check_keyframe(time, *keyframe, false);
     const RefPtr<const KeyFrame> previous = keyframes.back().keyframe;
-    auto first = mix(*previous, keyframe, start_slope / 3);
-    auto second = mix(*previous, keyframe, 1 - end_slope / 3);
+    auto first = mix(*previous, *keyframe, start_slope / 3);
+    auto second = mix(*previous, *keyframe, 1 - end_slope / 3);
     add(time, first.release(), true, true);
     add(time, second.release(), true, true);
-    add(time, &keyframe, false, false);
-    create_curves();
+    guard.release();
+    add(time, keyframe, false, owned);
 }
 
 void Animation::add_control_keyframe(const KeyFrame &keyframe)
@@ -237,6 +248,11 @@ void Animation::add(const Time::TimeDelta &time, const KeyFrame *keyframe, bool 
     }
     if (!armature && keyframe->get_pose())
         armature = keyframe->get_pose()->get_armature();
+}
+
+void Animation::add_event(const Time::TimeDelta &time, const std::string &name, const Variant &value)
+{
+    events.push_back(Event{time, name, value});
 }
 
 const std::string &Animation::get_uniform_name(unsigned index) const
@@ -439,6 +455,15 @@ Animation::Iterator &Animation::Iterator::operator+=(const Time::TimeDelta &step
     return *this;
 }
 
+void Animation::Iterator::dispatch_events(AnimationEventObserver &observer)
+{
+    const std::vector<Event> &events = animation->events;
+    while (next_event < events.size() && events[next_event].time <= elapsed) {
+        const Event &e = events[next_event++];
+        observer.animation_event(nullptr, e.name, e.value);
+    }
+}
+
 float Animation::Iterator::seconds() const
 {
     return static_cast<float>(elapsed / Time::sec);
@@ -476,16 +501,156 @@ Matrix Animation::Iterator::get_pose_matrix(unsigned link) const
 
 Animation::Loader::Loader(Animation &animation): CollectionObjectLoader(animation)
 {
+    init();
 }
 
 Animation::Loader::Loader(Animation &animation, DataFile::Collection &collection)
     : CollectionObjectLoader(animation, collection)
 {
+    init();
+}
+
+void Animation::Loader::init()
+{
+    add("armature", &Loader::armature);
+    add("control_keyframe", &Loader::control_named);
+    add("control_keyframe", &Loader::control_inline);
+    add("event", &Loader::event);
+    add("event", &Loader::event_int);
+    add("event", &Loader::event1);
+    add("event", &Loader::event2);
+    add("event", &Loader::event3);
+    add("event", &Loader::event4);
+    add("interval", &Loader::interval);
+    add("keyframe", &Loader::keyframe_named);
+    add("keyframe", &Loader::keyframe_inline);
+    add("looping", &Loader::looping);
+    add("slopes", &Loader::slopes);
 }
 
 void Animation::Loader::finish()
 {
     obj->create_curves();
+}
+
+void Animation::Loader::armature(const std::string &name)
+{
+    obj->armature = get_collection().get<Armature>(name);
+}
+
+void Animation::Loader::keyframe_named(const std::string &name)
+{
+    add_regular(get_collection().get<KeyFrame>(name), false);
+}
+
+void Animation::Loader::keyframe_inline()
+{
+    add_regular(read_keyframe(), true);
+}
+
+void Animation::Loader::control_named(const std::string &name)
+{
+    check_control();
+    add_control(get_collection().get<KeyFrame>(name), false);
+}
+
+void Animation::Loader::control_inline()
+{
+    check_control();
+    add_control(read_keyframe(), true);
+}
+
+void Animation::Loader::event(const std::string &name)
+{
+    obj->add_event(current_time, name, Variant());
+}
+
+void Animation::Loader::event_int(const std::string &name, int value)
+{
+    obj->add_event(current_time, name, value);
+}
+
+void Animation::Loader::event1(const std::string &name, float v0)
+{
+    obj->add_event(current_time, name, v0);
+}
+
+void Animation::Loader::event2(const std::string &name, float v0, float v1)
+{
+    obj->add_event(current_time, name, LinAl::Vector<float, 2>(v0, v1));
+}
+
+void Animation::Loader::event3(const std::string &name, float v0, float v1, float v2)
+{
+    obj->add_event(current_time, name, LinAl::Vector<float, 3>(v0, v1, v2));
+}
+
+void Animation::Loader::event4(const std::string &name, float v0, float v1, float v2, float v3)
+{
+    obj->add_event(current_time, name, LinAl::Vector<float, 4>(v0, v1, v2, v3));
+}
+
+void Animation::Loader::interval(float seconds)
+{
+    // In single precision: 0.7 is 700000 µs, not the 699999 of a double.
+    current_time += Time::sec * seconds;
+}
+
+void Animation::Loader::looping(bool l)
+{
+    obj->looping = l;
+}
+
+void Animation::Loader::slopes(float start, float end)
+{
+    if (!obj->keyframes.empty() && obj->keyframes.back().control)
+        throw std::logic_error("can't use both slopes and control keyframes in same segment");
+    start_slope = start;
+    end_slope = end;
+    slope_state = 1;
+}
+
+KeyFrame *Animation::Loader::read_keyframe()
+{
+    auto k = std::make_unique<KeyFrame>();
+    if (coll) {
+        KeyFrame::Loader loader(*k, *coll);
+        load_sub_with(loader);
+    } else {
+        KeyFrame::Loader loader(*k);
+        load_sub_with(loader);
+    }
+    return k.release();
+}
+
+void Animation::Loader::add_regular(const KeyFrame *keyframe, bool owned)
+{
+    if (slope_state)
+        obj->add_sloped(current_time, keyframe, owned, start_slope, end_slope);
+    else
+        obj->add(current_time, keyframe, false, owned);
+    next_segment();
+}
+
+void Animation::Loader::check_control()
+{
+    // A carried end slope gives way to the control key frame.
+    slope_state &= ~2u;
+    if (slope_state & 1)
+        throw std::logic_error("can't use both slopes and control keyframes in same segment");
+}
+
+void Animation::Loader::add_control(const KeyFrame *keyframe, bool owned)
+{
+    obj->add(current_time, keyframe, true, owned);
+    next_segment();
+}
+
+void Animation::Loader::next_segment()
+{
+    start_slope = end_slope;
+    end_slope = 1;
+    slope_state = (2 * slope_state) % 4;
 }
 
 } // namespace Orv::GL
