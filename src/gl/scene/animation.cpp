@@ -8,6 +8,8 @@
 #include "gl/scene/armature.h"
 #include "gl/scene/pose.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 namespace Orv::GL {
@@ -100,6 +102,38 @@ std::unique_ptr<Animation::Curve> uniform_curve(const std::vector<Animation::Tim
     return std::make_unique<Animation::ValueCurve<N>>(Animation::UNIFORM, -1, points);
 }
 
+// The factor of a transform curve of one or three values, multiplied in on
+// the right.
+void multiply_by(Matrix &matrix, Animation::CurveTarget target, int component, const float *v, unsigned n)
+{
+    Matrix::Vector3 full;
+    if (n == 3)
+        full = Matrix::Vector3(v[0], v[1], v[2]);
+    switch (target) {
+    case Animation::POSITION:
+        if (n == 1)
+            full[component] = v[0];
+        matrix.translate(full);
+        return;
+    case Animation::EULER:
+        if (n == 1) {
+            matrix.rotate(v[0], axes[component]);
+        } else {
+            matrix.rotate(full[2], axes[2]);
+            matrix.rotate(full[1], axes[1]);
+            matrix.rotate(full[0], axes[0]);
+        }
+        return;
+    default:
+        if (n == 1) {
+            full = Matrix::Vector3(1, 1, 1);
+            full[component] = v[0];
+        }
+        matrix.scale(full);
+        return;
+    }
+}
+
 // A generated control key frame f of the way from p to k.
 std::unique_ptr<KeyFrame> mix(const KeyFrame &p, const KeyFrame &k, float f)
 {
@@ -140,11 +174,6 @@ void Animation::set_armature(const Armature *a)
     if (!keyframes.empty() && a != armature)
         throw invalid_operation("Animation::set_armature");
     armature = a;
-}
-
-Time::TimeDelta Animation::get_duration() const
-{
-    return keyframes.empty() ? Time::TimeDelta() : keyframes.back().time;
 }
 
 void Animation::add_keyframe(const Time::TimeDelta &time, const KeyFrame &keyframe)
@@ -237,7 +266,9 @@ void Animation::add(const Time::TimeDelta &time, const KeyFrame *keyframe, bool 
     RefPtr<const KeyFrame> ref(guard ? guard.release() : keyframe);
     if (!owned)
         ref.keep();
-    keyframes.push_back(TimedKeyFrame{time, std::move(ref), control});
+    // The time may be the last key frame's, which the append can move.
+    duration = time;
+    keyframes.push_back(TimedKeyFrame{duration, std::move(ref), control});
 
     for (const auto &[name, value]: keyframe->get_uniforms()) {
         bool listed = false;
@@ -332,10 +363,82 @@ void Animation::create_curves()
     } catch (...) {
         curves.clear();
         n_transform_curves = 0;
+        n_tracks = 0;
+        track_data.clear();
         throw;
     }
     curves = std::move(built);
     n_transform_curves = n_transform;
+
+    n_tracks = 0;
+    track_data.clear();
+    for (unsigned i = 0; i < n_transform; ++i) {
+        if (auto *three = dynamic_cast<const ValueCurve<3> *>(curves[i].get()))
+            pack_track(*three);
+        else
+            pack_track(dynamic_cast<const ValueCurve<1> &>(*curves[i]));
+    }
+}
+
+template<unsigned N>
+void Animation::pack_track(const ValueCurve<N> &curve)
+{
+    const typename ValueCurve<N>::Spline &spline = curve.get_spline();
+    const std::size_t n_segments = spline.get_n_segments();
+    Track track{static_cast<std::uint8_t>(curve.get_target()), static_cast<std::int8_t>(curve.get_component()), N,
+                static_cast<std::uint32_t>(std::max<std::size_t>(n_segments, 1)),
+                static_cast<std::uint32_t>(track_data.size()), 0};
+    if (!n_segments) {
+        // One point: a constant segment of its values.
+        track_data.push_back(spline.get_knot(0).x);
+        track.polynomials = static_cast<std::uint32_t>(track_data.size());
+        for (unsigned c = 0; c < N; ++c)
+            track_data.insert(track_data.end(), {0, 0, 0, spline.get_knot(0).values[c]});
+        tracks[n_tracks++] = track;
+        return;
+    }
+    for (std::size_t s = 0; s < n_segments; ++s)
+        track_data.push_back(spline.get_knot(s).x);
+    if (n_tracks) {
+        const Track &last = tracks[n_tracks - 1];
+        if (last.n_segments == n_segments &&
+            std::equal(track_data.begin() + static_cast<std::ptrdiff_t>(last.starts),
+                       track_data.begin() + static_cast<std::ptrdiff_t>(last.starts + n_segments),
+                       track_data.begin() + static_cast<std::ptrdiff_t>(track.starts))) {
+            track_data.resize(track.starts);
+            track.starts = last.starts;
+        }
+    }
+    track.polynomials = static_cast<std::uint32_t>(track_data.size());
+    for (std::size_t s = 0; s < n_segments; ++s)
+        for (unsigned c = 0; c < N; ++c) {
+            const auto &p = spline.get_polynomial(s, c);
+            track_data.insert(track_data.end(), p.begin(), p.end());
+        }
+    tracks[n_tracks++] = track;
+}
+
+void Animation::multiply_tracks(float time, Matrix &matrix) const
+{
+    // The segment search and Horner's scheme of the curves' own splines.
+    const double t = time;
+    std::uint32_t searched = UINT32_MAX;
+    std::size_t segment = 0;
+    for (unsigned i = 0; i < n_tracks; ++i) {
+        const Track &track = tracks[i];
+        if (track.starts != searched) {
+            const double *starts = track_data.data() + track.starts;
+            segment = 0;
+            while (segment + 1 < track.n_segments && starts[segment + 1] < t)
+                ++segment;
+            searched = track.starts;
+        }
+        const double *p = track_data.data() + track.polynomials + segment * track.n_values * 4;
+        float v[3];
+        for (unsigned c = 0; c < track.n_values; ++c, p += 4)
+            v[c] = static_cast<float>(((p[0] * t + p[1]) * t + p[2]) * t + p[3]);
+        multiply_by(matrix, static_cast<CurveTarget>(track.target), track.component, v, track.n_values);
+    }
 }
 
 Animation::Curve::Curve(CurveTarget t, int c): target(t), component(c)
@@ -387,33 +490,8 @@ void Animation::ValueCurve<N>::apply(float time, Matrix &matrix) const
 {
     if constexpr (N == 1 || N == 3) {
         if (target != UNIFORM) {
-            const std::array<float, N> v = evaluate(time);
-            Matrix::Vector3 full;
-            if constexpr (N == 3)
-                full = Matrix::Vector3(v[0], v[1], v[2]);
-            switch (target) {
-            case POSITION:
-                if constexpr (N == 1)
-                    full[component] = v[0];
-                matrix.translate(full);
-                return;
-            case EULER:
-                if constexpr (N == 1) {
-                    matrix.rotate(v[0], axes[component]);
-                } else {
-                    matrix.rotate(full[2], axes[2]);
-                    matrix.rotate(full[1], axes[1]);
-                    matrix.rotate(full[0], axes[0]);
-                }
-                return;
-            default:
-                if constexpr (N == 1) {
-                    full = Matrix::Vector3(1, 1, 1);
-                    full[component] = v[0];
-                }
-                matrix.scale(full);
-                return;
-            }
+            multiply_by(matrix, target, component, evaluate(time).data(), N);
+            return;
         }
     }
     (void)time;
@@ -441,7 +519,7 @@ Animation::Iterator::Iterator(const Animation &a): animation(&a)
 
 Animation::Iterator &Animation::Iterator::operator+=(const Time::TimeDelta &step)
 {
-    const std::int64_t duration = animation->get_duration().raw();
+    const std::int64_t duration = animation->duration.raw();
     if (duration == 0)
         return *this;
     elapsed += step;
@@ -464,6 +542,14 @@ void Animation::Iterator::dispatch_events(AnimationEventObserver &observer)
     }
 }
 
+void Animation::Iterator::prefetch() const
+{
+    const char *hot = reinterpret_cast<const char *>(&animation->duration);
+    __builtin_prefetch(hot);
+    __builtin_prefetch(hot + 64);
+    __builtin_prefetch(hot + 127);
+}
+
 float Animation::Iterator::seconds() const
 {
     return static_cast<float>(elapsed / Time::sec);
@@ -473,8 +559,7 @@ Matrix Animation::Iterator::get_matrix() const
 {
     Matrix m;
     const float t = seconds();
-    for (unsigned i = 0; i < animation->n_transform_curves; ++i)
-        animation->curves[i]->apply(t, m);
+    animation->multiply_tracks(t, m);
     return m;
 }
 

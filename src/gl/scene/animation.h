@@ -19,6 +19,8 @@
 #include "gl/matrix.h"
 #include "gl/scene/keyframe.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,7 +74,7 @@ public:
     void set_looping(bool l) { looping = l; }
     bool is_looping() const { return looping; }
     // The time of the last key frame, control ones included; 0 without any.
-    Time::TimeDelta get_duration() const;
+    Time::TimeDelta get_duration() const { return duration; }
 
     // The first key frame must be a regular one at time 0, later ones must
     // not be earlier than the last; a pose must be of the animation's
@@ -118,10 +120,35 @@ private:
     void add_sloped(const Time::TimeDelta &time, const KeyFrame *keyframe, bool owned, float start_slope,
                     float end_slope);
 
+    // The transform curves once more, packed for get_matrix in one block:
+    // per curve its segments' start times (shared with the curve before
+    // when equal, so one search serves both) and their polynomials. A
+    // frame's evaluation then reads a few lines of memory instead of
+    // chasing each curve and its spline.
+    struct Track {
+        std::uint8_t target;
+        std::int8_t component;
+        std::uint8_t n_values;
+        std::uint32_t n_segments;
+        std::uint32_t starts;
+        std::uint32_t polynomials;
+    };
+    template<unsigned N>
+    void pack_track(const ValueCurve<N> &curve);
+    void multiply_tracks(float time, Matrix &matrix) const;
+
+    // What every step of an iterator reads comes first, side by side.
+    // The last key frame's time, so that a step need not read the key
+    // frames.
+    Time::TimeDelta duration;
+    bool looping = false;
+    unsigned n_tracks = 0;
+    std::vector<double> track_data;
+    std::vector<Event> events;
+    std::array<Track, 9> tracks;
+
     const Armature *armature = nullptr;
     std::vector<TimedKeyFrame> keyframes;
-    std::vector<Event> events;
-    bool looping = false;
     std::vector<UniformInfo> uniforms;
     std::vector<std::unique_ptr<Curve>> curves;
     unsigned n_transform_curves = 0;
@@ -196,6 +223,9 @@ public:
     // Pose animation is not supported: never returns.
     Matrix get_pose_matrix(unsigned link) const;
     bool is_end() const { return end; }
+    // Asks the processor to fetch the part of the animation that the next
+    // step and evaluation read; changes nothing.
+    void prefetch() const;
     const Time::TimeDelta &get_elapsed() const { return elapsed; }
 
 private:

@@ -58,18 +58,24 @@ AnimationPlayer::AnimationPlayer() = default;
 
 AnimationPlayer::~AnimationPlayer() = default;
 
-AnimationPlayer::Target &AnimationPlayer::get_target(Placeable &placeable)
+AnimationPlayer::TargetList::iterator AnimationPlayer::find(const Placeable &placeable)
 {
-    std::unique_ptr<Target> &t = targets[&placeable];
-    if (!t)
-        t = std::make_unique<Target>(placeable);
-    return *t;
+    return std::lower_bound(targets.begin(), targets.end(), &placeable,
+                            [](const Target &t, const Placeable *p) { return t.placeable < p; });
 }
 
-AnimationPlayer::Target *AnimationPlayer::find_target(const Placeable &placeable) const
+AnimationPlayer::TargetList::const_iterator AnimationPlayer::find(const Placeable &placeable) const
 {
-    auto i = targets.find(&placeable);
-    return i != targets.end() ? i->second.get() : nullptr;
+    return std::lower_bound(targets.begin(), targets.end(), &placeable,
+                            [](const Target &t, const Placeable *p) { return t.placeable < p; });
+}
+
+AnimationPlayer::Target &AnimationPlayer::get_target(Placeable &placeable)
+{
+    auto i = find(placeable);
+    if (i == targets.end() || i->placeable != &placeable)
+        i = targets.insert(i, Target(placeable));
+    return *i;
 }
 
 void AnimationPlayer::play(Placeable &placeable, const Animation &animation, float speed)
@@ -92,10 +98,10 @@ void AnimationPlayer::play_stacked(Placeable &placeable, const Animation &animat
 
 void AnimationPlayer::stop(Placeable &placeable, const Animation &animation)
 {
-    auto i = targets.find(&placeable);
-    if (i == targets.end())
+    auto i = find(placeable);
+    if (i == targets.end() || i->placeable != &placeable)
         return;
-    std::vector<PlayingAnimation> &list = i->second->animations;
+    std::vector<PlayingAnimation> &list = i->animations;
     auto p = std::find_if(list.begin(), list.end(),
                           [&animation](const PlayingAnimation &e) { return e.animation == &animation; });
     if (!list.empty() && p == list.end())
@@ -108,7 +114,9 @@ void AnimationPlayer::stop(Placeable &placeable, const Animation &animation)
 
 void AnimationPlayer::stop(Placeable &placeable)
 {
-    targets.erase(&placeable);
+    auto i = find(placeable);
+    if (i != targets.end() && i->placeable == &placeable)
+        targets.erase(i);
 }
 
 void AnimationPlayer::observe_events(Placeable &placeable, AnimationEventObserver &observer)
@@ -120,35 +128,67 @@ void AnimationPlayer::observe_events(Placeable &placeable, AnimationEventObserve
 
 void AnimationPlayer::unobserve_events(Placeable &placeable, AnimationEventObserver &observer)
 {
-    if (Target *t = find_target(placeable))
-        remove_first(t->observers, &observer);
+    auto i = find(placeable);
+    if (i != targets.end() && i->placeable == &placeable)
+        remove_first(i->observers, &observer);
 }
 
 void AnimationPlayer::unobserve_events(AnimationEventObserver &observer)
 {
-    for (auto &[placeable, t]: targets)
-        remove_first(t->observers, &observer);
+    for (Target &t: targets)
+        remove_first(t.observers, &observer);
 }
 
 unsigned AnimationPlayer::get_n_active_animations(const Placeable &placeable) const
 {
-    const Target *t = find_target(placeable);
-    return t ? static_cast<unsigned>(t->animations.size()) : 0;
+    auto i = find(placeable);
+    return i != targets.end() && i->placeable == &placeable ? static_cast<unsigned>(i->animations.size()) : 0;
 }
+
+namespace {
+
+// A step chases pointers from its target to the playing animation and on
+// into the animation's curves. Asking for those of the targets a few places
+// ahead lets their fetches overlap the work on this one.
+void prefetch_ahead(const std::vector<AnimationPlayer::Target> &targets, std::size_t i)
+{
+    constexpr std::size_t list_distance = 8;
+    constexpr std::size_t animation_distance = 4;
+    if (i + list_distance < targets.size())
+        __builtin_prefetch(targets[i + list_distance].animations.data());
+    if (i + animation_distance < targets.size() && !targets[i + animation_distance].animations.empty())
+        targets[i + animation_distance].animations.front().iterator.prefetch();
+}
+
+} // namespace
 
 void AnimationPlayer::tick(const Time::TimeDelta &dt)
 {
-    for (auto i = targets.begin(); i != targets.end();) {
-        Target &t = *i->second;
-        if (t.stacked)
-            stacked_step(t, dt);
-        else if (!t.animations.empty())
-            single_step(t, dt);
-        if (t.animations.empty() && t.observers.empty())
-            i = targets.erase(i);
-        else
-            ++i;
+    // Targets that stay are moved down over the removed ones as the walk
+    // goes; when a step throws, the rest closes up behind them unchanged.
+    std::size_t kept = 0;
+    std::size_t i = 0;
+    try {
+        for (; i < targets.size(); ++i) {
+            prefetch_ahead(targets, i);
+            Target &t = targets[i];
+            if (t.stacked)
+                stacked_step(t, dt);
+            else if (!t.animations.empty())
+                single_step(t, dt);
+            if (!t.animations.empty() || !t.observers.empty()) {
+                if (kept != i)
+                    targets[kept] = std::move(t);
+                ++kept;
+            }
+        }
+    } catch (...) {
+        auto end = std::move(targets.begin() + static_cast<std::ptrdiff_t>(i), targets.end(),
+                             targets.begin() + static_cast<std::ptrdiff_t>(kept));
+        targets.erase(end, targets.end());
+        throw;
     }
+    targets.erase(targets.begin() + static_cast<std::ptrdiff_t>(kept), targets.end());
 }
 
 AnimationPlayer::Target::Target(Placeable &p): placeable(&p)

@@ -20,9 +20,6 @@
 #include "gl/scene/animation.h"
 #include "gl/scene/animation_event_observer.h"
 
-#include <functional>
-#include <map>
-#include <memory>
 #include <vector>
 
 namespace Orv::GL {
@@ -73,10 +70,15 @@ public:
     void tick(const Time::TimeDelta &dt);
 
 private:
-    Target &get_target(Placeable &placeable);
-    Target *find_target(const Placeable &placeable) const;
+    using TargetList = std::vector<Target>;
 
-    std::map<Placeable *, std::unique_ptr<Target>, std::less<>> targets;
+    Target &get_target(Placeable &placeable);
+    TargetList::iterator find(const Placeable &placeable);
+    TargetList::const_iterator find(const Placeable &placeable) const;
+
+    // Sorted by placeable address: a tick walks them in order through one
+    // block instead of chasing tree nodes.
+    TargetList targets;
 };
 
 // The animations of one placeable. It is the observer its iterators report
