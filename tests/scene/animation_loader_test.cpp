@@ -89,6 +89,14 @@ TEST(AnimationFile, IntervalIsSingleSecondsTruncated)
     load_text(anim, "keyframe { }; interval 0.7; interval 2.3; event \"e\"; keyframe { };");
     EXPECT_EQ(anim.get_duration().raw(), 3000000);
     EXPECT_EQ(anim.get_events().at(0).time.raw(), 3000000);
+
+    // Beyond the range of a time.
+    for (const char *text: {"interval 1e30;", "interval -1e30;", "interval 9e12; interval 9e12;"}) {
+        Animation a;
+        EXPECT_THAT(thrown_text<DataFile::data_error>([&] { load_text(a, text); }),
+                    HasSubstr("std::out_of_range (Animation::Loader::interval)"))
+            << text;
+    }
 }
 
 TEST(AnimationFile, Slopes)

@@ -9,6 +9,7 @@
 #include "gl/scene/pose.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 
@@ -678,7 +679,14 @@ void Animation::Loader::event4(const std::string &name, float v0, float v1, floa
 void Animation::Loader::interval(float seconds)
 {
     // In single precision: 0.7 is 700000 µs, not the 699999 of a double.
-    current_time += Time::sec * seconds;
+    const float usec = static_cast<float>(Time::sec.raw()) * seconds;
+    // A file's number may lie beyond any time, where the conversion and the
+    // sum would be undefined.
+    std::int64_t sum;
+    if (!(std::fabs(usec) < 9.2e18f) ||
+        __builtin_add_overflow(current_time.raw(), static_cast<std::int64_t>(usec), &sum))
+        throw std::out_of_range("Animation::Loader::interval");
+    current_time = Time::TimeDelta(sum);
 }
 
 void Animation::Loader::looping(bool l)

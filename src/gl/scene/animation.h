@@ -244,8 +244,10 @@ private:
 // (no_collection otherwise).
 //
 // Key frames and events go at the loader's current time, which "interval"
-// advances by seconds × 1e6 in single precision, truncated. Key frames are
-// added without rebuilding; finish builds the curves once.
+// advances by seconds × 1e6 in single precision, truncated; a time beyond
+// 64 bits of microseconds throws std::out_of_range
+// "Animation::Loader::interval". Key frames are added without rebuilding;
+// finish builds the curves once.
 class Animation::Loader: public DataFile::CollectionObjectLoader<Animation> {
 public:
     explicit Loader(Animation &animation);
