@@ -1,6 +1,7 @@
 // ".anim" files: key frames and control key frames at the loader's time,
 // slopes and their state, events and their dispatch, named items.
 
+#include "event_recorder.h"
 #include "load_text.h"
 #include "scene_items.h"
 
@@ -10,7 +11,6 @@
 #include "datafile/data_errors.h"
 #include "gl/exceptions.h"
 #include "gl/scene/animation.h"
-#include "gl/scene/animation_event_observer.h"
 #include "gl/scene/armature.h"
 #include "gl/scene/pose.h"
 #include "support/thrown.h"
@@ -46,28 +46,14 @@ std::string x_keyframe(float x)
     return "keyframe { position " + std::to_string(x) + " 0 0; };\n";
 }
 
-struct Reported {
-    std::string name;
-    Variant value;
-};
-
-class Recorder: public AnimationEventObserver {
+// Iterators report with no placeable.
+class Recorder: public Testing::EventRecorder {
 public:
     void animation_event(Placeable *placeable, const std::string &name, const Variant &value) override
     {
         EXPECT_EQ(placeable, nullptr);
-        events.push_back(Reported{name, value});
+        EventRecorder::animation_event(placeable, name, value);
     }
-
-    std::vector<std::string> names() const
-    {
-        std::vector<std::string> n;
-        for (const Reported &e: events)
-            n.push_back(e.name);
-        return n;
-    }
-
-    std::vector<Reported> events;
 };
 
 TEST(AnimationFile, IntervalIsSingleSecondsTruncated)

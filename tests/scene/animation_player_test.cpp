@@ -1,6 +1,7 @@
 // The animation player on plain placeables: step sizes, single and stacked
 // playing, the end of an animation, stopping and event observers.
 
+#include "event_recorder.h"
 #include "transform_point.h"
 
 #include "gl/scene/animation.h"
@@ -50,29 +51,7 @@ private:
     std::deque<Animation> animations;
 };
 
-struct Seen {
-    Placeable *placeable;
-    std::string name;
-};
-
-class Recorder: public AnimationEventObserver {
-public:
-    void animation_event(Placeable *placeable, const std::string &name, const Variant &) override
-    {
-        events.push_back(Seen{placeable, name});
-    }
-
-    std::vector<std::string> names() const
-    {
-        std::vector<std::string> n;
-        for (const Seen &e: events)
-            n.push_back(e.name);
-        return n;
-    }
-
-    std::vector<Seen> events;
-};
-
+using Recorder = Testing::EventRecorder;
 using Names = std::vector<std::string>;
 
 void expect_translation(const Placeable &p, float x, float y, float z, const char *what)
@@ -224,7 +203,7 @@ TEST(AnimationPlayer, ObserverKeepsTheTarget)
     player.play(p, later, 1);
     player.tick(seconds(1));
     EXPECT_EQ(r.names(), (Names{"first starts", "later halfway"}));
-    for (const Seen &e: r.events)
+    for (const Recorder::Event &e: r.events)
         EXPECT_EQ(e.placeable, &p);
 }
 
