@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <deque>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -179,6 +181,45 @@ TEST(AnimationPlayer, EndingInsideATick)
     ending[0].set_matrix(Matrix());
     player.tick(seconds(0.25));
     EXPECT_EQ(ending[0].get_matrix(), Matrix());
+}
+
+// A placeable that refuses matrices while told to.
+class Refusing: public Placeable {
+public:
+    void set_matrix(const Matrix &m) override
+    {
+        if (refuse)
+            throw std::runtime_error("refused");
+        Placeable::set_matrix(m);
+    }
+
+    bool refuse = false;
+};
+
+TEST(AnimationPlayer, ErrorEndsTheTick)
+{
+    Moves m;
+    Animation &once = m.move_x(1, 0.5);
+    Animation &longer = m.move_x(2, 2);
+    // Walked in address order: the first ends in the failing tick, the
+    // second refuses, the third is not reached.
+    std::array<Refusing, 3> p;
+    AnimationPlayer player;
+    player.play(p[0], once, 1);
+    player.play(p[1], longer, 1);
+    player.play(p[2], longer, 1);
+    p[1].refuse = true;
+    EXPECT_THROW(player.tick(seconds(1)), std::runtime_error);
+    expect_translation(p[0], 1, 0, 0, "handled before");
+    EXPECT_EQ(player.get_n_active_animations(p[0]), 0u);
+    EXPECT_EQ(p[2].get_matrix(), Matrix());
+
+    // The targets after the failing one are all still there.
+    p[1].refuse = false;
+    player.tick(seconds(0.5));
+    expect_translation(p[1], 1.5f, 0, 0, "failed");
+    expect_translation(p[2], 0.5f, 0, 0, "not reached");
+    EXPECT_EQ(player.get_n_active_animations(p[2]), 1u);
 }
 
 TEST(AnimationPlayer, ObserverKeepsTheTarget)
