@@ -186,6 +186,36 @@ TEST(AnimationCurves, Layout)
     EXPECT_NEAR(std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]), 1, 1e-6);
 }
 
+// The iterator evaluates a packed copy of the transform curves; it must
+// give what the curves themselves give.
+TEST(AnimationCurves, MatrixIsTheProductOfTheCurves)
+{
+    Frames f;
+    std::deque<Animation> anims(4);
+    anims[0].add_keyframe(seconds(0), f.text("position 1 2 3; transform { euler_x 0; euler_z 0; scale_y 1; };"));
+    anims[0].add_keyframe(seconds(1), f.text("position 1 5 3; transform { euler_x 90; euler_z 30; scale_y 3; };"));
+    anims[0].add_keyframe(seconds(2.5), f.text("position 0 2 3; transform { euler_x 9; euler_z 60; scale_y 2; };"), 0,
+                          2);
+    anims[1].add_keyframe(seconds(0), f.text("transform { position_x 0; scale_z 2; };"));
+    anims[1].add_keyframe(seconds(1), f.text("transform { position_y 5; };"));
+    anims[1].add_keyframe(seconds(2), f.text("transform { position_x 2; position_y 1; scale_z 1; };"));
+    anims[1].add_control_keyframe(f.text("transform { position_x 7; };"));
+    anims[1].add_keyframe(seconds(3), f.text("transform { position_x 1; };"));
+    anims[2].add_keyframe(seconds(0), f.text("scaling 2; rotation 30 0 1 0;"));
+    anims[3].add_keyframe(seconds(0), f.text("position 1 0 0;"));
+    anims[3].add_keyframe(seconds(0), f.text("position 2 0 0;"));
+    anims[3].add_keyframe(seconds(1), f.text("position 3 0 0;"));
+    for (std::size_t a = 0; a < anims.size(); ++a) {
+        Animation &anim = anims[a];
+        for (double t = 0; t <= anim.get_duration() / sec; t += 0.125) {
+            Matrix expected;
+            for (unsigned i = 0; i < anim.get_n_transform_curves(); ++i)
+                anim.get_curves()[i]->apply(static_cast<float>(t), expected);
+            EXPECT_EQ(at(anim, t).get_matrix(), expected) << "animation " << a << " at " << t;
+        }
+    }
+}
+
 TEST(AnimationCurves, EulerComponentsWithoutScale)
 {
     Frames f;

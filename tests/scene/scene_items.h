@@ -1,9 +1,10 @@
 #pragma once
-// A collection holding armatures, poses and key frames read from texts, for
-// the loaders whose statements name other items.
+// A collection holding armatures, poses, key frames and animations read
+// from texts, for the loaders whose statements name other items.
 
 #include "datafile/collection.h"
 #include "datafile/parser.h"
+#include "gl/scene/animation.h"
 #include "gl/scene/armature.h"
 #include "gl/scene/keyframe.h"
 #include "gl/scene/pose.h"
@@ -17,6 +18,7 @@ class SceneItems: public DataFile::Collection {
 public:
     SceneItems()
     {
+        add_type<GL::Animation>().add_suffix(".anim").set_keyword("animation");
         add_type<GL::Armature>().set_keyword("armature");
         add_type<GL::KeyFrame>().set_keyword("keyframe");
         add_type<GL::Pose>().set_keyword("pose");

@@ -2,10 +2,15 @@
 
 #include "core/bezier_spline.h"
 #include "core/exceptions.h"
+#include "core/vector.h"
 #include "gl/exceptions.h"
+#include "gl/scene/animation_event_observer.h"
 #include "gl/scene/armature.h"
 #include "gl/scene/pose.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 namespace Orv::GL {
@@ -98,6 +103,38 @@ std::unique_ptr<Animation::Curve> uniform_curve(const std::vector<Animation::Tim
     return std::make_unique<Animation::ValueCurve<N>>(Animation::UNIFORM, -1, points);
 }
 
+// The factor of a transform curve of one or three values, multiplied in on
+// the right.
+void multiply_by(Matrix &matrix, Animation::CurveTarget target, int component, const float *v, unsigned n)
+{
+    Matrix::Vector3 full;
+    if (n == 3)
+        full = Matrix::Vector3(v[0], v[1], v[2]);
+    switch (target) {
+    case Animation::POSITION:
+        if (n == 1)
+            full[component] = v[0];
+        matrix.translate(full);
+        return;
+    case Animation::EULER:
+        if (n == 1) {
+            matrix.rotate(v[0], axes[component]);
+        } else {
+            matrix.rotate(full[2], axes[2]);
+            matrix.rotate(full[1], axes[1]);
+            matrix.rotate(full[0], axes[0]);
+        }
+        return;
+    default:
+        if (n == 1) {
+            full = Matrix::Vector3(1, 1, 1);
+            full[component] = v[0];
+        }
+        matrix.scale(full);
+        return;
+    }
+}
+
 // A generated control key frame f of the way from p to k.
 std::unique_ptr<KeyFrame> mix(const KeyFrame &p, const KeyFrame &k, float f)
 {
@@ -140,11 +177,6 @@ void Animation::set_armature(const Armature *a)
     armature = a;
 }
 
-Time::TimeDelta Animation::get_duration() const
-{
-    return keyframes.empty() ? Time::TimeDelta() : keyframes.back().time;
-}
-
 void Animation::add_keyframe(const Time::TimeDelta &time, const KeyFrame &keyframe)
 {
     add(time, &keyframe, false, false);
@@ -165,21 +197,30 @@ void Animation::add_keyframe(const Time::TimeDelta &time, const KeyFrame &keyfra
 void Animation::add_keyframe(const Time::TimeDelta &time, const KeyFrame &keyframe, float start_slope,
                              float end_slope)
 {
+    add_sloped(time, &keyframe, false, start_slope, end_slope);
+    create_curves();
+}
+
+void Animation::add_sloped(const Time::TimeDelta &time, const KeyFrame *keyframe, bool owned, float start_slope,
+                           float end_slope)
+{
+    std::unique_ptr<const KeyFrame> guard(owned ? keyframe : nullptr);
     if (keyframes.empty()) {
-        add_keyframe(time, keyframe);
+        guard.release();
+        add(time, keyframe, false, owned);
         return;
     }
     if (keyframes.back().control)
         throw invalid_operation("Animation::add_keyframe");
     // Refuse the key frame before its control key frames go in.
-    check_keyframe(time, keyframe, false);
+    check_keyframe(time, *keyframe, false);
     const RefPtr<const KeyFrame> previous = keyframes.back().keyframe;
-    auto first = mix(*previous, keyframe, start_slope / 3);
-    auto second = mix(*previous, keyframe, 1 - end_slope / 3);
+    auto first = mix(*previous, *keyframe, start_slope / 3);
+    auto second = mix(*previous, *keyframe, 1 - end_slope / 3);
     add(time, first.release(), true, true);
     add(time, second.release(), true, true);
-    add(time, &keyframe, false, false);
-    create_curves();
+    guard.release();
+    add(time, keyframe, false, owned);
 }
 
 void Animation::add_control_keyframe(const KeyFrame &keyframe)
@@ -226,7 +267,9 @@ void Animation::add(const Time::TimeDelta &time, const KeyFrame *keyframe, bool 
     RefPtr<const KeyFrame> ref(guard ? guard.release() : keyframe);
     if (!owned)
         ref.keep();
-    keyframes.push_back(TimedKeyFrame{time, std::move(ref), control});
+    // The time may be the last key frame's, which the append can move.
+    duration = time;
+    keyframes.push_back(TimedKeyFrame{duration, std::move(ref), control});
 
     for (const auto &[name, value]: keyframe->get_uniforms()) {
         bool listed = false;
@@ -237,6 +280,11 @@ void Animation::add(const Time::TimeDelta &time, const KeyFrame *keyframe, bool 
     }
     if (!armature && keyframe->get_pose())
         armature = keyframe->get_pose()->get_armature();
+}
+
+void Animation::add_event(const Time::TimeDelta &time, const std::string &name, const Variant &value)
+{
+    events.push_back(Event{time, name, value});
 }
 
 const std::string &Animation::get_uniform_name(unsigned index) const
@@ -316,10 +364,82 @@ void Animation::create_curves()
     } catch (...) {
         curves.clear();
         n_transform_curves = 0;
+        n_tracks = 0;
+        track_data.clear();
         throw;
     }
     curves = std::move(built);
     n_transform_curves = n_transform;
+
+    n_tracks = 0;
+    track_data.clear();
+    for (unsigned i = 0; i < n_transform; ++i) {
+        if (auto *three = dynamic_cast<const ValueCurve<3> *>(curves[i].get()))
+            pack_track(*three);
+        else
+            pack_track(dynamic_cast<const ValueCurve<1> &>(*curves[i]));
+    }
+}
+
+template<unsigned N>
+void Animation::pack_track(const ValueCurve<N> &curve)
+{
+    const typename ValueCurve<N>::Spline &spline = curve.get_spline();
+    const std::size_t n_segments = spline.get_n_segments();
+    Track track{static_cast<std::uint8_t>(curve.get_target()), static_cast<std::int8_t>(curve.get_component()), N,
+                static_cast<std::uint32_t>(std::max<std::size_t>(n_segments, 1)),
+                static_cast<std::uint32_t>(track_data.size()), 0};
+    if (!n_segments) {
+        // One point: a constant segment of its values.
+        track_data.push_back(spline.get_knot(0).x);
+        track.polynomials = static_cast<std::uint32_t>(track_data.size());
+        for (unsigned c = 0; c < N; ++c)
+            track_data.insert(track_data.end(), {0, 0, 0, spline.get_knot(0).values[c]});
+        tracks[n_tracks++] = track;
+        return;
+    }
+    for (std::size_t s = 0; s < n_segments; ++s)
+        track_data.push_back(spline.get_knot(s).x);
+    if (n_tracks) {
+        const Track &last = tracks[n_tracks - 1];
+        if (last.n_segments == n_segments &&
+            std::equal(track_data.begin() + static_cast<std::ptrdiff_t>(last.starts),
+                       track_data.begin() + static_cast<std::ptrdiff_t>(last.starts + n_segments),
+                       track_data.begin() + static_cast<std::ptrdiff_t>(track.starts))) {
+            track_data.resize(track.starts);
+            track.starts = last.starts;
+        }
+    }
+    track.polynomials = static_cast<std::uint32_t>(track_data.size());
+    for (std::size_t s = 0; s < n_segments; ++s)
+        for (unsigned c = 0; c < N; ++c) {
+            const auto &p = spline.get_polynomial(s, c);
+            track_data.insert(track_data.end(), p.begin(), p.end());
+        }
+    tracks[n_tracks++] = track;
+}
+
+void Animation::multiply_tracks(float time, Matrix &matrix) const
+{
+    // The segment search and Horner's scheme of the curves' own splines.
+    const double t = time;
+    std::uint32_t searched = UINT32_MAX;
+    std::size_t segment = 0;
+    for (unsigned i = 0; i < n_tracks; ++i) {
+        const Track &track = tracks[i];
+        if (track.starts != searched) {
+            const double *starts = track_data.data() + track.starts;
+            segment = 0;
+            while (segment + 1 < track.n_segments && starts[segment + 1] < t)
+                ++segment;
+            searched = track.starts;
+        }
+        const double *p = track_data.data() + track.polynomials + segment * track.n_values * 4;
+        float v[3];
+        for (unsigned c = 0; c < track.n_values; ++c, p += 4)
+            v[c] = static_cast<float>(((p[0] * t + p[1]) * t + p[2]) * t + p[3]);
+        multiply_by(matrix, static_cast<CurveTarget>(track.target), track.component, v, track.n_values);
+    }
 }
 
 Animation::Curve::Curve(CurveTarget t, int c): target(t), component(c)
@@ -371,33 +491,8 @@ void Animation::ValueCurve<N>::apply(float time, Matrix &matrix) const
 {
     if constexpr (N == 1 || N == 3) {
         if (target != UNIFORM) {
-            const std::array<float, N> v = evaluate(time);
-            Matrix::Vector3 full;
-            if constexpr (N == 3)
-                full = Matrix::Vector3(v[0], v[1], v[2]);
-            switch (target) {
-            case POSITION:
-                if constexpr (N == 1)
-                    full[component] = v[0];
-                matrix.translate(full);
-                return;
-            case EULER:
-                if constexpr (N == 1) {
-                    matrix.rotate(v[0], axes[component]);
-                } else {
-                    matrix.rotate(full[2], axes[2]);
-                    matrix.rotate(full[1], axes[1]);
-                    matrix.rotate(full[0], axes[0]);
-                }
-                return;
-            default:
-                if constexpr (N == 1) {
-                    full = Matrix::Vector3(1, 1, 1);
-                    full[component] = v[0];
-                }
-                matrix.scale(full);
-                return;
-            }
+            multiply_by(matrix, target, component, evaluate(time).data(), N);
+            return;
         }
     }
     (void)time;
@@ -425,7 +520,7 @@ Animation::Iterator::Iterator(const Animation &a): animation(&a)
 
 Animation::Iterator &Animation::Iterator::operator+=(const Time::TimeDelta &step)
 {
-    const std::int64_t duration = animation->get_duration().raw();
+    const std::int64_t duration = animation->duration.raw();
     if (duration == 0)
         return *this;
     elapsed += step;
@@ -439,6 +534,23 @@ Animation::Iterator &Animation::Iterator::operator+=(const Time::TimeDelta &step
     return *this;
 }
 
+void Animation::Iterator::dispatch_events(AnimationEventObserver &observer)
+{
+    const std::vector<Event> &events = animation->events;
+    while (next_event < events.size() && events[next_event].time <= elapsed) {
+        const Event &e = events[next_event++];
+        observer.animation_event(nullptr, e.name, e.value);
+    }
+}
+
+void Animation::Iterator::prefetch() const
+{
+    const char *hot = reinterpret_cast<const char *>(&animation->duration);
+    __builtin_prefetch(hot);
+    __builtin_prefetch(hot + 64);
+    __builtin_prefetch(hot + 127);
+}
+
 float Animation::Iterator::seconds() const
 {
     return static_cast<float>(elapsed / Time::sec);
@@ -448,8 +560,7 @@ Matrix Animation::Iterator::get_matrix() const
 {
     Matrix m;
     const float t = seconds();
-    for (unsigned i = 0; i < animation->n_transform_curves; ++i)
-        animation->curves[i]->apply(t, m);
+    animation->multiply_tracks(t, m);
     return m;
 }
 
@@ -476,16 +587,163 @@ Matrix Animation::Iterator::get_pose_matrix(unsigned link) const
 
 Animation::Loader::Loader(Animation &animation): CollectionObjectLoader(animation)
 {
+    init();
 }
 
 Animation::Loader::Loader(Animation &animation, DataFile::Collection &collection)
     : CollectionObjectLoader(animation, collection)
 {
+    init();
+}
+
+void Animation::Loader::init()
+{
+    add("armature", &Loader::armature);
+    add("control_keyframe", &Loader::control_named);
+    add("control_keyframe", &Loader::control_inline);
+    add("event", &Loader::event);
+    add("event", &Loader::event_int);
+    add("event", &Loader::event1);
+    add("event", &Loader::event2);
+    add("event", &Loader::event3);
+    add("event", &Loader::event4);
+    add("interval", &Loader::interval);
+    add("keyframe", &Loader::keyframe_named);
+    add("keyframe", &Loader::keyframe_inline);
+    add("looping", &Loader::looping);
+    add("slopes", &Loader::slopes);
 }
 
 void Animation::Loader::finish()
 {
     obj->create_curves();
+}
+
+void Animation::Loader::armature(const std::string &name)
+{
+    obj->armature = get_collection().get<Armature>(name);
+}
+
+void Animation::Loader::keyframe_named(const std::string &name)
+{
+    add_regular(get_collection().get<KeyFrame>(name), false);
+}
+
+void Animation::Loader::keyframe_inline()
+{
+    add_regular(read_keyframe(), true);
+}
+
+void Animation::Loader::control_named(const std::string &name)
+{
+    check_control();
+    add_control(get_collection().get<KeyFrame>(name), false);
+}
+
+void Animation::Loader::control_inline()
+{
+    check_control();
+    add_control(read_keyframe(), true);
+}
+
+void Animation::Loader::event(const std::string &name)
+{
+    obj->add_event(current_time, name, Variant());
+}
+
+void Animation::Loader::event_int(const std::string &name, int value)
+{
+    obj->add_event(current_time, name, value);
+}
+
+void Animation::Loader::event1(const std::string &name, float v0)
+{
+    obj->add_event(current_time, name, v0);
+}
+
+void Animation::Loader::event2(const std::string &name, float v0, float v1)
+{
+    obj->add_event(current_time, name, LinAl::Vector<float, 2>(v0, v1));
+}
+
+void Animation::Loader::event3(const std::string &name, float v0, float v1, float v2)
+{
+    obj->add_event(current_time, name, LinAl::Vector<float, 3>(v0, v1, v2));
+}
+
+void Animation::Loader::event4(const std::string &name, float v0, float v1, float v2, float v3)
+{
+    obj->add_event(current_time, name, LinAl::Vector<float, 4>(v0, v1, v2, v3));
+}
+
+void Animation::Loader::interval(float seconds)
+{
+    // In single precision: 0.7 is 700000 µs, not the 699999 of a double.
+    const float usec = static_cast<float>(Time::sec.raw()) * seconds;
+    // A file's number may lie beyond any time, where the conversion and the
+    // sum would be undefined.
+    std::int64_t sum;
+    if (!(std::fabs(usec) < 9.2e18f) ||
+        __builtin_add_overflow(current_time.raw(), static_cast<std::int64_t>(usec), &sum))
+        throw std::out_of_range("Animation::Loader::interval");
+    current_time = Time::TimeDelta(sum);
+}
+
+void Animation::Loader::looping(bool l)
+{
+    obj->looping = l;
+}
+
+void Animation::Loader::slopes(float start, float end)
+{
+    if (!obj->keyframes.empty() && obj->keyframes.back().control)
+        throw std::logic_error("can't use both slopes and control keyframes in same segment");
+    start_slope = start;
+    end_slope = end;
+    slope_state = 1;
+}
+
+KeyFrame *Animation::Loader::read_keyframe()
+{
+    auto k = std::make_unique<KeyFrame>();
+    if (coll) {
+        KeyFrame::Loader loader(*k, *coll);
+        load_sub_with(loader);
+    } else {
+        KeyFrame::Loader loader(*k);
+        load_sub_with(loader);
+    }
+    return k.release();
+}
+
+void Animation::Loader::add_regular(const KeyFrame *keyframe, bool owned)
+{
+    if (slope_state)
+        obj->add_sloped(current_time, keyframe, owned, start_slope, end_slope);
+    else
+        obj->add(current_time, keyframe, false, owned);
+    next_segment();
+}
+
+void Animation::Loader::check_control()
+{
+    // A carried end slope gives way to the control key frame.
+    slope_state &= ~2u;
+    if (slope_state & 1)
+        throw std::logic_error("can't use both slopes and control keyframes in same segment");
+}
+
+void Animation::Loader::add_control(const KeyFrame *keyframe, bool owned)
+{
+    obj->add(current_time, keyframe, true, owned);
+    next_segment();
+}
+
+void Animation::Loader::next_segment()
+{
+    start_slope = end_slope;
+    end_slope = 1;
+    slope_state = (2 * slope_state) % 4;
 }
 
 } // namespace Orv::GL

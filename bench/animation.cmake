@@ -1,0 +1,1 @@
+orv_bench(animation orv_gl_render)
