@@ -50,3 +50,18 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     DISPLAY
     "ExitState.UnbindsAfterTheContextIsGone"
 )
+# The renderer: its standard data read back from the program, uploads and
+# binds in the call log; the legacy path on compatibility.
+set(render_draws "LSAN_OPTIONS=detect_leaks=0")
+orv_gl_scenarios(orv_render_gl_tests LABEL render
+    CORE
+    "RendererState.NewRendererHasIdentityAndNoFlags\;${render_draws}"
+    "RendererState.CameraAndObjectMatrices\;${render_draws}"
+    "RendererState.StackUnitsAndErrors"
+    "RendererState.ExclusionAndEffects"
+    "RendererState.EndLeavesNothingBound\;${render_draws}"
+    "RendererUploads.SameDataAtTheSameDepthUploadsOnce\;${render_draws}"
+    "RendererUploads.ReplacedAndPoppedEntries\;${render_draws}"
+    "RendererUploads.NothingChangedMakesOnlyTheDraw\;${render_draws}"
+    "RendererUploads.StackComesAfterTheStandardData\;${render_draws}"
+)
