@@ -65,3 +65,8 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     "RendererUploads.NothingChangedMakesOnlyTheDraw\;${render_draws}"
     "RendererUploads.StackComesAfterTheStandardData\;${render_draws}"
 )
+orv_gl_scenarios(orv_render_gl_tests LABEL render
+    COMPATIBILITY
+    "RendererLegacy.MaterialsAndMatrices\;${render_draws}"
+    "RendererLegacy.ProgramReadingBuiltins\;${render_draws}"
+)

@@ -409,5 +409,102 @@ TEST_F(RendererState, EndLeavesNothingBound)
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
 }
 
+// Reads the fixed-function matrices, so it takes the legacy path.
+const char *const builtin_vertex = R"(#version 120
+uniform float a;
+uniform mat4 eye_obj_matrix;
+void main()
+{
+    gl_FrontColor = vec4(a, eye_obj_matrix[0][0], 1.0, 1.0);
+    gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
+}
+)";
+const char *const builtin_fragment = "#version 120\nvoid main() { gl_FragColor = gl_Color; }\n";
+
+TEST_F(RendererLegacy, MaterialsAndMatrices)
+{
+    Fixture f;
+    // The caller's matrices, which end gives back.
+    const Matrix caller_modelview = Matrix::translation(7, 0, 0);
+    const Matrix caller_projection = Matrix::scaling({2, 2, 1});
+    MatrixStack::modelview() = caller_modelview;
+    MatrixStack::projection() = caller_projection;
+    Material material;
+    material.set_diffuse(Color(1, 0.5f, 0.25f, 1));
+    {
+        Renderer renderer(&f.camera);
+        CallLog log;
+        // No material and none bound: the fixed-function one is left alone.
+        f.quad.draw(renderer);
+        EXPECT_EQ(log.count("glMaterialfv") + log.count("glMaterialf"), 0);
+        expect_matrix(Orv::Testing::read_matrix(GL_MODELVIEW_MATRIX), f.camera.get_view_matrix(), "modelview");
+        expect_matrix(Orv::Testing::read_matrix(GL_PROJECTION_MATRIX), f.camera.get_projection_matrix(), "projection");
+
+        renderer.set_material(&material);
+        log.clear();
+        f.quad.draw(renderer);
+        EXPECT_EQ(log.count("glMaterialfv", GLenum(GL_FRONT_AND_BACK)), 4);
+        EXPECT_EQ(log.count("glMaterialf", GLenum(GL_FRONT_AND_BACK)), 1);
+        float diffuse[4] = {};
+        glGetMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+        EXPECT_FLOAT_EQ(diffuse[1], 0.5f);
+
+        // Dropping it restores the default once.
+        renderer.set_material(nullptr);
+        log.clear();
+        f.quad.draw(renderer);
+        f.quad.draw(renderer);
+        EXPECT_EQ(log.count("glMaterialfv"), 4);
+
+        Matrix moved = f.camera.get_view_matrix();
+        moved.translate({0, 1, 0});
+        renderer.transform(Matrix::translation(0, 1, 0));
+        f.quad.draw(renderer);
+        expect_matrix(Orv::Testing::read_matrix(GL_MODELVIEW_MATRIX), moved, "moved modelview");
+        renderer.end();
+        expect_matrix(Orv::Testing::read_matrix(GL_MODELVIEW_MATRIX), caller_modelview, "caller's modelview");
+        expect_matrix(Orv::Testing::read_matrix(GL_PROJECTION_MATRIX), caller_projection, "caller's projection");
+
+        // Without a camera the projection is the identity.
+        Renderer bare(nullptr);
+        bare.set_camera(f.camera);
+        bare.push_state();
+        bare.pop_state();
+        bare.begin(nullptr);
+        f.quad.draw(bare);
+        expect_matrix(Orv::Testing::read_matrix(GL_PROJECTION_MATRIX), Matrix(), "projection without a camera");
+    }
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    expect_matrix(Orv::Testing::read_matrix(GL_MODELVIEW_MATRIX), caller_modelview, "caller's modelview at last");
+}
+
+TEST_F(RendererLegacy, ProgramReadingBuiltins)
+{
+    Fixture f;
+    Program builtin(builtin_vertex, builtin_fragment);
+    ASSERT_TRUE(builtin.uses_legacy_variables());
+    Renderer renderer(&f.camera);
+    const ProgramData d = data_of("a", 0.75f);
+    renderer.set_shader_program(&builtin, &d);
+    renderer.transform(Matrix::translation(0, 0, -1));
+    CallLog log;
+    Testing::watch_uploads(log);
+    f.quad.draw(renderer);
+    // The stack, but neither the standard data nor a matrix upload.
+    EXPECT_EQ(Testing::uploads(log, builtin, "a"), 1);
+    EXPECT_EQ(Testing::uploads(log, builtin, "eye_obj_matrix"), 0);
+    EXPECT_EQ(Testing::all_uploads(log), 1) << log.text();
+    expect_matrix(Orv::Testing::read_matrix(GL_MODELVIEW_MATRIX), renderer.get_matrix(), "modelview");
+
+    // The next shader-path draw uploads what was left.
+    renderer.set_shader_program(&f.program);
+    log.clear();
+    f.quad.draw(renderer);
+    EXPECT_EQ(Testing::uploads(log, f.program, "eye_obj_matrix"), 1);
+    EXPECT_EQ(Testing::uploads(log, f.program, "projection_matrix"), 1);
+    expect_matrix(Testing::uniform_matrix(f.program, "eye_obj_matrix"), renderer.get_matrix(), "eye_obj");
+}
+
 } // namespace
 } // namespace Orv::GL
