@@ -39,6 +39,7 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     "ClippingState.CoreHasNoClipping"
     "MaterialState.SrgbThroughResources"
     "MaterialState.CoreHasNoFixedFunctionMaterial"
+    "LightState.CoreHasNoLights"
     COMPATIBILITY
     "ClippingState.LegacyUnits"
     "ClippingState.ModeSwitchUnbindsTheOldMode"
@@ -47,6 +48,14 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     "ClippingState.LegacyNeedsTheFixedFunctionApi\;ORVGL_DISABLE_EXTENSIONS=GL_ORV_legacy_features"
     "MaterialState.LegacyBindsOnce"
     "MaterialState.UnbindRestoresTheDefault"
+    "LightState.BindToSendsEverythingOnce"
+    "LightState.SettersFollowTheLowestUnit"
+    "LightState.DestroyedLightLeavesItsUnits"
+    "LightState.PositionsUseTheCurrentModelview"
+    "LightingState.BindsUnitsAndAmbient"
+    "LightingState.TooManySlotsChangeNothing"
+    "LightingState.Fog"
+    "LightingState.UnbindAndDestruction"
     DISPLAY
     "ExitState.UnbindsAfterTheContextIsGone"
 )
