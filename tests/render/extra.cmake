@@ -78,4 +78,5 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     COMPATIBILITY
     "RendererLegacy.MaterialsAndMatrices\;${render_draws}"
     "RendererLegacy.ProgramReadingBuiltins\;${render_draws}"
+    "RendererLegacy.LightingUnderItsOwnMatrix\;${render_draws}"
 )

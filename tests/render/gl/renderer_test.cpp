@@ -13,6 +13,8 @@
 #include "gl/matrix_stack.h"
 #include "gl/programs/program_data.h"
 #include "gl/render/effect.h"
+#include "gl/render/light.h"
+#include "gl/render/lighting.h"
 #include "gl/render/material.h"
 #include "gl/render/renderer.h"
 #include "gl/render/winding_test.h"
@@ -504,6 +506,35 @@ TEST_F(RendererLegacy, ProgramReadingBuiltins)
     EXPECT_EQ(Testing::uploads(log, f.program, "eye_obj_matrix"), 1);
     EXPECT_EQ(Testing::uploads(log, f.program, "projection_matrix"), 1);
     expect_matrix(Testing::uniform_matrix(f.program, "eye_obj_matrix"), renderer.get_matrix(), "eye_obj");
+}
+
+TEST_F(RendererLegacy, LightingUnderItsOwnMatrix)
+{
+    Fixture f;
+    const Matrix caller = Matrix::translation(0, 0, -9);
+    MatrixStack::modelview() = caller;
+    Light light;
+    light.set_position(0, 1, 0, 1);
+    Lighting lighting;
+    lighting.attach(0, light);
+    {
+        Renderer renderer(&f.camera);
+        renderer.set_lighting(&lighting);
+        const Matrix at_set = renderer.get_matrix();
+        renderer.transform(Matrix::translation(3, 0, 0));
+        f.quad.draw(renderer);
+        EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+        // Fixed-function light positions are stored in eye coordinates.
+        float position[4] = {};
+        glGetLightfv(GL_LIGHT0, GL_POSITION, position);
+        const float expected_y = at_set[5] + at_set[13];
+        EXPECT_NEAR(position[1], expected_y, 1e-5);
+        EXPECT_NEAR(position[2], at_set[14], 1e-5);
+        expect_matrix(Orv::Testing::read_matrix(GL_MODELVIEW_MATRIX), renderer.get_matrix(), "modelview");
+    }
+    // The caller's model-view, not the lighting's.
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+    expect_matrix(Orv::Testing::read_matrix(GL_MODELVIEW_MATRIX), caller, "caller's modelview");
 }
 
 } // namespace
