@@ -40,11 +40,13 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     "MaterialState.SrgbThroughResources"
     "MaterialState.CoreHasNoFixedFunctionMaterial"
     "LightState.CoreHasNoLights"
+    "LightingState.ItemsOfTheResources"
     COMPATIBILITY
     "ClippingState.LegacyUnits"
     "ClippingState.ModeSwitchUnbindsTheOldMode"
     "ClippingState.Limits"
     "ClippingState.DestructionClearsWhatIsBound"
+    "ClippingState.ShaderData"
     "ClippingState.LegacyNeedsTheFixedFunctionApi\;ORVGL_DISABLE_EXTENSIONS=GL_ORV_legacy_features"
     "MaterialState.LegacyBindsOnce"
     "MaterialState.UnbindRestoresTheDefault"

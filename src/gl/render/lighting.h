@@ -18,13 +18,13 @@
 #include "gl/bindable.h"
 #include "gl/color.h"
 #include "gl/matrix.h"
+#include "gl/render/light.h"
 
 #include <memory>
 #include <vector>
 
 namespace Orv::GL {
 
-class Light;
 class ProgramData;
 
 class Lighting: public Bindable<Lighting> {

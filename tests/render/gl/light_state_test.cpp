@@ -7,8 +7,11 @@
 #include "gl/render/light.h"
 #include "gl/render/light_unit.h"
 #include "gl/render/lighting.h"
+#include "gl/render/material.h"
+#include "gl/resources.h"
 #include "support/thrown.h"
 
+#include "datafile/builtin_source.h"
 #include "scene/load_text.h"
 
 #include <gtest/gtest.h>
@@ -295,6 +298,23 @@ TEST_F(LightingState, UnbindAndDestruction)
     }
     EXPECT_FALSE(::glIsEnabled(GL_LIGHTING));
     EXPECT_FALSE(::glIsEnabled(GL_FOG));
+}
+
+// Lighting files and material files are items of the GL resources; a
+// material file's colours go through the collection's sRGB setting.
+TEST_F(LightingState, ItemsOfTheResources)
+{
+    DataFile::BuiltinSource files;
+    files.add_object("street.lightn", "ambient 0.1 0.1 0.1; light 1 { position 0 0 5 1; diffuse 1 0.5 0; };");
+    files.add_object("grey.mat", "diffuse 0.5 0.5 0.5 1;");
+    Resources resources;
+    resources.set_srgb_conversion(true);
+    resources.add_source(files);
+    const Lighting *street = resources.get<Lighting>("street.lightn");
+    EXPECT_EQ(street->get_ambient(), Color(0.1f, 0.1f, 0.1f, 1));
+    ASSERT_NE(street->get_attached_light(1), nullptr);
+    EXPECT_EQ(street->get_attached_light(1)->get_diffuse(), Color(1, 0.5f, 0, 1));
+    EXPECT_FLOAT_EQ(resources.get<Material>("grey.mat")->get_diffuse().r, 0.2140411f);
 }
 
 } // namespace
