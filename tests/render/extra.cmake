@@ -74,7 +74,7 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     "RendererUploads.SameDataAtTheSameDepthUploadsOnce\;${render_draws}"
     "RendererUploads.ReplacedAndPoppedEntries\;${render_draws}"
     "RendererUploads.NothingChangedMakesOnlyTheDraw\;${render_draws}"
-    "RendererUploads.StackComesAfterTheStandardData\;${render_draws}"
+    "RendererUploads.MaterialThenStandardThenStack\;${render_draws}"
 )
 orv_gl_scenarios(orv_render_gl_tests LABEL render
     COMPATIBILITY

@@ -33,6 +33,7 @@ orv_gl_scenarios(orv_scene_gl_tests LABEL scene
     "MeshRendering.LandsWhereProjected\;${scene_draws}"
     "MeshRendering.WindingCullsBackFaces\;${scene_draws}"
     "MeshRendering.InstancedThroughASetupOfItsVertices\;${scene_draws}"
+    "MeshRendering.LitByTheStandardProgram\;${scene_draws}"
     COMPATIBILITY
     "MeshRendering.LandsWhereProjectedWithoutProgram\;${scene_draws}"
     "MeshRendering.LitByTheFixedFunctionPath\;${scene_draws}"

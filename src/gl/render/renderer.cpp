@@ -32,13 +32,6 @@ const std::string eye_world_name = "eye_world_matrix";
 const std::string eye_obj_name = "eye_obj_matrix";
 const std::string eye_obj_normal_name = "eye_obj_normal_matrix";
 
-// The shader data of clippings and materials come with their own classes.
-void write_clipping(const Clipping &, ProgramData &, const Matrix &) {}
-const ProgramData *material_data(const Material &)
-{
-    return nullptr;
-}
-
 } // namespace
 
 Renderer::State::State() : lowest_effect_texunit(static_cast<int>(TexUnit::get_n_units())) {}
@@ -183,7 +176,7 @@ void Renderer::set_clipping(const Clipping *clipping)
     state->clipping = clipping;
     state->clipping_matrix = state->modelview;
     if (clipping) {
-        write_clipping(*clipping, standard, state->clipping_matrix);
+        clipping->update_shader_data(standard, state->clipping_matrix);
         changed |= STANDARD;
     }
     changed |= LEGACY_CLIPPING;
@@ -273,7 +266,7 @@ void Renderer::pop_state()
     }
     if (camera_changed || state->clipping != clipping) {
         if (state->clipping) {
-            write_clipping(*state->clipping, standard, state->clipping_matrix);
+            state->clipping->update_shader_data(standard, state->clipping_matrix);
             changed |= STANDARD;
         }
         changed |= LEGACY_CLIPPING;
@@ -431,8 +424,7 @@ void Renderer::apply_shader(bool &program_changed)
     }
 
     if (s.material && ((changed & MATERIAL) || program_changed)) {
-        if (const ProgramData *data = material_data(*s.material))
-            data->apply();
+        s.material->get_shader_data().apply();
         changed &= ~MATERIAL;
     }
 

@@ -12,6 +12,7 @@
 #include "gl/extensions/ext_draw_range_elements.h"
 #include "gl/matrix_stack.h"
 #include "gl/programs/program_data.h"
+#include "gl/color.h"
 #include "gl/render/effect.h"
 #include "gl/render/light.h"
 #include "gl/render/lighting.h"
@@ -348,31 +349,72 @@ TEST_F(RendererUploads, NothingChangedMakesOnlyTheDraw)
     EXPECT_TRUE(log.count("glDrawRangeElements") + log.count("glDrawElements") == 1) << log.text();
 }
 
-TEST_F(RendererUploads, StackComesAfterTheStandardData)
+// The plain program with a material colour.
+const char *const material_vertex = R"(#version 330
+layout(location = 0) in vec4 vertex;
+struct Material { vec4 diffuse; };
+uniform Material material;
+uniform mat4 projection_matrix;
+uniform mat4 eye_world_matrix;
+uniform mat4 eye_obj_matrix;
+uniform float a;
+out vec4 color;
+void main()
+{
+    color = material.diffuse * a * eye_world_matrix[0][0];
+    gl_Position = projection_matrix * eye_obj_matrix * vertex;
+}
+)";
+
+TEST_F(RendererUploads, MaterialThenStandardThenStack)
 {
     Fixture f;
+    Program program(material_vertex, Testing::plain_fragment);
     Renderer renderer(&f.camera);
+    Material material;
+    material.set_diffuse(Color(0.5f, 0.5f, 0.5f, 1));
     ProgramData over;
     const Matrix replaced = Matrix::translation(4, 5, 6);
     over.uniform("eye_world_matrix", replaced);
+    over.uniform("material.diffuse", Color(0.25f, 0.25f, 0.25f, 1));
     over.uniform("a", 1.0f);
-    renderer.set_shader_program(&f.program, &over);
+    renderer.set_material(&material);
+    renderer.set_shader_program(&program, &over);
     CallLog log;
     Testing::watch_uploads(log);
     f.quad.draw(renderer);
-    expect_matrix(Testing::uniform_matrix(f.program, "eye_world_matrix"), replaced, "eye_world");
-    const int projection = f.program.get_uniform_location("projection_matrix");
-    const int a = f.program.get_uniform_location("a");
-    int projection_at = -1, a_at = -1;
-    for (int i = 0; i < int(log.calls().size()); ++i) {
-        const auto &call = log.calls()[i];
-        if (call.args[0].integer == projection && call.name == "glUniformMatrix4fv")
-            projection_at = i;
-        if (call.args[0].integer == a && call.name == "glUniform1fv")
-            a_at = i;
+    // Later uploads win.
+    expect_matrix(Testing::uniform_matrix(program, "eye_world_matrix"), replaced, "eye_world");
+    EXPECT_FLOAT_EQ(Testing::uniform_values(program, "material.diffuse", 4)[0], 0.25f);
+
+    struct Upload {
+        const char *entry_point;
+        const char *name;
+        int at = -1;
+    };
+    Upload order[] = {{"glUniform4fv", "material.diffuse"},
+                      {"glUniformMatrix4fv", "projection_matrix"},
+                      {"glUniform1fv", "a"}};
+    for (Upload &u: order) {
+        const int location = program.get_uniform_location(u.name);
+        for (int i = 0; i < int(log.calls().size()); ++i)
+            if (log.calls()[i].name == u.entry_point && log.calls()[i].args[0].integer == location) {
+                u.at = i;
+                break;
+            }
+        EXPECT_GE(u.at, 0) << u.name;
     }
-    ASSERT_GE(projection_at, 0) << log.text();
-    EXPECT_LT(projection_at, a_at) << log.text();
+    EXPECT_LT(order[0].at, order[1].at) << log.text();
+    EXPECT_LT(order[1].at, order[2].at) << log.text();
+
+    // The material's data goes again only when it or the program changes.
+    log.clear();
+    renderer.transform(Matrix::translation(0, 0, 1));
+    f.quad.draw(renderer);
+    EXPECT_EQ(Testing::uploads(log, program, "material.diffuse"), 0);
+    renderer.set_material(&material);
+    f.quad.draw(renderer);
+    EXPECT_EQ(Testing::uploads(log, program, "material.diffuse"), 1);
 }
 
 TEST_F(RendererState, EndLeavesNothingBound)

@@ -152,7 +152,9 @@ winding CLOCKWISE;
     EXPECT_EQ(Picture::pixel(int(right.x), int(right.y)), 0xffffffu);
 }
 
-TEST_F(MeshRendering, LitByTheFixedFunctionPath)
+// A default material under one white directional light from 30° above
+// the view axis: ambient 0.2 × 0.2 and diffuse 0.8 × cos 60°, 0.44.
+void expect_lit_picture(const Program *program)
 {
     Picture picture;
     Mesh quad;
@@ -166,12 +168,26 @@ TEST_F(MeshRendering, LitByTheFixedFunctionPath)
         Renderer renderer(&picture.camera);
         renderer.set_material(&material);
         renderer.set_lighting(&lighting);
+        renderer.set_shader_program(program);
         quad.draw(renderer);
     }
-    // Ambient 0.2 × 0.2 and diffuse 0.8 × cos 60°.
     const unsigned p = Picture::pixel(32, 32);
     for (unsigned shift: {16u, 8u, 0u})
         EXPECT_NEAR(double((p >> shift) & 0xff), 112, 2) << shift;
+}
+
+TEST_F(MeshRendering, LitByTheStandardProgram)
+{
+    ProgramBuilder::StandardFeatures features;
+    features.material = true;
+    features.lighting = true;
+    const Program program(features);
+    expect_lit_picture(&program);
+}
+
+TEST_F(MeshRendering, LitByTheFixedFunctionPath)
+{
+    expect_lit_picture(nullptr);
 }
 
 TEST_F(MeshRendering, InstancedThroughASetupOfItsVertices)
