@@ -140,5 +140,10 @@ orv_gl_scenarios(orv_gl_program_data_tests
     "ProgramDataApply.RemovedValuesAreNeverUploadedAgain"
     "ProgramDataApply.TiedSetsTakeOnlyTheProgramsNames"
     "ProgramDataBound.*\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_direct_state_access"
+    # It draws: llvmpipe's code generation leaves allocations that no
+    # unwinder can attribute.
+    "ProgramDataPicture.LitTexturedQuad\;LSAN_OPTIONS=detect_leaks=0"
+    "ProgramDataPictureWithoutBlocks.LitTexturedQuad\;LSAN_OPTIONS=detect_leaks=0\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_uniform_buffer_object"
+    "ProgramDataPictureBound.LitTexturedQuad\;LSAN_OPTIONS=detect_leaks=0\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_direct_state_access"
     "ProgramDataPlainUniforms.*\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_uniform_buffer_object"
 )
