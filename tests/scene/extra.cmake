@@ -19,6 +19,8 @@ orv_gl_scenarios(orv_scene_gl_tests LABEL scene
     "MeshBinding.BindsOnceAndUploadsChanges\;${scene_draws}"
     "MeshBindingClassic.BindsOnceAndUploadsChanges\;${scene_no_dsa}\;${scene_draws}"
     "SceneResources.ItemTypes"
+    "MeshBuilders.BoxesJoinIntoOneStripBatch"
+    "MeshBuilders.OpenPrimitiveIsDropped"
     COMPATIBILITY
     "CameraState.ApplyLoadsBothMatrices"
     "MeshDrawing.DrawRestoresTheElementBinding\;${scene_draws}"
@@ -26,4 +28,6 @@ orv_gl_scenarios(orv_scene_gl_tests LABEL scene
     "MeshDrawing.RestoresWhenABatchThrows\;ORVGL_DISABLE_EXTENSIONS=GL_ORV_legacy_features\;${scene_draws}"
     "MeshDrawing.WithoutBufferObjects\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_vertex_buffer_object\;${scene_draws}"
     "MeshLoading.InStepsThroughTheManager\;${scene_draws}"
+    "ImmediateDrawing.PrimitivesDrawWhenTheyEnd\;${scene_draws}"
+    "ImmediateDrawing.IgnoresTheBoundMeshAndElementBuffer\;${scene_draws}"
 )
