@@ -53,6 +53,11 @@ void UniformBlock::attach(const Program::UniformInfo &info, const Uniform &value
     mark_dirty();
 }
 
+void UniformBlock::detach(const Uniform &value)
+{
+    std::erase_if(uniforms, [&value](const auto &entry) { return entry.second == &value; });
+}
+
 void UniformBlock::apply(int index)
 {
     if ((size != 0) != (index >= 0))

@@ -57,6 +57,9 @@ public:
     // the block marked dirty. Default block: the location form with
     // info.location. Never throws.
     void attach(const Program::UniformInfo &info, const Uniform &value);
+    // Forgets every location holding the value, so that it may be deleted;
+    // a buffer-backed block keeps no pointers and is left as it is.
+    void detach(const Uniform &value);
     // index is the block's binding point from reflection, -1 for the
     // default block.
     void apply(int index);
