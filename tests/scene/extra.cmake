@@ -21,6 +21,11 @@ orv_gl_scenarios(orv_scene_gl_tests LABEL scene
     "SceneResources.ItemTypes"
     "MeshBuilders.BoxesJoinIntoOneStripBatch"
     "MeshBuilders.OpenPrimitiveIsDropped"
+    "ViewFrames.ClearsColourAndDepthOnly"
+    "ViewFrames.ContentGetsARendererOnTheCamera"
+    "ViewFrames.FailedFramesUnbindTheTarget"
+    "WindowViews.FollowTheWindowSize"
+    "WindowViews.SwapsOnlyFinishedFrames\;${scene_draws}"
     COMPATIBILITY
     "CameraState.ApplyLoadsBothMatrices"
     "MeshDrawing.DrawRestoresTheElementBinding\;${scene_draws}"
@@ -30,4 +35,6 @@ orv_gl_scenarios(orv_scene_gl_tests LABEL scene
     "MeshLoading.InStepsThroughTheManager\;${scene_draws}"
     "ImmediateDrawing.PrimitivesDrawWhenTheyEnd\;${scene_draws}"
     "ImmediateDrawing.IgnoresTheBoundMeshAndElementBuffer\;${scene_draws}"
+    DISPLAY
+    "FirstFrame.LitBoxInAWindow\;${scene_draws}"
 )
