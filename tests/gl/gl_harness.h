@@ -197,9 +197,10 @@ struct LinkedGL {
 };
 LinkedGL &linked_gl();
 
-// A window of 64×48 pixels with its context current.
+// A window of 64×48 pixels (or of the size given) with its context
+// current.
 struct GLScreen {
-    explicit GLScreen(const Graphics::GLOptions &options);
+    explicit GLScreen(const Graphics::GLOptions &options, unsigned width = 64, unsigned height = 48);
 
     // Maps the window and waits for its first expose: only then does it keep
     // what a swap puts on it.
@@ -208,7 +209,7 @@ struct GLScreen {
     unsigned long window_pixel(int x, int y);
 
     Graphics::Display display;
-    Graphics::Window window{display, 64, 48, false};
+    Graphics::Window window;
     Graphics::GLContext context;
 };
 

@@ -19,6 +19,13 @@ orv_gl_scenarios(orv_scene_gl_tests LABEL scene
     "MeshBinding.BindsOnceAndUploadsChanges\;${scene_draws}"
     "MeshBindingClassic.BindsOnceAndUploadsChanges\;${scene_no_dsa}\;${scene_draws}"
     "SceneResources.ItemTypes"
+    "MeshBuilders.BoxesJoinIntoOneStripBatch"
+    "MeshBuilders.OpenPrimitiveIsDropped"
+    "ViewFrames.ClearsColourAndDepthOnly"
+    "ViewFrames.ContentGetsARendererOnTheCamera"
+    "ViewFrames.FailedFramesUnbindTheTarget"
+    "WindowViews.FollowTheWindowSize"
+    "WindowViews.SwapsOnlyFinishedFrames\;${scene_draws}"
     COMPATIBILITY
     "CameraState.ApplyLoadsBothMatrices"
     "MeshDrawing.DrawRestoresTheElementBinding\;${scene_draws}"
@@ -26,6 +33,10 @@ orv_gl_scenarios(orv_scene_gl_tests LABEL scene
     "MeshDrawing.RestoresWhenABatchThrows\;ORVGL_DISABLE_EXTENSIONS=GL_ORV_legacy_features\;${scene_draws}"
     "MeshDrawing.WithoutBufferObjects\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_vertex_buffer_object\;${scene_draws}"
     "MeshLoading.InStepsThroughTheManager\;${scene_draws}"
+    "ImmediateDrawing.PrimitivesDrawWhenTheyEnd\;${scene_draws}"
+    "ImmediateDrawing.IgnoresTheBoundMeshAndElementBuffer\;${scene_draws}"
+    DISPLAY
+    "FirstFrame.LitBoxInAWindow\;${scene_draws}"
 )
 # Meshes drawn through the renderer into a render target.
 orv_gl_scenarios(orv_scene_gl_tests LABEL scene

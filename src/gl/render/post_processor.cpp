@@ -1,11 +1,9 @@
 #include "gl/render/post_processor.h"
 
-#include "datafile/parser.h"
 #include "gl/programs/shader.h"
 #include "gl/scene/mesh.h"
-#include "io/memory.h"
+#include "gl/scene/mesh_builder.h"
 
-#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -23,18 +21,6 @@ const char fullscreen_vertex_source[] = "attribute vec4 vertex;\n"
                                         "  texcoord = vertex.xy*0.5+0.5;\n"
                                         "}\n";
 
-const char fullscreen_quad_source[] = "vertices VERTEX2\n"
-                                      "{\n"
-                                      "  vertex -1 1;\n"
-                                      "  vertex -1 -1;\n"
-                                      "  vertex 1 1;\n"
-                                      "  vertex 1 -1;\n"
-                                      "};\n"
-                                      "batch TRIANGLE_STRIP\n"
-                                      "{\n"
-                                      "  indices 0 1 2 3;\n"
-                                      "};\n";
-
 } // namespace
 
 void PostProcessor::render(const Texture &, const Texture &)
@@ -51,11 +37,14 @@ Mesh &PostProcessor::get_fullscreen_quad()
     // Kept until exit; its destructor may run after the context is gone and
     // must not throw.
     static const std::unique_ptr<Mesh> quad = [] {
-        auto mesh = std::make_unique<Mesh>();
-        IO::Memory in(fullscreen_quad_source, static_cast<unsigned>(std::strlen(fullscreen_quad_source)));
-        DataFile::Parser parser(in, "fullscreen quad");
-        Mesh::Loader loader(*mesh);
-        loader.load(parser);
+        auto mesh = std::make_unique<Mesh>(VERTEX2);
+        MeshBuilder builder(*mesh);
+        builder.begin(TRIANGLE_STRIP);
+        builder.vertex(-1, 1);
+        builder.vertex(-1, -1);
+        builder.vertex(1, 1);
+        builder.vertex(1, -1);
+        builder.end();
         return mesh;
     }();
     return *quad;

@@ -102,6 +102,9 @@ public:
     void unload() override;
 
 private:
+    // Appends to the vertices in place.
+    friend class MeshBuilder;
+
     void create_buffers();
     // Takes the format of a "vertices" statement.
     void reformat(const VertexFormat &format);

@@ -16,7 +16,10 @@
 
 namespace Orv::Testing {
 
-GLScreen::GLScreen(const Graphics::GLOptions &options) : context(window, options) {}
+GLScreen::GLScreen(const Graphics::GLOptions &options, unsigned width, unsigned height)
+    : window(display, width, height, false), context(window, options)
+{
+}
 
 bool GLScreen::show()
 {
