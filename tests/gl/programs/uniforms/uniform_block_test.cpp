@@ -257,6 +257,14 @@ TEST_F(UniformBlocks, DefaultBlockAppliesInLocationOrder)
     log.clear();
     block.apply(-1);
     EXPECT_EQ(log.calls().size(), 3u);
+
+    // A detached value is left out wherever it was attached.
+    block.attach(7, five);
+    block.detach(five);
+    block.detach(three);
+    log.clear();
+    block.apply(-1);
+    EXPECT_EQ(log.text(), "glUniform1fv(1, 1, ptr) glUniform1fv(3, 1, ptr)");
 }
 
 TEST_F(UniformBlocks, ErrorsLeaveTheBlockAsItWas)
