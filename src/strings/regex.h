@@ -70,6 +70,7 @@ public:
 
 private:
     class Matcher;
+    class TableMatcher;
     struct Program;
     using Cursor = std::string::const_iterator;
 

@@ -38,8 +38,9 @@ public:
 private:
     friend class Regex;
 
-    // Takes records with match, begin and end filled; fills length and str.
-    RegMatch(const std::string &subject, std::vector<Group> records);
+    // Takes the winner's records, per group its begin and its end, the end
+    // all ones for a group that did not take part.
+    RegMatch(const std::string &subject, const std::uint64_t *records, std::size_t count);
 
     std::vector<Group> groups;
 };
