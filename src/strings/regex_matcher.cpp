@@ -88,6 +88,26 @@ Order compare_records(const std::uint64_t *a, const std::uint64_t *b, std::size_
     return Order::SAME;
 }
 
+// Equality of two short strings, nearly always equal, without a call.
+bool same_bytes(const std::string &a, const std::string &b)
+{
+    const std::size_t n = a.size();
+    if (n != b.size())
+        return false;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y)
+            return false;
+    }
+    for (; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 // Storage that lives inside its owner up to N elements and on the heap
 // beyond, so that matching short texts allocates nothing but its result.
 template<class T, std::size_t N>
@@ -671,7 +691,8 @@ public:
     // matches, or the start at which the table gave up.
     bool search(std::size_t &from)
     {
-        for (std::size_t s = program.next_start(text, size, 0); s < size;
+        const std::size_t first = program.may_start_at(text, size, 0) ? 0 : program.next_start(text, size, 1);
+        for (std::size_t s = first; s < size;
              s = program.next_start(text, size, s + 1)) {
             const std::size_t allowance = BUDGET + s > spent ? BUDGET + s - spent : 0;
             const std::size_t stop = size - s > allowance ? s + allowance : size;
@@ -733,7 +754,13 @@ private:
                 break;
             if (step & OnePass::WRITES) {
                 settle();
-                write(table.step_writes[at], records, p);
+                const std::uint32_t writes = table.step_writes[at];
+                if (writes & OnePass::LISTED) {
+                    write(writes & ~OnePass::LISTED, records, p);
+                } else {
+                    records[writes & 0xffff] = p;
+                    records[writes >> 16] = p;
+                }
             }
             row = step >> OnePass::FLAGS;
             matches = step & OnePass::MATCHES;
@@ -759,11 +786,15 @@ private:
     void write(std::uint32_t list, std::uint64_t *r, std::uint64_t p) const
     {
         const std::uint32_t *w = table.writes.data() + list;
-        for (const std::uint32_t *end = w + 1 + *w; ++w != end;) {
-            const std::uint32_t word = (*w >> 1) * 2;
-            if (r[word + 1] == UNMATCHED)
-                r[word + (*w & 1)] = p;
+        const std::uint32_t *const end = w + 1 + (*w & ~OnePass::TESTED);
+        if (!(*w & OnePass::TESTED)) {
+            while (++w != end)
+                r[*w >> 1] = p;
+            return;
         }
+        while (++w != end)
+            if (!(*w & 1) || r[*w >> 1 | 1] == UNMATCHED)
+                r[*w >> 1] = p;
     }
 
     // The start's thread reaches the end of the pattern at p, inside the
@@ -815,7 +846,7 @@ private:
     std::size_t groups;
     std::size_t spent = 0; // bytes run by failed starts
 
-    std::uint64_t records[2 * OnePass::MAX_GROUPS];
+    std::uint64_t records[2 * OnePass::MAX_GROUPS + 1]; // and the spare word
     std::uint64_t best[2 * OnePass::MAX_GROUPS];
     bool found = false;
     bool pending = false; // the best match is the records with the match writes of a row
@@ -830,7 +861,7 @@ RegMatch Regex::match(const std::string &subject) const
     // Fields changed since construction are decoded for this call.
     const Program *decoded = program.get();
     std::unique_ptr<const Program> redecoded;
-    if (!decoded || decoded->n_groups != n_groups || decoded->code != code) {
+    if (!decoded || decoded->n_groups != n_groups || !same_bytes(decoded->code, code)) {
         redecoded = std::make_unique<const Program>(code, n_groups);
         decoded = redecoded.get();
     }
@@ -851,14 +882,16 @@ RegMatch Regex::match(const std::string &subject) const
 
 RegMatch::RegMatch(const std::string &subject, const std::uint64_t *records, std::size_t count)
 {
-    groups.reserve(count);
+    groups.resize(count);
     for (std::size_t g = 0; g < count; ++g) {
-        const std::uint64_t begin = records[2 * g], end = records[2 * g + 1];
-        if (end == UNMATCHED)
-            groups.emplace_back();
-        else
-            groups.push_back({true, begin, end, end - begin,
-                              std::string(subject.data() + begin, end - begin)});
+        if (records[2 * g + 1] == UNMATCHED)
+            continue;
+        Group &r = groups[g];
+        r.match = true;
+        r.begin = records[2 * g];
+        r.end = records[2 * g + 1];
+        r.length = r.end - r.begin;
+        r.str.assign(subject.data() + r.begin, r.length);
     }
 }
 

@@ -160,6 +160,10 @@ struct Regex::Program {
             std::uint32_t end = NONE;
             ByteSet keeps;
         };
+        struct Move {
+            std::uint32_t state;
+            std::uint32_t writes;
+        };
 
         bool usable = false;
         std::uint32_t classes = 0;       // of bytes no test tells apart
@@ -167,11 +171,19 @@ struct Regex::Program {
         std::uint8_t byte_class[256] = {};
         std::vector<State> states;
         // Per state, a row with a step per class, and beside it the writes
-        // of the steps that have some.
+        // of the steps that have some: up to two untested writes as two
+        // record words (SPARE for none) in the low and high 16 bits, or
+        // else a list of writes marked LISTED.
         std::vector<std::uint32_t> steps;
         std::vector<std::uint32_t> step_writes;
-        // Lists of group writes, each a count, then per write the group
-        // times 2, plus 1 for its end; the first is empty.
+        static constexpr std::uint32_t SPARE = 2 * MAX_GROUPS; // a word past the records
+        static constexpr std::uint32_t LISTED = 1u << 31;
+        // Lists of group writes, each a count, TESTED when some write is
+        // made only to a group not yet ended, then the writes: per write
+        // the record word (the group times 2, plus 1 for its end) times 2,
+        // plus 1 when tested. Writes to groups surely ended are left out.
+        // The first list is empty.
+        static constexpr std::uint32_t TESTED = 1u << 31;
         std::vector<std::uint32_t> writes;
         // Group 0 begins only at the start, so of the matches a start
         // passes the last is the best.
