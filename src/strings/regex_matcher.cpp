@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -710,7 +711,7 @@ public:
         return false;
     }
 
-    const std::uint64_t *result() const { return best; }
+    const std::uint64_t *result() const { return winner; }
 
 private:
     using OnePass = Program::OnePass;
@@ -742,8 +743,12 @@ private:
                     return Outcome::GAVE_UP;
                 }
                 const std::uint32_t end = table.states[row >> table.row_shift].end;
-                if (end != OnePass::NONE)
-                    matched(end, p);
+                if (end != OnePass::NONE) {
+                    if (table.latest_wins)
+                        note_match(end, p);
+                    else
+                        matched(end, p);
+                }
                 break;
             }
             if (matches)
@@ -777,7 +782,12 @@ private:
             }
         }
         spent += p - start + 1;
-        settle();
+        // The records go no further: a match noted last is made in them.
+        winner = best;
+        if (pending) {
+            write(pending_list, records, pending_at);
+            winner = records;
+        }
         return found ? Outcome::MATCHED : Outcome::FAILED;
     }
 
@@ -803,13 +813,18 @@ private:
     // about to change, or at the end.
     void matched_in(std::uint32_t row, std::uint64_t p)
     {
-        if (table.latest_wins) {
-            found = pending = true;
-            pending_row = row;
-            pending_at = p;
-            return;
-        }
-        matched(table.states[row >> table.row_shift].match, p);
+        const std::uint32_t list = table.states[row >> table.row_shift].match;
+        if (table.latest_wins)
+            note_match(list, p);
+        else
+            matched(list, p);
+    }
+
+    void note_match(std::uint32_t list, std::uint64_t p)
+    {
+        found = pending = true;
+        pending_list = list;
+        pending_at = p;
     }
 
     // The same with the writes on the way.
@@ -836,7 +851,7 @@ private:
             return;
         pending = false;
         std::copy_n(records, 2 * groups, best);
-        write(table.states[pending_row >> table.row_shift].match, best, pending_at);
+        write(pending_list, best, pending_at);
     }
 
     const Program &program;
@@ -849,8 +864,9 @@ private:
     std::uint64_t records[2 * OnePass::MAX_GROUPS + 1]; // and the spare word
     std::uint64_t best[2 * OnePass::MAX_GROUPS];
     bool found = false;
-    bool pending = false; // the best match is the records with the match writes of a row
-    std::uint32_t pending_row = 0;
+    const std::uint64_t *winner = best;
+    bool pending = false; // the best match is the records with these writes
+    std::uint32_t pending_list = 0;
     std::uint64_t pending_at = 0;
 };
 
@@ -880,13 +896,70 @@ RegMatch Regex::match(const std::string &subject) const
     return {};
 }
 
+namespace {
+
+// Per thread, the storage of one dropped result. Trivially destructible,
+// so that results dropped while the thread's objects are destroyed still
+// find it; the drain frees what it holds when the thread ends.
+struct Spare {
+    using Records = std::vector<RegMatch::Group>;
+    alignas(Records) unsigned char bytes[sizeof(Records)];
+    bool held = false;
+    bool ended = false;
+
+    Records &records() { return *std::launder(reinterpret_cast<Records *>(bytes)); }
+};
+
+thread_local Spare spare;
+
+struct Drain {
+    ~Drain()
+    {
+        spare.ended = true;
+        if (spare.held)
+            spare.records().~vector();
+        spare.held = false;
+    }
+};
+
+// Storage beyond this many records is not kept.
+constexpr std::size_t KEPT_RECORDS = 16;
+
+} // namespace
+
+RegMatch::~RegMatch()
+{
+    Spare &s = spare;
+    if (s.held || s.ended || groups.capacity() == 0 || groups.capacity() > KEPT_RECORDS)
+        return;
+    thread_local Drain drain;
+    (void)drain;
+    // The records stay as they are, to be overwritten; long texts go.
+    static const std::size_t local_text = std::string().capacity();
+    for (Group &g: groups)
+        if (g.str.capacity() > local_text)
+            std::string().swap(g.str);
+    new (s.bytes) Spare::Records(std::move(groups));
+    s.held = true;
+}
+
 RegMatch::RegMatch(const std::string &subject, const std::uint64_t *records, std::size_t count)
 {
+    Spare &s = spare;
+    if (s.held) {
+        groups = std::move(s.records());
+        s.records().~vector();
+        s.held = false;
+    }
     groups.resize(count);
     for (std::size_t g = 0; g < count; ++g) {
-        if (records[2 * g + 1] == UNMATCHED)
-            continue;
         Group &r = groups[g];
+        if (records[2 * g + 1] == UNMATCHED) {
+            r.match = false;
+            r.begin = r.end = r.length = 0;
+            r.str.clear();
+            continue;
+        }
         r.match = true;
         r.begin = records[2 * g];
         r.end = records[2 * g + 1];

@@ -23,6 +23,13 @@ public:
 
     // No match.
     RegMatch() = default;
+    RegMatch(const RegMatch &) = default;
+    RegMatch(RegMatch &&) noexcept = default;
+    RegMatch &operator=(const RegMatch &) = default;
+    RegMatch &operator=(RegMatch &&) noexcept = default;
+    // Keeps the records' storage for the thread's next match: callers
+    // mostly read a result and drop it before they match again.
+    ~RegMatch();
 
     // The match succeeded.
     explicit operator bool() const { return !groups.empty(); }
