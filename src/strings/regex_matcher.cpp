@@ -870,6 +870,17 @@ private:
     std::uint64_t pending_at = 0;
 };
 
+// All starts from the offset from on in one pass; apart, so that the
+// table's path keeps a small frame.
+[[gnu::noinline]] RegMatch Regex::match_all(const Program &decoded, const std::string &subject,
+                                            std::size_t from, std::size_t count)
+{
+    Matcher matcher(decoded, subject);
+    if (matcher.search(from))
+        return RegMatch(subject, matcher.result(), count);
+    return {};
+}
+
 RegMatch Regex::match(const std::string &subject) const
 {
     if (subject.empty())
@@ -890,10 +901,7 @@ RegMatch Regex::match(const std::string &subject) const
         if (from == subject.size())
             return {};
     }
-    Matcher matcher(*decoded, subject);
-    if (matcher.search(from))
-        return RegMatch(subject, matcher.result(), count);
-    return {};
+    return match_all(*decoded, subject, from, count);
 }
 
 namespace {

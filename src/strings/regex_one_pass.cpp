@@ -10,8 +10,8 @@ namespace Orv {
 namespace {
 
 // Beyond these a table costs more to make than it saves.
-constexpr std::size_t MAX_CODE = 4096;
-constexpr std::size_t MAX_STATES = 256;
+constexpr std::size_t MAX_CODE = 1024;
+constexpr std::size_t MAX_STATES = 128;
 
 // Where a step lies: at the first byte, strictly inside, or at the end.
 enum class Where { FIRST, INSIDE, END };
@@ -145,7 +145,7 @@ void Regex::Program::build_one_pass()
     // Per state, the groups surely not ended and surely ended on every way
     // there, to a fixed point: writes to an ended group do nothing, and a
     // group surely not ended needs no test.
-    const std::uint32_t all = n_groups == 32 ? ~0u : (1u << n_groups) - 1;
+    const std::uint32_t all = (1u << n_groups) - 1;
     std::vector<std::uint32_t> open(found.size(), all), ended(found.size(), all);
     ended[0] = ended[1] = 0;
     auto after = [](const Writes &writes, std::uint32_t &open, std::uint32_t &ended) {
