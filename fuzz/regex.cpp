@@ -41,6 +41,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (static_cast<double>(regex->code.size()) * subject.size() > max_work)
         return 0;
     const Orv::RegMatch match = regex->match(subject);
+    // More than 16 groups take the general matcher rather than the one for
+    // code whose starts never have two ways on; the added groups never take
+    // part, and the others must agree.
+    if (regex->n_groups <= 16) {
+        Orv::Regex wide = *regex;
+        wide.n_groups = 17;
+        const Orv::RegMatch general = wide.match(subject);
+        if (static_cast<bool>(general) != static_cast<bool>(match))
+            OrvFuzz::broken("the matchers disagree on a match");
+        for (std::uint32_t i = 0; match && i < match.size(); ++i) {
+            const Orv::RegMatch::Group &a = match.group(i), &b = general.group(i);
+            if (a.match != b.match || a.begin != b.begin || a.end != b.end)
+                OrvFuzz::broken("the matchers disagree on a group");
+        }
+    }
     if (!match)
         return 0;
     if (subject.empty())

@@ -17,13 +17,17 @@
 // repetition reports its first completed pass. An empty subject never
 // matches, and no match is tried from the end of the subject. All start
 // offsets are run in one pass over the subject, so for a given pattern the
-// cost grows linearly with the subject.
+// cost grows linearly with the subject. Small patterns in which a start
+// never has two ways on (most in practice) run start by start instead, a
+// table lookup per byte, as long as the bytes of failed starts stay within
+// a budget that keeps the cost linear.
 //
 // A Regex is a plain value; construction is its only work (keep one for a
 // constant pattern): it compiles the pattern into code and decodes that
 // once more for the matcher. Matching only reads it, so one Regex can be
 // matched from several threads at once. Code and group count may be
-// replaced; matching then decodes them at every call.
+// replaced; matching then decodes them at every call. Each thread keeps the
+// storage of the last result it dropped for its next one.
 
 #include "strings/bad_regex.h"
 #include "strings/regmatch.h"
@@ -70,6 +74,7 @@ public:
 
 private:
     class Matcher;
+    class TableMatcher;
     struct Program;
     using Cursor = std::string::const_iterator;
 
@@ -86,6 +91,9 @@ private:
                              unsigned &max);
 
     static std::string disassemble_instruction(const std::string &code, std::size_t &pos);
+
+    static RegMatch match_all(const Program &decoded, const std::string &subject, std::size_t from,
+                              std::size_t count);
 
     // Bytes of an instruction with its operands; 0 for an invalid opcode.
     static std::size_t instruction_size(unsigned op)

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <optional>
+#include <new>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -89,6 +89,26 @@ Order compare_records(const std::uint64_t *a, const std::uint64_t *b, std::size_
     return Order::SAME;
 }
 
+// Equality of two short strings, nearly always equal, without a call.
+bool same_bytes(const std::string &a, const std::string &b)
+{
+    const std::size_t n = a.size();
+    if (n != b.size())
+        return false;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y)
+            return false;
+    }
+    for (; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 // Storage that lives inside its owner up to N elements and on the heap
 // beyond, so that matching short texts allocates nothing but its result.
 template<class T, std::size_t N>
@@ -155,9 +175,8 @@ private:
 class Regex::Matcher {
 public:
     Matcher(const Program &program, const std::string &subject)
-        : ops(program.ops.data()),
-          lead(program.lead),
-          lead_byte(program.lead_byte),
+        : program(program),
+          ops(program.ops.data()),
           positions(program.ops.size()),
           sets(program.sets.data()),
           text(reinterpret_cast<const unsigned char *>(subject.data())),
@@ -171,17 +190,18 @@ public:
         std::fill_n(seen.grow(program.meetings + 1), program.meetings + 1, 0);
     }
 
-    // Runs every start in one pass; true when one matched, the best match
-    // of the first such start being kept. Throws std::logic_error for an
-    // instruction the compiler cannot produce, when a thread of a start
-    // not after the first that matched reaches one.
-    bool search()
+    // Runs every start from the offset from on in one pass; true when one
+    // matched, the best match of the first such start being kept. Throws
+    // std::logic_error for an instruction the compiler cannot produce,
+    // when a thread of a start not after the first that matched reaches
+    // one.
+    bool search(std::size_t from)
     {
-        for (p = 0;; ++p) {
+        for (p = from;; ++p) {
             if (current->threads.empty()) {
                 if (!starting())
                     break;
-                p = next_start(p);
+                p = program.next_start(text, size, p);
                 if (p == size)
                     break;
             } else if (p > 0 && current->threads.size() == 1) {
@@ -190,7 +210,7 @@ public:
             ++step;
             inside = p > 0 && p < size;
             input = p < size ? text[p] : END_OF_SUBJECT;
-            if (starting() && p < size && may_start_at(p))
+            if (starting() && p < size && program.may_start_at(text, size, p))
                 add(*current, 0, fresh_records(), false, p);
             for (visiting = 0; visiting < current->threads.size(); ++visiting)
                 visit(current->threads[visiting]);
@@ -207,18 +227,7 @@ public:
     }
 
     // The winner's records; call after a run that found a match.
-    std::vector<RegMatch::Group> result()
-    {
-        std::vector<RegMatch::Group> out(groups);
-        for (std::size_t g = 0; g < groups; ++g) {
-            if (best[2 * g + 1] == UNMATCHED)
-                continue;
-            out[g].match = true;
-            out[g].begin = best[2 * g];
-            out[g].end = best[2 * g + 1];
-        }
-        return out;
-    }
+    const std::uint64_t *result() { return best.data(); }
 
 private:
     using Op = Program::Op;
@@ -259,40 +268,6 @@ private:
 
     // Whether new starts still join: none after a match or a fault.
     bool starting() const { return !found && fault_start == NO_START; }
-
-    // Whether a start at an offset before the end can take part: it passes
-    // the tests the code makes before it can branch, and inside the subject
-    // it can go on at its byte.
-    bool may_start_at(std::size_t start) const
-    {
-        if (size - start < lead.size())
-            return false;
-        for (std::size_t i = 0; i < lead.size(); ++i)
-            if (!sets[lead[i]].has(text[start + i]))
-                return false;
-        return start == 0 || can_go_on(0, text[start]);
-    }
-
-    // The first offset from from on where a start may take part, or the
-    // size.
-    std::size_t next_start(std::size_t from) const
-    {
-        if (from == 0 && may_start_at(0))
-            return 0;
-        std::size_t q = std::max<std::size_t>(from, 1);
-        while (q < size) {
-            if (lead_byte >= 0) {
-                const void *hit = std::memchr(text + q, lead_byte, size - q);
-                if (!hit)
-                    return size;
-                q = static_cast<std::size_t>(static_cast<const unsigned char *>(hit) - text);
-            }
-            if (may_start_at(q))
-                return q;
-            ++q;
-        }
-        return size;
-    }
 
     // New records, no group matched, with one reference.
     std::uint32_t fresh_records()
@@ -658,9 +633,8 @@ private:
         }
     }
 
+    const Program &program;
     const Op *ops;
-    const std::vector<std::uint32_t> &lead; // the sets of the tests every start makes first
-    int lead_byte;                          // the one byte of the first, or -1
     std::size_t positions;
     const Program::ByteSet *sets;
     const unsigned char *text;
@@ -697,29 +671,308 @@ private:
     std::uint64_t stamps = 0;
 };
 
+// Runs code with a one-pass table start by start, each start as one
+// thread, and takes the first that matches: a start that fails before the
+// first that matches cannot match. Those failed runs may cover the same
+// bytes again and again («a*b» over "aaaa"), so their bytes are counted;
+// beyond a budget that grows with the offset, the run gives up and leaves
+// the rest to the general matcher, which stays linear.
+class Regex::TableMatcher {
+public:
+    TableMatcher(const Program &program, const std::string &subject)
+        : program(program),
+          table(program.one_pass),
+          text(reinterpret_cast<const unsigned char *>(subject.data())),
+          size(subject.size()),
+          groups(static_cast<std::size_t>(program.n_groups))
+    {
+    }
+
+    // True when a start matched. Otherwise from is the size when none
+    // matches, or the start at which the table gave up.
+    bool search(std::size_t &from)
+    {
+        const std::size_t first = program.may_start_at(text, size, 0) ? 0 : program.next_start(text, size, 1);
+        for (std::size_t s = first; s < size;
+             s = program.next_start(text, size, s + 1)) {
+            const std::size_t allowance = BUDGET + s > spent ? BUDGET + s - spent : 0;
+            const std::size_t stop = size - s > allowance ? s + allowance : size;
+            switch (run(s, stop)) {
+            case Outcome::MATCHED:
+                return true;
+            case Outcome::GAVE_UP:
+                from = s;
+                return false;
+            case Outcome::FAILED:
+                break;
+            }
+        }
+        from = size;
+        return false;
+    }
+
+    const std::uint64_t *result() const { return winner; }
+
+private:
+    using OnePass = Program::OnePass;
+    enum class Outcome { MATCHED, FAILED, GAVE_UP };
+
+    // Bytes the failed starts may run beyond their offsets.
+    static constexpr std::size_t BUDGET = 256;
+
+    // Runs one start until it dies, reaches the end, or reaches stop
+    // before the end. A state is known by the place of its row.
+    Outcome run(std::size_t start, std::size_t stop)
+    {
+        for (std::size_t g = 0; g < groups; ++g) {
+            records[2 * g] = 0;
+            records[2 * g + 1] = UNMATCHED;
+        }
+        found = false;
+        pending = false;
+        const std::uint32_t *const steps = table.steps.data();
+        const std::uint8_t *const byte_class = table.byte_class;
+        const std::uint32_t first = start == 0 ? 0 : 1;
+        std::uint32_t row = first << table.row_shift;
+        bool matches = table.states[first].match != OnePass::NONE;
+        std::size_t p = start;
+        for (;; ++p) {
+            if (p == stop) {
+                if (p < size) {
+                    spent += p - start;
+                    return Outcome::GAVE_UP;
+                }
+                const std::uint32_t end = table.states[row >> table.row_shift].end;
+                if (end != OnePass::NONE) {
+                    if (table.latest_wins)
+                        note_match(end, p);
+                    else
+                        matched(end, p);
+                }
+                break;
+            }
+            if (matches)
+                matched_in(row, p);
+            const std::uint32_t at = row + byte_class[text[p]];
+            const std::uint32_t step = steps[at];
+            if (step == 0)
+                break;
+            if (step & OnePass::WRITES) {
+                settle();
+                const std::uint32_t writes = table.step_writes[at];
+                if (writes & OnePass::LISTED) {
+                    write(writes & ~OnePass::LISTED, records, p);
+                } else {
+                    records[writes & 0xffff] = p;
+                    records[writes >> 16] = p;
+                }
+            }
+            row = step >> OnePass::FLAGS;
+            matches = step & OnePass::MATCHES;
+            if (step & OnePass::STAYS) {
+                // The bytes it keeps, each a match when it matches: only
+                // the last can be the best.
+                const Program::ByteSet &keeps = table.states[row >> table.row_shift].keeps;
+                std::size_t q = p + 1;
+                while (q < stop && keeps.has(text[q]))
+                    ++q;
+                if (matches && q > p + 1)
+                    matched_in(row, q - 1);
+                p = q - 1;
+            }
+        }
+        spent += p - start + 1;
+        // The records go no further: a match noted last is made in them.
+        winner = best;
+        if (pending) {
+            write(pending_list, records, pending_at);
+            winner = records;
+        }
+        return found ? Outcome::MATCHED : Outcome::FAILED;
+    }
+
+    // Applies a list of group writes at p: a group that has not matched
+    // takes a begin or an end.
+    void write(std::uint32_t list, std::uint64_t *r, std::uint64_t p) const
+    {
+        const std::uint32_t *w = table.writes.data() + list;
+        const std::uint32_t *const end = w + 1 + (*w & ~OnePass::TESTED);
+        if (!(*w & OnePass::TESTED)) {
+            while (++w != end)
+                r[*w >> 1] = p;
+            return;
+        }
+        while (++w != end)
+            if (!(*w & 1) || r[*w >> 1 | 1] == UNMATCHED)
+                r[*w >> 1] = p;
+    }
+
+    // The start's thread reaches the end of the pattern at p, inside the
+    // subject, from the state whose row is at row. When the latest match
+    // wins, only where is noted: the records are made when they are
+    // about to change, or at the end.
+    void matched_in(std::uint32_t row, std::uint64_t p)
+    {
+        const std::uint32_t list = table.states[row >> table.row_shift].match;
+        if (table.latest_wins)
+            note_match(list, p);
+        else
+            matched(list, p);
+    }
+
+    void note_match(std::uint32_t list, std::uint64_t p)
+    {
+        found = pending = true;
+        pending_list = list;
+        pending_at = p;
+    }
+
+    // The same with the writes on the way.
+    void matched(std::uint32_t list, std::uint64_t p)
+    {
+        settle();
+        std::uint64_t candidate[2 * OnePass::MAX_GROUPS];
+        std::copy_n(records, 2 * groups, candidate);
+        write(list, candidate, p);
+        if (found) {
+            const bool better = candidate[0] != best[0] ? candidate[0] < best[0]
+                : candidate[1] != best[1]               ? candidate[1] > best[1]
+                                                        : group_better(candidate + 2, best + 2, groups - 1);
+            if (!better)
+                return;
+        }
+        found = true;
+        std::copy_n(candidate, 2 * groups, best);
+    }
+
+    void settle()
+    {
+        if (!pending)
+            return;
+        pending = false;
+        std::copy_n(records, 2 * groups, best);
+        write(pending_list, best, pending_at);
+    }
+
+    const Program &program;
+    const OnePass &table;
+    const unsigned char *text;
+    std::size_t size;
+    std::size_t groups;
+    std::size_t spent = 0; // bytes run by failed starts
+
+    std::uint64_t records[2 * OnePass::MAX_GROUPS + 1]; // and the spare word
+    std::uint64_t best[2 * OnePass::MAX_GROUPS];
+    bool found = false;
+    const std::uint64_t *winner = best;
+    bool pending = false; // the best match is the records with these writes
+    std::uint32_t pending_list = 0;
+    std::uint64_t pending_at = 0;
+};
+
+// All starts from the offset from on in one pass; apart, so that the
+// table's path keeps a small frame.
+[[gnu::noinline]] RegMatch Regex::match_all(const Program &decoded, const std::string &subject,
+                                            std::size_t from, std::size_t count)
+{
+    Matcher matcher(decoded, subject);
+    if (matcher.search(from))
+        return RegMatch(subject, matcher.result(), count);
+    return {};
+}
+
 RegMatch Regex::match(const std::string &subject) const
 {
     if (subject.empty())
         return {};
     // Fields changed since construction are decoded for this call.
     const Program *decoded = program.get();
-    std::optional<Program> redecoded;
-    if (!decoded || decoded->n_groups != n_groups || decoded->code != code)
-        decoded = &redecoded.emplace(code, n_groups);
-    Matcher matcher(*decoded, subject);
-    if (matcher.search())
-        return RegMatch(subject, matcher.result());
-    return {};
+    std::unique_ptr<const Program> redecoded;
+    if (!decoded || decoded->n_groups != n_groups || !same_bytes(decoded->code, code)) {
+        redecoded = std::make_unique<const Program>(code, n_groups);
+        decoded = redecoded.get();
+    }
+    const std::size_t count = n_groups > 0 ? static_cast<std::size_t>(n_groups) : 0;
+    std::size_t from = 0;
+    if (decoded->one_pass.usable) {
+        TableMatcher table(*decoded, subject);
+        if (table.search(from))
+            return RegMatch(subject, table.result(), count);
+        if (from == subject.size())
+            return {};
+    }
+    return match_all(*decoded, subject, from, count);
 }
 
-RegMatch::RegMatch(const std::string &subject, std::vector<Group> records)
-    : groups(std::move(records))
+namespace {
+
+// Per thread, the storage of one dropped result. Trivially destructible,
+// so that results dropped while the thread's objects are destroyed still
+// find it; the drain frees what it holds when the thread ends.
+struct Spare {
+    using Records = std::vector<RegMatch::Group>;
+    alignas(Records) unsigned char bytes[sizeof(Records)];
+    bool held = false;
+    bool ended = false;
+
+    Records &records() { return *std::launder(reinterpret_cast<Records *>(bytes)); }
+};
+
+thread_local Spare spare;
+
+struct Drain {
+    ~Drain()
+    {
+        spare.ended = true;
+        if (spare.held)
+            spare.records().~vector();
+        spare.held = false;
+    }
+};
+
+// Storage beyond this many records is not kept.
+constexpr std::size_t KEPT_RECORDS = 16;
+
+} // namespace
+
+RegMatch::~RegMatch()
 {
-    for (Group &g: groups) {
-        if (!g.match)
+    Spare &s = spare;
+    if (s.held || s.ended || groups.capacity() == 0 || groups.capacity() > KEPT_RECORDS)
+        return;
+    thread_local Drain drain;
+    (void)drain;
+    // The records stay as they are, to be overwritten; long texts go.
+    static const std::size_t local_text = std::string().capacity();
+    for (Group &g: groups)
+        if (g.str.capacity() > local_text)
+            std::string().swap(g.str);
+    new (s.bytes) Spare::Records(std::move(groups));
+    s.held = true;
+}
+
+RegMatch::RegMatch(const std::string &subject, const std::uint64_t *records, std::size_t count)
+{
+    Spare &s = spare;
+    if (s.held) {
+        groups = std::move(s.records());
+        s.records().~vector();
+        s.held = false;
+    }
+    groups.resize(count);
+    for (std::size_t g = 0; g < count; ++g) {
+        Group &r = groups[g];
+        if (records[2 * g + 1] == UNMATCHED) {
+            r.match = false;
+            r.begin = r.end = r.length = 0;
+            r.str.clear();
             continue;
-        g.length = g.end - g.begin;
-        g.str.assign(subject, g.begin, g.length);
+        }
+        r.match = true;
+        r.begin = records[2 * g];
+        r.end = records[2 * g + 1];
+        r.length = r.end - r.begin;
+        r.str.assign(subject.data() + r.begin, r.length);
     }
 }
 

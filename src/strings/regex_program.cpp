@@ -43,6 +43,33 @@ bool Regex::Program::decode_test(const std::string &code, std::size_t pc, ByteSe
     }
 }
 
+std::size_t Regex::Program::next_start(const unsigned char *text, std::size_t size,
+                                       std::size_t from) const
+{
+    if (from == 0) {
+        if (may_start_at(text, size, 0))
+            return 0;
+        from = 1;
+    }
+    if (anchored)
+        return size;
+    for (std::size_t q = from; q < size; ++q) {
+        if (lead_byte >= 0) {
+            const void *hit = std::memchr(text + q, lead_byte, size - q);
+            if (!hit)
+                return size;
+            q = static_cast<std::size_t>(static_cast<const unsigned char *>(hit) - text);
+        } else {
+            while (!starts_inside.has(text[q]))
+                if (++q == size)
+                    return size;
+        }
+        if (may_start_at(text, size, q))
+            return q;
+    }
+    return size;
+}
+
 Regex::Program::Program(const std::string &code, std::int32_t n_groups)
     : code(code), n_groups(n_groups), ops(code.size() + 1)
 {
@@ -190,6 +217,11 @@ Regex::Program::Program(const std::string &code, std::int32_t n_groups)
                     lead_byte = static_cast<int>(v);
     }
 
+    starts_inside = ops[0].ends_inside ? ByteSet::all() : sets[ops[0].inside];
+    if (!lead.empty())
+        starts_inside.keep(sets[lead[0]]);
+    anchored = starts_inside == ByteSet();
+
     // Where a new start inside the subject goes at its first byte: the
     // tests it reaches, unless it can also match, fail or go on otherwise.
     std::vector<char> reached(size + 1, 0);
@@ -246,6 +278,8 @@ Regex::Program::Program(const std::string &code, std::int32_t n_groups)
         op.passes_by = set_index(passes_by);
         op.passes_by_starting = set_index(joining);
     }
+
+    build_one_pass();
 }
 
 } // namespace Orv

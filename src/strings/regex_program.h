@@ -14,9 +14,13 @@
 // some test it reaches without consuming accepts, and whether it reaches the
 // end of the pattern without consuming. The matcher drops threads that can
 // do neither, and skips start offsets the same way.
+//
+// Small code in which a start never has two ways on (see OnePass) also gets
+// a table that runs a start as one thread, a lookup per byte.
 
 #include "strings/regex.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -107,8 +111,89 @@ struct Regex::Program {
     // or -1.
     std::vector<std::uint32_t> lead;
     int lead_byte = -1;
+    // The bytes at which a start inside the subject may take part.
+    ByteSet starts_inside;
+    bool anchored = false; // none may
+
+    // Whether a start at an offset before the end of the text may take
+    // part: it passes the tests the code makes before it can branch, and
+    // inside the text it can go on at its byte.
+    bool may_start_at(const unsigned char *text, std::size_t size, std::size_t start) const
+    {
+        if (size - start < lead.size())
+            return false;
+        for (std::size_t i = 0; i < lead.size(); ++i)
+            if (!sets[lead[i]].has(text[start + i]))
+                return false;
+        return start == 0 || starts_inside.has(text[start]);
+    }
+
+    // The first offset from from on where a start may take part, or the
+    // size.
+    std::size_t next_start(const unsigned char *text, std::size_t size, std::size_t from) const;
+
+    // For code where, whatever the subject, a start has at every step at
+    // most one test that takes the byte, reached by one path, and at most
+    // one path to the end of the pattern: the state of such a start is one
+    // code position and one record list, so it runs as a table lookup per
+    // byte plus the group writes on the way. Its best match is the best of
+    // those it passes, as among threads of several paths.
+    struct OnePass {
+        static constexpr std::uint32_t NONE = ~std::uint32_t(0);
+        static constexpr std::int32_t MAX_GROUPS = 16; // more make each match a long copy
+        // A step: 0 when the byte kills the thread, else the place of the
+        // next state's row in steps, shifted by FLAGS, and these flags.
+        static constexpr std::uint32_t WRITES = 1;  // group writes come before the byte
+        static constexpr std::uint32_t MATCHES = 2; // the next state matches inside
+        static constexpr std::uint32_t STAYS = 4;   // the next state keeps some bytes
+        static constexpr std::uint32_t FLAGS = 3;
+
+        // A state is the code position of a thread inside the subject; the
+        // first two are the starts at offset 0 and later. Per state its
+        // match and end are the writes of its path to the end of the
+        // pattern inside the subject and at its end, or NONE.
+        //
+        // A state that some bytes lead back to itself without writes keeps
+        // those bytes; they are run through as a set, without steps.
+        struct State {
+            std::uint32_t match = NONE;
+            std::uint32_t end = NONE;
+            ByteSet keeps;
+        };
+        struct Move {
+            std::uint32_t state;
+            std::uint32_t writes;
+        };
+
+        bool usable = false;
+        std::uint32_t classes = 0;       // of bytes no test tells apart
+        std::uint32_t row_shift = 0;     // rows are 1 << row_shift steps long
+        std::uint8_t byte_class[256] = {};
+        std::vector<State> states;
+        // Per state, a row with a step per class, and beside it the writes
+        // of the steps that have some: up to two untested writes as two
+        // record words (SPARE for none) in the low and high 16 bits, or
+        // else a list of writes marked LISTED.
+        std::vector<std::uint32_t> steps;
+        std::vector<std::uint32_t> step_writes;
+        static constexpr std::uint32_t SPARE = 2 * MAX_GROUPS; // a word past the records
+        static constexpr std::uint32_t LISTED = 1u << 31;
+        // Lists of group writes, each a count, TESTED when some write is
+        // made only to a group not yet ended, then the writes: per write
+        // the record word (the group times 2, plus 1 for its end) times 2,
+        // plus 1 when tested. Writes to groups surely ended are left out.
+        // The first list is empty.
+        static constexpr std::uint32_t TESTED = 1u << 31;
+        std::vector<std::uint32_t> writes;
+        // Group 0 begins only at the start, so of the matches a start
+        // passes the last is the best.
+        bool latest_wins = false;
+    };
+    OnePass one_pass;
 
 private:
+    void build_one_pass();
+
     // The set a byte test at pc accepts and its size; false when there is
     // no complete test there.
     static bool decode_test(const std::string &code, std::size_t pc, ByteSet &set,

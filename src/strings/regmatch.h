@@ -23,6 +23,13 @@ public:
 
     // No match.
     RegMatch() = default;
+    RegMatch(const RegMatch &) = default;
+    RegMatch(RegMatch &&) noexcept = default;
+    RegMatch &operator=(const RegMatch &) = default;
+    RegMatch &operator=(RegMatch &&) noexcept = default;
+    // Keeps the records' storage for the thread's next match: callers
+    // mostly read a result and drop it before they match again.
+    ~RegMatch();
 
     // The match succeeded.
     explicit operator bool() const { return !groups.empty(); }
@@ -38,8 +45,9 @@ public:
 private:
     friend class Regex;
 
-    // Takes records with match, begin and end filled; fills length and str.
-    RegMatch(const std::string &subject, std::vector<Group> records);
+    // Takes the winner's records, per group its begin and its end, the end
+    // all ones for a group that did not take part.
+    RegMatch(const std::string &subject, const std::uint64_t *records, std::size_t count);
 
     std::vector<Group> groups;
 };

@@ -509,4 +509,44 @@ TEST(RegexMatch, AgreesWithThePlainModel)
     EXPECT_LT(unknown, compared / 20);
 }
 
+// Code whose starts never have two ways on runs each start as one thread,
+// and leaves long runs of failing starts to the general matcher; more than
+// 16 groups always take the general matcher. Widening the group count adds
+// groups that never take part, so the records of the others must agree,
+// also on subjects long enough for the hand-over.
+TEST(RegexMatch, OneThreadStartsAgreeWithTheGeneralMatcher)
+{
+    PatternMaker maker(20261214);
+    std::mt19937 random(7);
+    auto long_subject = [&random] {
+        std::string s(std::uniform_int_distribution<int>(250, 400)(random), 'a');
+        for (char &c: s)
+            if (random() % 8 == 0)
+                c = "bc"[random() % 2];
+        return s;
+    };
+    const std::string as(300, 'a');
+    const std::vector<std::string> fixed = {"a*b", "(a*)b", "a{0,40}b", "(a|b)*c", "a*b|c", "(a+)(b|$)"};
+    int compared = 0;
+    for (int i = 0; i < 400; ++i) {
+        const std::string pattern = i < static_cast<int>(fixed.size()) ? fixed[i] : maker.pattern();
+        const Regex re(pattern);
+        Regex wide = re;
+        wide.n_groups = 17;
+        for (const std::string &subject: {maker.subject(), long_subject(), as, as + "b", as + "c" + as}) {
+            const RegMatch one = re.match(subject), general = wide.match(subject);
+            ASSERT_EQ(static_cast<bool>(one), static_cast<bool>(general)) << pattern << " on " << subject;
+            if (!one)
+                continue;
+            ++compared;
+            for (std::uint32_t g = 0; g < one.size(); ++g) {
+                const RegMatch::Group &a = one.group(g), &b = general.group(g);
+                EXPECT_TRUE(a.match == b.match && a.begin == b.begin && a.end == b.end)
+                    << pattern << " on " << subject.substr(0, 40) << " group " << g;
+            }
+        }
+    }
+    EXPECT_GT(compared, 800);
+}
+
 } // namespace
