@@ -4,6 +4,7 @@
 
 #include "gl_harness.h"
 #include "../shaderlib_modules.h"
+#include "shaderlib_gl.h"
 
 #include "datafile/directory_source.h"
 #include "fs/path.h"
@@ -34,6 +35,7 @@ namespace Orv::GL {
 namespace {
 
 using ShaderlibLink = Testing::GLTest;
+using Testing::link;
 
 // What the renderer, materials, lighting, lights, clipping, the shadow map
 // and the radiosity map write.
@@ -41,7 +43,7 @@ bool is_written_uniform(const std::string &name)
 {
     static const std::set<std::string> names{
         "projection_matrix", "eye_world_matrix", "eye_obj_matrix", "eye_obj_normal_matrix", "material.ambient",
-        "material.diffuse",  "material.specular", "material.shininess", "reflectivity", "ambient_color",
+        "material.diffuse",  "material.specular", "material.emission", "material.shininess", "reflectivity", "ambient_color",
         "sky_color",         "eye_zenith_dir",   "eye_sky_dir",         "horizon_limit", "fog_color",
         "fog_density",       "shadow_darkness",  "shd_eye_matrix",      "env_eye_matrix"};
     static const std::regex indexed(R"((light_sources\[\d+\]\.(position|diffuse|specular))|(clip_planes\[\d+\]\.equation))");
@@ -57,15 +59,6 @@ unsigned glsl_version()
 {
     const Version v = get_glsl_version();
     return v.major * 100 + v.minor;
-}
-
-void link(Program &program, const std::string &text, DataFile::Collection *collection = nullptr)
-{
-    ProgramCompiler compiler;
-    IO::Memory in(text.data(), static_cast<unsigned>(text.size()));
-    compiler.compile(in, collection, "main");
-    compiler.add_shaders(program);
-    program.link();
 }
 
 void SinglepassSwitchesLink()
