@@ -57,4 +57,5 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     "MaterialState.UnbindRestoresTheDefault"
     DISPLAY
     "ExitState.UnbindsAfterTheContextIsGone"
+    "PostProcessorExit.QuadAndVertexShaderOutliveTheContext"
 )

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <set>
 #include <utility>
@@ -157,6 +158,23 @@ void FullscreenQuadAndVertexShader()
     EXPECT_EQ(program.get_attribute_location("vertex"), 0);
 }
 
+// The quad (bound, with its buffers made) and the vertex shader are
+// destroyed at exit, after the context; the process must still end
+// cleanly.
+TEST(PostProcessorExit, QuadAndVertexShaderOutliveTheContext)
+{
+    auto screen = std::make_unique<Testing::GLScreen>(Testing::core_options());
+    Mesh &quad = PostProcessor::get_fullscreen_quad();
+    quad.bind();
+    Program program;
+    program.attach_shader(PostProcessor::get_fullscreen_vertex_shader());
+    program.attach_shader_owned(new FragmentShader("void main() { gl_FragColor = vec4(1.0); }\n"));
+    program.bind_attribute(0, "vertex");
+    program.link();
+    program.bind();
+    EXPECT_EQ(::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    screen.reset();
+}
 
 // Each scenario is its own test process, so each has its own test names.
 #define SHADERLIB_SCENARIO(suffix) \
