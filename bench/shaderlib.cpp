@@ -190,6 +190,6 @@ void EnginePerDriver(benchmark::State &state)
     state.counters["programs"] = static_cast<double>(texts.size());
     state.counters["engine_per_driver"] = engine_total / driver_total;
 }
-BENCHMARK(EnginePerDriver)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(EnginePerDriver)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <utility>
 
@@ -190,11 +191,21 @@ void ProgramCompiler::process_stages()
     for (Stage &stage: module->stages)
         prepare_stage(stage);
     if (optimizing) {
+        // A round that removes nothing leaves a stage that the next round
+        // would not change either, until the following stage drops an
+        // input that an output of it fed: such rounds are skipped.
+        std::set<const Stage *> settled;
         for (auto i = module->stages.begin(); i != module->stages.end();) {
-            if (optimize_stage(*i))
-                i = module->stages.begin();
-            else
+            if (settled.count(&*i)) {
                 ++i;
+            } else if (optimize_stage(*i)) {
+                if (i != module->stages.begin())
+                    settled.erase(&*std::prev(i));
+                i = module->stages.begin();
+            } else {
+                settled.insert(&*i);
+                ++i;
+            }
         }
     }
     for (Stage &stage: module->stages)
