@@ -1,12 +1,14 @@
 // The shading-language compiler against the reference front end. Compile
-// compiles every dialect fixture program for GLSL 4.50 or 1.20 and prints
-// every stage, the whole road from source to driver text. Validator times
+// compiles every dialect fixture program and the programs the engine makes
+// from its built-in shader modules for GLSL 4.50 or 1.20 and prints every
+// stage, the whole road from source to driver text. Validator times
 // glslangValidator checking the printed stages of both targets in one
 // process, less its start-up (one run on an empty stage); it also compiles
 // the same set in each iteration and reports compile_per_check, our time
 // over the validator's, which should stay below 1. Needs glslangValidator
 // on the path.
 #include "dialect_fixtures.h"
+#include "shaderlib_modules.h"
 
 #include "gl/programs/compiler/formatter.h"
 
@@ -30,6 +32,37 @@ ProgramCompiler::Target target(int version)
     return ProgramCompiler::Target(Orv::GL::OPENGL, Orv::GL::Version(version / 100, version % 100));
 }
 
+// The built-in modules' programs that a target takes: "singlepass" with
+// each switch, all of them, and all with two clip planes (clip distances
+// from 1.30 on), the effect passes (the ambient occlusion combine pass
+// from 1.30 on) and the mains over the library modules.
+std::vector<std::string> module_programs(int version)
+{
+    using namespace Orv::Testing;
+    std::vector<std::string> texts;
+    for (unsigned set: each_switch_and_all())
+        texts.push_back(singlepass_program(set));
+    if (version >= 130)
+        texts.push_back(singlepass_program(all_switches(), 2));
+    for (const auto *list: {&effect_programs(), &library_mains()})
+        for (const NamedProgram &program: *list)
+            if (version >= 130 || program.name != "ambientocclusion_combine")
+                texts.push_back(program.text);
+    return texts;
+}
+
+void print_stages(const ProgramCompiler &compiler, std::vector<std::pair<std::string, std::string>> &texts)
+{
+    for (Orv::GL::ProgramSyntax::Stage &stage: compiler.get_module()->stages) {
+        ProgramCompiler::Formatter formatter(compiler.get_target());
+        formatter.apply(stage);
+        const char *suffix = stage.type == Orv::GL::ProgramSyntax::VERTEX     ? "vert"
+                             : stage.type == Orv::GL::ProgramSyntax::GEOMETRY ? "geom"
+                                                                              : "frag";
+        texts.emplace_back(suffix, formatter.get_formatted());
+    }
+}
+
 // Every stage of every program, printed; the validator's file suffix with
 // each.
 std::vector<std::pair<std::string, std::string>> compile_set(const std::vector<std::string> &programs, int version)
@@ -38,14 +71,12 @@ std::vector<std::pair<std::string, std::string>> compile_set(const std::vector<s
     const ProgramCompiler::Target t = target(version);
     for (const std::string &program: programs) {
         DialectFixtures::Compiled compiled(program, t);
-        for (Orv::GL::ProgramSyntax::Stage &stage: compiled.compiler.get_module()->stages) {
-            ProgramCompiler::Formatter formatter(t);
-            formatter.apply(stage);
-            const char *suffix = stage.type == Orv::GL::ProgramSyntax::VERTEX     ? "vert"
-                                 : stage.type == Orv::GL::ProgramSyntax::GEOMETRY ? "geom"
-                                                                                  : "frag";
-            texts.emplace_back(suffix, formatter.get_formatted());
-        }
+        print_stages(compiled.compiler, texts);
+    }
+    for (const std::string &text: module_programs(version)) {
+        ProgramCompiler compiler(t);
+        compiler.compile(text, "main");
+        print_stages(compiler, texts);
     }
     return texts;
 }
@@ -56,7 +87,8 @@ void Compile(benchmark::State &state)
     const int version = static_cast<int>(state.range(0));
     for (auto _: state)
         benchmark::DoNotOptimize(compile_set(programs, version));
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(programs.size()));
+    state.SetItemsProcessed(state.iterations() *
+                            static_cast<std::int64_t>(programs.size() + module_programs(version).size()));
 }
 BENCHMARK(Compile)->Arg(450)->Arg(120)->Unit(benchmark::kMillisecond);
 

@@ -28,6 +28,14 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     "ShaderlibLink.FullscreenQuadAndVertexShaderGlsl120\;ORVGL_FORCE_GLSL_VERSION=1.20"
     "ShaderlibLink.ThreeArgumentRenderCallsTheTwoTextureOneGlsl120\;ORVGL_FORCE_GLSL_VERSION=1.20"
 )
+# Read-backs draw, so they look for no leaks (see tests/gl/extra.cmake).
+orv_gl_scenarios(orv_render_gl_tests LABEL render
+    CORE
+    "SinglepassReadback.DrawsWhatTheModelComputesCore45\;LSAN_OPTIONS=detect_leaks=0"
+    "SinglepassReadback.DrawsWhatTheModelComputesCore32\;MESA_GL_VERSION_OVERRIDE=3.2\;MESA_GLSL_VERSION_OVERRIDE=150\;LSAN_OPTIONS=detect_leaks=0"
+    COMPATIBILITY
+    "SinglepassReadback.DrawsWhatTheModelComputesGlsl120\;ORVGL_FORCE_GLSL_VERSION=1.20\;LSAN_OPTIONS=detect_leaks=0"
+)
 orv_gl_scenarios(orv_render_gl_tests LABEL render
     CORE
     "TestsState.DepthBindsOnce"
@@ -61,6 +69,7 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     DISPLAY
     "ExitState.UnbindsAfterTheContextIsGone"
     "ExitState.LightingBoundAtExit"
+    "PostProcessorExit.QuadAndVertexShaderOutliveTheContext"
 )
 # The renderer: its standard data read back from the program, uploads and
 # binds in the call log; the legacy path on compatibility.

@@ -4,6 +4,7 @@
 
 #include "gl_harness.h"
 #include "../shaderlib_modules.h"
+#include "shaderlib_gl.h"
 
 #include "datafile/directory_source.h"
 #include "fs/path.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <set>
 #include <utility>
@@ -34,6 +36,7 @@ namespace Orv::GL {
 namespace {
 
 using ShaderlibLink = Testing::GLTest;
+using Testing::link;
 
 // What the renderer, materials, lighting, lights, clipping, the shadow map
 // and the radiosity map write.
@@ -41,7 +44,7 @@ bool is_written_uniform(const std::string &name)
 {
     static const std::set<std::string> names{
         "projection_matrix", "eye_world_matrix", "eye_obj_matrix", "eye_obj_normal_matrix", "material.ambient",
-        "material.diffuse",  "material.specular", "material.shininess", "reflectivity", "ambient_color",
+        "material.diffuse",  "material.specular", "material.emission", "material.shininess", "reflectivity", "ambient_color",
         "sky_color",         "eye_zenith_dir",   "eye_sky_dir",         "horizon_limit", "fog_color",
         "fog_density",       "shadow_darkness",  "shd_eye_matrix",      "env_eye_matrix"};
     static const std::regex indexed(R"((light_sources\[\d+\]\.(position|diffuse|specular))|(clip_planes\[\d+\]\.equation))");
@@ -57,15 +60,6 @@ unsigned glsl_version()
 {
     const Version v = get_glsl_version();
     return v.major * 100 + v.minor;
-}
-
-void link(Program &program, const std::string &text, DataFile::Collection *collection = nullptr)
-{
-    ProgramCompiler compiler;
-    IO::Memory in(text.data(), static_cast<unsigned>(text.size()));
-    compiler.compile(in, collection, "main");
-    compiler.add_shaders(program);
-    program.link();
 }
 
 void SinglepassSwitchesLink()
@@ -164,6 +158,23 @@ void FullscreenQuadAndVertexShader()
     EXPECT_EQ(program.get_attribute_location("vertex"), 0);
 }
 
+// The quad (bound, with its buffers made) and the vertex shader are
+// destroyed at exit, after the context; the process must still end
+// cleanly.
+TEST(PostProcessorExit, QuadAndVertexShaderOutliveTheContext)
+{
+    auto screen = std::make_unique<Testing::GLScreen>(Testing::core_options());
+    Mesh &quad = PostProcessor::get_fullscreen_quad();
+    quad.bind();
+    Program program;
+    program.attach_shader(PostProcessor::get_fullscreen_vertex_shader());
+    program.attach_shader_owned(new FragmentShader("void main() { gl_FragColor = vec4(1.0); }\n"));
+    program.bind_attribute(0, "vertex");
+    program.link();
+    program.bind();
+    EXPECT_EQ(::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    screen.reset();
+}
 
 // Each scenario is its own test process, so each has its own test names.
 #define SHADERLIB_SCENARIO(suffix) \

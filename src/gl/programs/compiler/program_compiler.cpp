@@ -17,11 +17,72 @@
 #include "strings/format.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
+#include <set>
 #include <stdexcept>
+#include <utility>
 
 namespace Orv::GL {
 
 using namespace ProgramSyntax;
+
+namespace {
+
+// Programs import the same few modules again and again, and parsing is
+// most of a compile; a text parses to the same tree at the same source
+// index, so the trees are kept and copied out.
+class ParsedModules {
+public:
+    void copy(const std::string &name, int index, const std::string &text, Module &to)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        const std::pair<std::string, int> key(name, index);
+        auto found = entries.find(key);
+        if (found == entries.end() || found->second.text != text) {
+            // A failed parse throws before anything is kept.
+            auto parser = std::make_unique<ProgramParser>();
+            const Module *tree = parser->parse(text, name, index);
+            if (entries.size() >= max_entries)
+                entries.clear();
+            found = entries.insert_or_assign(key, Entry{text, std::move(parser), tree}).first;
+        }
+        copy_module(*found->second.tree, to);
+    }
+
+private:
+    struct Entry {
+        std::string text;
+        // Owns the tree.
+        std::unique_ptr<ProgramParser> parser;
+        const Module *tree;
+    };
+
+    static void copy_module(const Module &from, Module &to)
+    {
+        to.shared = from.shared;
+        for (const Stage &stage: from.stages)
+            to.stages.push_back(stage);
+        Stage *previous = nullptr;
+        for (Stage &stage: to.stages) {
+            stage.previous = previous;
+            previous = &stage;
+        }
+    }
+
+    static constexpr std::size_t max_entries = 64;
+
+    std::mutex mutex;
+    std::map<std::pair<std::string, int>, Entry> entries;
+};
+
+ParsedModules &parsed_modules()
+{
+    static ParsedModules modules;
+    return modules;
+}
+
+} // namespace
 
 ProgramCompiler::ProgramCompiler(): target(std::make_unique<Target>())
 {
@@ -91,8 +152,13 @@ void ProgramCompiler::import_module(const std::string &name)
                                                : get_builtin_source().open(file_name));
     if (!io)
         throw std::runtime_error(format("module %s not found", name));
-    ProgramParser parser;
-    append_module(*parser.parse(*io, file_name, index));
+    std::string text;
+    char block[4096];
+    while (!io->eof())
+        text.append(block, io->read(block, sizeof block));
+    Module parsed;
+    parsed_modules().copy(file_name, index, text, parsed);
+    append_module(parsed);
 }
 
 void ProgramCompiler::append_stage(Stage &stage)
@@ -125,11 +191,21 @@ void ProgramCompiler::process_stages()
     for (Stage &stage: module->stages)
         prepare_stage(stage);
     if (optimizing) {
+        // A round that removes nothing leaves a stage that the next round
+        // would not change either, until the following stage drops an
+        // input that an output of it fed: such rounds are skipped.
+        std::set<const Stage *> settled;
         for (auto i = module->stages.begin(); i != module->stages.end();) {
-            if (optimize_stage(*i))
-                i = module->stages.begin();
-            else
+            if (settled.count(&*i)) {
                 ++i;
+            } else if (optimize_stage(*i)) {
+                if (i != module->stages.begin())
+                    settled.erase(&*std::prev(i));
+                i = module->stages.begin();
+            } else {
+                settled.insert(&*i);
+                ++i;
+            }
         }
     }
     for (Stage &stage: module->stages)
