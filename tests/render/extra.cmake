@@ -84,7 +84,7 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     "RendererLegacy.LightingUnderItsOwnMatrix\;${render_draws}"
 )
 # Render passes and techniques over the data in gl/techniques: loading,
-# and the renderer's calls. The leak check stays on where an
+# the renderer's calls, and a picture. The leak check stays on where an
 # inline texture must be freed.
 orv_gl_scenarios(orv_render_gl_tests LABEL render
     CORE
@@ -99,6 +99,7 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     "TechniqueLoad.UniformSlotWithoutData"
     "TechniqueLoad.InheritTexture\;${render_draws}"
     "TechniqueLoad.InheritItself\;${render_draws}"
+    "TechniquePicture.InheritedTextureIsDrawn\;${render_draws}"
     COMPATIBILITY
     "PassLegacy.SecondMaterialDestroysAnInlineFirst"
 )

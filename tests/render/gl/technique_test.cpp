@@ -9,11 +9,14 @@
 #include "datafile/directory_source.h"
 #include "datafile/parser.h"
 #include "gl/exceptions.h"
+#include "gl/framebuffer.h"
 #include "gl/programs/program_data.h"
 #include "gl/programs/uniform.h"
 #include "gl/render/material.h"
 #include "gl/render/renderer.h"
 #include "gl/render/technique.h"
+#include "gl/render_target.h"
+#include "gl/scene/camera.h"
 #include "gl/resources.h"
 #include "gl/texture2d.h"
 #include "gl/texturing.h"
@@ -37,6 +40,7 @@ using PassLoad = Orv::Testing::GLTest;
 using PassDraw = Orv::Testing::GLTest;
 using PassLegacy = Orv::Testing::GLTest;
 using TechniqueLoad = Orv::Testing::GLTest;
+using TechniquePicture = Orv::Testing::GLTest;
 
 struct Data {
     DataFile::DirectorySource directory;
@@ -414,6 +418,33 @@ TEST_F(TechniqueLoad, InheritItself)
     EXPECT_EQ(base.get_passes().size(), 2u);
     EXPECT_EQ(base.get_pass("").get_shader_data(), data);
     EXPECT_EQ(base.get_pass("shadow").get_material(), d.resources.get<Material>("blue.mat"));
+}
+
+// A base technique with a "diffuse_map" slot and one inheriting it with
+// another picture: a quad drawn with each shows its own texture.
+TEST_F(TechniquePicture, InheritedTextureIsDrawn)
+{
+    Scene s;
+    RenderTarget target{64, 64, (RENDER_COLOR, RGB)};
+    target.get_framebuffer().bind();
+    Camera camera;
+    camera.set_position({0, 0, 3});
+    camera.set_aspect_ratio(1);
+    for (const auto &[name, colour]: {std::pair{"green.tech", std::array<int, 3>{0, 255, 0}},
+                                      std::pair{"base.tech", std::array<int, 3>{255, 0, 0}}}) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        {
+            Renderer renderer(&camera);
+            s.d.technique(name).get_pass("").apply(renderer);
+            s.quad.draw(renderer);
+        }
+        unsigned char rgba[4] = {};
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(32, 32, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        EXPECT_EQ((std::array<int, 3>{rgba[0], rgba[1], rgba[2]}), colour) << name;
+    }
+    Framebuffer::unbind();
 }
 
 } // namespace
