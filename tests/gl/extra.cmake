@@ -28,7 +28,9 @@ target_link_options(orv_gl_harness INTERFACE
     "LINKER:--wrap=glTexImage2D,--wrap=glTexSubImage2D"
     "LINKER:--wrap=glViewport,--wrap=glClear"
     "LINKER:--wrap=glDepthFunc,--wrap=glDepthMask,--wrap=glScissor,--wrap=glFrontFace"
-    "LINKER:--wrap=glClipPlane,--wrap=glMaterialfv,--wrap=glMaterialf")
+    "LINKER:--wrap=glClipPlane,--wrap=glMaterialfv,--wrap=glMaterialf"
+    "LINKER:--wrap=glLightfv,--wrap=glLightf,--wrap=glLightModelfv"
+    "LINKER:--wrap=glFogi,--wrap=glFogf,--wrap=glFogfv")
 find_program(XVFB_RUN xvfb-run REQUIRED)
 
 # A GL test program: the sources given, the harness and GoogleTest's main.

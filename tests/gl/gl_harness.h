@@ -20,8 +20,9 @@
 // functions below and the texture ones (glBindTexture, glGenTextures,
 // glDeleteTextures, glTexParameteri/f/iv, glTexImage2D, glTexSubImage2D),
 // glViewport, glClear, glDepthFunc, glDepthMask, glScissor,
-// glFrontFace, glClipPlane, glMaterialfv and glMaterialf with -Wl,--wrap= so
-// that the log sees them.
+// glFrontFace, glClipPlane, glMaterialfv, glMaterialf, glLightfv, glLightf,
+// glLightModelfv, glFogi, glFogf and glFogfv with -Wl,--wrap= so that the
+// log sees them.
 //
 // In a test:
 //

@@ -39,14 +39,46 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     "ClippingState.CoreHasNoClipping"
     "MaterialState.SrgbThroughResources"
     "MaterialState.CoreHasNoFixedFunctionMaterial"
+    "LightState.CoreHasNoLights"
+    "LightingState.ItemsOfTheResources"
     COMPATIBILITY
     "ClippingState.LegacyUnits"
     "ClippingState.ModeSwitchUnbindsTheOldMode"
     "ClippingState.Limits"
     "ClippingState.DestructionClearsWhatIsBound"
+    "ClippingState.ShaderData"
     "ClippingState.LegacyNeedsTheFixedFunctionApi\;ORVGL_DISABLE_EXTENSIONS=GL_ORV_legacy_features"
     "MaterialState.LegacyBindsOnce"
     "MaterialState.UnbindRestoresTheDefault"
+    "LightState.BindToSendsEverythingOnce"
+    "LightState.SettersFollowTheLowestUnit"
+    "LightState.DestroyedLightLeavesItsUnits"
+    "LightState.PositionsUseTheCurrentModelview"
+    "LightingState.BindsUnitsAndAmbient"
+    "LightingState.TooManySlotsChangeNothing"
+    "LightingState.Fog"
+    "LightingState.UnbindAndDestruction"
     DISPLAY
     "ExitState.UnbindsAfterTheContextIsGone"
+)
+# The renderer: its standard data read back from the program, uploads and
+# binds in the call log; the legacy path on compatibility.
+set(render_draws "LSAN_OPTIONS=detect_leaks=0")
+orv_gl_scenarios(orv_render_gl_tests LABEL render
+    CORE
+    "RendererState.NewRendererHasIdentityAndNoFlags\;${render_draws}"
+    "RendererState.CameraAndObjectMatrices\;${render_draws}"
+    "RendererState.StackUnitsAndErrors"
+    "RendererState.ExclusionAndEffects"
+    "RendererState.EndLeavesNothingBound\;${render_draws}"
+    "RendererUploads.SameDataAtTheSameDepthUploadsOnce\;${render_draws}"
+    "RendererUploads.ReplacedAndPoppedEntries\;${render_draws}"
+    "RendererUploads.NothingChangedMakesOnlyTheDraw\;${render_draws}"
+    "RendererUploads.MaterialThenStandardThenStack\;${render_draws}"
+)
+orv_gl_scenarios(orv_render_gl_tests LABEL render
+    COMPATIBILITY
+    "RendererLegacy.MaterialsAndMatrices\;${render_draws}"
+    "RendererLegacy.ProgramReadingBuiltins\;${render_draws}"
+    "RendererLegacy.LightingUnderItsOwnMatrix\;${render_draws}"
 )

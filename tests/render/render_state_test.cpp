@@ -1,6 +1,8 @@
 // What the render state objects do without a context: tokens, plane
 // equations and material values.
 
+#include "gl/programs/program_data.h"
+#include "gl/programs/uniform.h"
 #include "gl/render/clip_plane.h"
 #include "gl/render/material.h"
 #include "gl/render/winding_test.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace Orv::GL {
 namespace {
@@ -78,6 +81,50 @@ TEST(MaterialValues, ColoursNeedAlpha)
     EXPECT_EQ(Testing::thrown_text([&] { Testing::load_text(material, "diffuse 0.5 0.5 0.5;"); }),
               "text:1: Orv::DataFile::invalid_signature (diffuse fff)");
     EXPECT_EQ(material.get_diffuse(), Color(0.8f, 0.8f, 0.8f, 1));
+}
+
+TEST(MaterialValues, ShaderDataFollowsTheSetters)
+{
+    auto values = [](const ProgramData &data, const std::string &name) {
+        const Uniform &u = data.get_uniform(name);
+        if (auto *scalar = dynamic_cast<const UniformScalar<float> *>(&u))
+            return std::vector<float>{scalar->get_value()};
+        const auto &vector = dynamic_cast<const UniformVector<float, 4> &>(u);
+        return std::vector<float>(vector.get_values(), vector.get_values() + 4);
+    };
+    Material material;
+    const ProgramData &data = material.get_shader_data();
+    EXPECT_EQ(data.get_uniform_names(),
+              (std::vector<std::string>{"material.ambient", "material.diffuse", "material.emission",
+                                        "material.shininess", "material.specular", "reflectivity"}));
+    EXPECT_EQ(values(data, "material.ambient"), (std::vector<float>{0.2f, 0.2f, 0.2f, 1}));
+    EXPECT_EQ(values(data, "material.diffuse"), (std::vector<float>{0.8f, 0.8f, 0.8f, 1}));
+    EXPECT_EQ(values(data, "material.specular"), (std::vector<float>{0, 0, 0, 1}));
+    EXPECT_EQ(values(data, "material.emission"), (std::vector<float>{0, 0, 0, 1}));
+    EXPECT_EQ(values(data, "material.shininess"), std::vector<float>{0});
+    EXPECT_EQ(values(data, "reflectivity"), std::vector<float>{0});
+
+    Testing::load_text(material, "diffuse 0.5 0.25 0 1; shininess 8; reflectivity 0.5;");
+    EXPECT_EQ(values(data, "material.diffuse"), (std::vector<float>{0.5f, 0.25f, 0, 1}));
+    EXPECT_EQ(values(data, "material.shininess"), std::vector<float>{8});
+    EXPECT_EQ(values(data, "reflectivity"), std::vector<float>{0.5f});
+
+    // A copy owns its own values.
+    Material copy = material;
+    material.set_diffuse(Color(1, 1, 1, 1));
+    EXPECT_EQ(values(copy.get_shader_data(), "material.diffuse"), (std::vector<float>{0.5f, 0.25f, 0, 1}));
+}
+
+TEST(ClipPlaneEquation, ShaderDataThroughTheInverse)
+{
+    ClipPlane plane;
+    plane.set_equation(0, 0, 1, 0);
+    ProgramData data;
+    // The inverse of a translation by (0, 0, 5).
+    plane.update_shader_data(data, Matrix::translation(0, 0, -5), 1);
+    EXPECT_EQ(data.get_uniform_names(), std::vector<std::string>{"clip_planes[1].equation"});
+    const auto &u = dynamic_cast<const UniformVector<float, 4> &>(data.get_uniform("clip_planes[1].equation"));
+    EXPECT_EQ(std::vector<float>(u.get_values(), u.get_values() + 4), (std::vector<float>{0, 0, 1, -5}));
 }
 
 } // namespace

@@ -38,3 +38,14 @@ orv_gl_scenarios(orv_scene_gl_tests LABEL scene
     DISPLAY
     "FirstFrame.LitBoxInAWindow\;${scene_draws}"
 )
+# Meshes drawn through the renderer into a render target.
+orv_gl_scenarios(orv_scene_gl_tests LABEL scene
+    CORE
+    "MeshRendering.LandsWhereProjected\;${scene_draws}"
+    "MeshRendering.WindingCullsBackFaces\;${scene_draws}"
+    "MeshRendering.InstancedThroughASetupOfItsVertices\;${scene_draws}"
+    "MeshRendering.LitByTheStandardProgram\;${scene_draws}"
+    COMPATIBILITY
+    "MeshRendering.LandsWhereProjectedWithoutProgram\;${scene_draws}"
+    "MeshRendering.LitByTheFixedFunctionPath\;${scene_draws}"
+)

@@ -115,6 +115,9 @@ public:
     void apply() const;
 
 private:
+    // The tests' view of the records.
+    friend struct ProgramDataInspector;
+
     struct SharedBlock {
         // Bit i for slot i below 32.
         std::uint32_t used = 0;

@@ -2,8 +2,10 @@
 
 #include "gl/extensions/orv_legacy_features.h"
 #include "gl/opengl.h"
+#include "gl/programs/program_data.h"
 #include "gl/render/clip_unit.h"
 #include "gl/require.h"
+#include "strings/format.h"
 
 #include <cmath>
 
@@ -61,6 +63,15 @@ void ClipPlane::send() const
 {
     if (const ClipUnit *unit = ClipUnit::find_unit(this))
         send_to(unit->get_index(), equation);
+}
+
+void ClipPlane::update_shader_data(ProgramData &data, const Matrix &inverse, unsigned i) const
+{
+    float eye[4];
+    for (int j = 0; j < 4; ++j)
+        eye[j] = equation[0] * inverse(0, j) + equation[1] * inverse(1, j) + equation[2] * inverse(2, j) +
+                 equation[3] * inverse(3, j);
+    data.uniform4(format("clip_planes[%d].equation", i), eye);
 }
 
 void ClipPlane::bind_to(unsigned i) const

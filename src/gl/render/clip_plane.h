@@ -9,10 +9,13 @@
 // holds no unit. GL thread only.
 
 #include "core/vector.h"
+#include "gl/matrix.h"
 
 #include <array>
 
 namespace Orv::GL {
+
+class ProgramData;
 
 class ClipPlane {
 public:
@@ -31,6 +34,11 @@ public:
     void set_equation(float a, float b, float c, float d);
     // The normal divided by its length.
     void set_plane(const Vector3 &point, const Vector3 &normal);
+
+    // Writes "clip_planes[i].equation": the equation as a row vector times
+    // the inverse of the matrix its coordinates belong to, which gives the
+    // plane in eye coordinates.
+    void update_shader_data(ProgramData &data, const Matrix &inverse, unsigned i) const;
 
     // Loads the plane into unit i and enables GL_CLIP_PLANE0 + i, unless the
     // unit already holds it. Requires GL_ORV_clipping and

@@ -2,6 +2,7 @@
 
 #include "gl/extensions/orv_clipping.h"
 #include "gl/extensions/orv_legacy_features.h"
+#include "gl/matrix.h"
 #include "gl/opengl.h"
 #include "gl/render/clip_plane.h"
 #include "gl/render/clip_unit.h"
@@ -36,6 +37,15 @@ void Clipping::detach(unsigned index)
     planes[index] = nullptr;
     if (current() == this)
         disable_index(index, bound_legacy);
+}
+
+void Clipping::update_shader_data(ProgramData &data, const Matrix &m) const
+{
+    Matrix inverse = m;
+    inverse.invert();
+    for (unsigned i = 0; i < planes.size(); ++i)
+        if (planes[i])
+            planes[i]->update_shader_data(data, inverse, i);
 }
 
 void Clipping::bind(bool legacy) const

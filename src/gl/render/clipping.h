@@ -17,6 +17,8 @@
 namespace Orv::GL {
 
 class ClipPlane;
+class Matrix;
+class ProgramData;
 
 class Clipping: public Bindable<Clipping> {
 public:
@@ -32,6 +34,11 @@ public:
     void detach(unsigned index);
     // Null where no plane is attached.
     const std::vector<const ClipPlane *> &get_planes() const { return planes; }
+
+    // Each attached plane writes its "clip_planes[index].equation" for the
+    // matrix m its coordinates belong to; empty indices write nothing.
+    // LinAl::not_invertible, before any write, when m is singular.
+    void update_shader_data(ProgramData &data, const Matrix &m) const;
 
     void bind(bool legacy) const;
     // Unbinds or disables every attached index of the bound clipping in the

@@ -10,8 +10,8 @@
 // A subclass's render, when the tag is enabled, pushes a renderer state
 // (with a scope guard), adds its work, renders the wrapped renderable
 // through Renderer::render with the same tag and pops; for any other tag it
-// calls render_wrapped. Going through the renderer keeps its exclusions in
-// force.
+// only renders the wrapped renderable through Renderer::render. Going
+// through the renderer keeps its exclusions in force.
 
 #include "gl/render/renderable.h"
 
@@ -32,13 +32,9 @@ public:
     void enable_for_pass(const Tag &tag) { enabled_passes.insert(tag); }
     // The empty tag may be removed too.
     void disable_for_pass(const Tag &tag) { enabled_passes.erase(tag); }
-    bool is_enabled_for(const Tag &tag) const { return enabled_passes.count(tag); }
 
 protected:
     explicit Effect(Renderable &wrapped) : renderable(wrapped) { enabled_passes.insert(Tag()); }
-
-    // The wrapped renderable through the renderer, with nothing added.
-    void render_wrapped(Renderer &renderer, const Tag &tag) const;
 
     Renderable &renderable;
     std::set<Tag> enabled_passes;

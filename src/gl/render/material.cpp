@@ -39,6 +39,16 @@ float linear_from_srgb(float c)
 
 } // namespace
 
+Material::Material()
+{
+    set_ambient(ambient);
+    set_diffuse(diffuse);
+    set_specular(specular);
+    set_emission(emission);
+    set_shininess(shininess);
+    set_reflectivity(reflectivity);
+}
+
 Material::~Material()
 {
     if (current() != this)
@@ -52,36 +62,42 @@ Material::~Material()
 void Material::set_ambient(const Color &color)
 {
     ambient = color;
+    shader_data.uniform("material.ambient", ambient);
     update_parameter(AMBIENT);
 }
 
 void Material::set_diffuse(const Color &color)
 {
     diffuse = color;
+    shader_data.uniform("material.diffuse", diffuse);
     update_parameter(DIFFUSE);
 }
 
 void Material::set_specular(const Color &color)
 {
     specular = color;
+    shader_data.uniform("material.specular", specular);
     update_parameter(SPECULAR);
 }
 
 void Material::set_emission(const Color &color)
 {
     emission = color;
+    shader_data.uniform("material.emission", emission);
     update_parameter(EMISSION);
 }
 
 void Material::set_shininess(float value)
 {
     shininess = value;
+    shader_data.uniform("material.shininess", shininess);
     update_parameter(SHININESS);
 }
 
 void Material::set_reflectivity(float value)
 {
     reflectivity = value;
+    shader_data.uniform("reflectivity", reflectivity);
 }
 
 void Material::update_parameter(unsigned mask) const

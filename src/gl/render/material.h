@@ -10,12 +10,18 @@
 // its first use to exit, and its destruction only clears the record. GL
 // thread only.
 //
+// For shader programs it keeps its values as uniforms in a ProgramData of
+// its own, tied to no program: "material.ambient", ".diffuse", ".specular",
+// ".emission", ".shininess" and "reflectivity", all six from construction
+// on. A copy has its own data.
+//
 // Loaded from ".mat" files by Material::Loader, which converts colours from
 // sRGB to linear when its collection is a Resources with sRGB conversion on.
 
 #include "datafile/collection_object_loader.h"
 #include "gl/bindable.h"
 #include "gl/color.h"
+#include "gl/programs/program_data.h"
 
 namespace Orv::DataFile {
 class Collection;
@@ -38,7 +44,7 @@ public:
 
     // Ambient (0.2, 0.2, 0.2, 1), diffuse (0.8, 0.8, 0.8, 1), specular and
     // emission (0, 0, 0, 1), shininess and reflectivity 0.
-    Material() = default;
+    Material();
     Material(const Material &) = default;
     Material &operator=(const Material &) = default;
     ~Material();
@@ -49,6 +55,7 @@ public:
     const Color &get_emission() const { return emission; }
     float get_shininess() const { return shininess; }
     float get_reflectivity() const { return reflectivity; }
+    const ProgramData &get_shader_data() const { return shader_data; }
 
     void set_ambient(const Color &color);
     void set_diffuse(const Color &color);
@@ -77,6 +84,7 @@ private:
     Color emission{0, 0, 0, 1};
     float shininess = 0;
     float reflectivity = 0;
+    ProgramData shader_data;
 };
 
 class Material::Loader: public DataFile::CollectionObjectLoader<Material, DataFile::Collection> {

@@ -7,6 +7,7 @@
 #include "gl/matrix_stack.h"
 #include "gl/programs/program.h"
 #include "gl/render/clipping.h"
+#include "gl/render/lighting.h"
 #include "gl/render/material.h"
 #include "gl/render/renderable.h"
 #include "gl/render/tag.h"
@@ -30,17 +31,6 @@ const std::string projection_name = "projection_matrix";
 const std::string eye_world_name = "eye_world_matrix";
 const std::string eye_obj_name = "eye_obj_matrix";
 const std::string eye_obj_normal_name = "eye_obj_normal_matrix";
-
-// The lighting and the shader data of clippings and materials come with
-// their own classes.
-void write_lighting(const Lighting &, ProgramData &, const Matrix &) {}
-void bind_lighting(const Lighting &) {}
-void unbind_lighting() {}
-void write_clipping(const Clipping &, ProgramData &, const Matrix &) {}
-const ProgramData *material_data(const Material &)
-{
-    return nullptr;
-}
 
 } // namespace
 
@@ -86,7 +76,7 @@ void Renderer::end()
     Texturing::unbind();
     Texture::unbind_from(0);
     Material::unbind();
-    unbind_lighting();
+    Lighting::unbind();
     Clipping::unbind();
     Program::unbind();
     VertexSetup::unbind();
@@ -175,7 +165,7 @@ void Renderer::set_lighting(const Lighting *lighting)
     state->lighting = lighting;
     state->lighting_matrix = state->modelview;
     if (lighting) {
-        write_lighting(*lighting, standard, state->lighting_matrix);
+        lighting->update_shader_data(standard, state->lighting_matrix);
         changed |= STANDARD;
     }
     changed |= LEGACY_LIGHTING;
@@ -186,7 +176,7 @@ void Renderer::set_clipping(const Clipping *clipping)
     state->clipping = clipping;
     state->clipping_matrix = state->modelview;
     if (clipping) {
-        write_clipping(*clipping, standard, state->clipping_matrix);
+        clipping->update_shader_data(standard, state->clipping_matrix);
         changed |= STANDARD;
     }
     changed |= LEGACY_CLIPPING;
@@ -269,14 +259,14 @@ void Renderer::pop_state()
     }
     if (camera_changed || state->lighting != lighting) {
         if (state->lighting) {
-            write_lighting(*state->lighting, standard, state->lighting_matrix);
+            state->lighting->update_shader_data(standard, state->lighting_matrix);
             changed |= STANDARD;
         }
         changed |= LEGACY_LIGHTING;
     }
     if (camera_changed || state->clipping != clipping) {
         if (state->clipping) {
-            write_clipping(*state->clipping, standard, state->clipping_matrix);
+            state->clipping->update_shader_data(standard, state->clipping_matrix);
             changed |= STANDARD;
         }
         changed |= LEGACY_CLIPPING;
@@ -383,10 +373,10 @@ void Renderer::apply_legacy(bool &program_changed)
     if (changed & LEGACY_LIGHTING) {
         if (s.lighting) {
             MatrixStack::modelview() = s.lighting_matrix;
-            bind_lighting(*s.lighting);
+            s.lighting->bind();
             changed = (changed & ~LEGACY_LIGHTING) | LEGACY_MATRIX;
         } else
-            unbind_lighting();
+            Lighting::unbind();
     }
 
     if (!s.clipping)
@@ -434,8 +424,7 @@ void Renderer::apply_shader(bool &program_changed)
     }
 
     if (s.material && ((changed & MATERIAL) || program_changed)) {
-        if (const ProgramData *data = material_data(*s.material))
-            data->apply();
+        s.material->get_shader_data().apply();
         changed &= ~MATERIAL;
     }
 

@@ -12,6 +12,7 @@
 #include "gl/extensions/nv_primitive_restart.h"
 #include "gl/extensions/orv_legacy_features.h"
 #include "gl/extensions/orv_primitive_restart.h"
+#include "gl/render/renderer.h"
 #include "gl/resource_manager.h"
 #include "gl/vertex_setup.h"
 
@@ -169,6 +170,34 @@ void Mesh::draw()
         throw;
     }
     WindingTest::unbind();
+}
+
+void Mesh::draw(Renderer &renderer) const
+{
+    if (ResourceManager *manager = get_manager())
+        manager->resource_used(*this);
+    if (disallow_rendering)
+        return;
+    renderer.set_mesh(this);
+    renderer.set_winding_test(winding);
+    for (const Batch &b: batches)
+        renderer.draw(b);
+}
+
+void Mesh::draw_instanced(Renderer &renderer, const VertexSetup &setup, unsigned count) const
+{
+    if (setup.get_vertex_array() != &vertices)
+        throw std::invalid_argument("Mesh::draw_instanced");
+    if (ResourceManager *manager = get_manager())
+        manager->resource_used(*this);
+    if (disallow_rendering)
+        return;
+    // A mesh left in the state would be bound in place of the setup.
+    renderer.set_mesh(nullptr);
+    renderer.set_vertex_setup(&setup);
+    renderer.set_winding_test(winding);
+    for (const Batch &b: batches)
+        renderer.draw_instanced(b, count);
 }
 
 void Mesh::bind()

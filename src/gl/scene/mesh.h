@@ -11,8 +11,9 @@
 //
 // bind makes the mesh current (Bindable<Mesh>): with a vertex setup it binds
 // the setup once and uploads changed vertices; without one it applies the
-// vertex array to generic attributes. draw () is the path without a renderer
-// and needs a compatibility context for its fixed-function arrays. With a
+// vertex array to generic attributes. Drawing through a renderer lets it
+// bind the mesh with the rest of its state; draw () is the path without a
+// renderer and needs a compatibility context for its fixed-function arrays. With a
 // resource manager every draw reports its use, and a mesh that an
 // asynchronous loader is filling draws nothing.
 //
@@ -38,6 +39,7 @@
 namespace Orv::GL {
 
 class Buffer;
+class Renderer;
 class ResourceManager;
 class VertexSetup;
 
@@ -74,6 +76,13 @@ public:
     // true creates the buffers now; false moves everything to client
     // memory for good, deleting the buffers and the vertex setup.
     void use_buffers(bool use);
+
+    // Every batch through the renderer, under the mesh's winding.
+    void draw(Renderer &renderer) const;
+    // Every batch count times through a setup that pairs the mesh's
+    // vertices with per-instance data; std::invalid_argument
+    // "Mesh::draw_instanced" when the setup is built on other vertices.
+    void draw_instanced(Renderer &renderer, const VertexSetup &setup, unsigned count) const;
 
     // Draws every batch through the fixed-function arrays under the
     // mesh's winding; the element binding is restored and the winding

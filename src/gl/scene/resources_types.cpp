@@ -5,6 +5,8 @@
 #include "gl/resources.h"
 
 #include "datafile/builtin_source.h"
+#include "gl/render/lighting.h"
+#include "gl/render/material.h"
 #include "gl/scene/animation.h"
 #include "gl/scene/armature.h"
 #include "gl/scene/keyframe.h"
@@ -24,6 +26,8 @@ Resources::Resources() : default_filter(Texture::can_generate_mipmap() ? LINEAR_
     add_type<Animation>().add_suffix(".anim").set_keyword("animation");
     add_type<Armature>().add_suffix(".arma").set_keyword("armature");
     add_type<KeyFrame>().add_suffix(".kframe").set_keyword("keyframe");
+    add_type<Lighting>().add_suffix(".lightn").set_keyword("lighting");
+    add_type<Material>().add_suffix(".mat").set_keyword("material");
     add_type<Pose>().set_keyword("pose");
     add_type<Texture1D>().add_suffix(".tex1d").set_keyword("texture1d").add_extractor<Texture>();
     add_type<Texture2D>()

@@ -329,3 +329,84 @@ void __wrap_glMaterialf(GLenum face, GLenum parameter, GLfloat value)
 }
 
 } // extern "C"
+
+// Light and fog state, linked directly as well. Array arguments are logged
+// by value: four floats, three for GL_SPOT_DIRECTION, and one for the
+// scalar parameters the same functions take.
+extern "C" {
+
+void __real_glLightfv(GLenum, GLenum, const GLfloat *);
+void __real_glLightf(GLenum, GLenum, GLfloat);
+void __real_glLightModelfv(GLenum, const GLfloat *);
+void __real_glFogi(GLenum, GLint);
+void __real_glFogf(GLenum, GLfloat);
+void __real_glFogfv(GLenum, const GLfloat *);
+
+namespace {
+
+void append_floats(std::vector<Orv::Testing::Value> &args, const GLfloat *values, int n)
+{
+    for (int i = 0; i < n; ++i)
+        args.push_back(Value::of(values[i]));
+}
+
+int light_value_count(GLenum parameter)
+{
+    switch (parameter) {
+    case GL_AMBIENT:
+    case GL_DIFFUSE:
+    case GL_SPECULAR:
+    case GL_POSITION:
+        return 4;
+    case GL_SPOT_DIRECTION:
+        return 3;
+    default:
+        return 1;
+    }
+}
+
+} // namespace
+
+void __wrap_glLightfv(GLenum light, GLenum parameter, const GLfloat *values)
+{
+    std::vector<Value> args{Value::of(light), Value::of(parameter)};
+    append_floats(args, values, light_value_count(parameter));
+    CallLog::record("glLightfv", args);
+    __real_glLightfv(light, parameter, values);
+}
+
+void __wrap_glLightf(GLenum light, GLenum parameter, GLfloat value)
+{
+    CallLog::record("glLightf", {Value::of(light), Value::of(parameter), Value::of(value)});
+    __real_glLightf(light, parameter, value);
+}
+
+void __wrap_glLightModelfv(GLenum parameter, const GLfloat *values)
+{
+    std::vector<Value> args{Value::of(parameter)};
+    append_floats(args, values, parameter == GL_LIGHT_MODEL_AMBIENT ? 4 : 1);
+    CallLog::record("glLightModelfv", args);
+    __real_glLightModelfv(parameter, values);
+}
+
+void __wrap_glFogi(GLenum parameter, GLint value)
+{
+    CallLog::record("glFogi", {Value::of(parameter), Value::of(value)});
+    __real_glFogi(parameter, value);
+}
+
+void __wrap_glFogf(GLenum parameter, GLfloat value)
+{
+    CallLog::record("glFogf", {Value::of(parameter), Value::of(value)});
+    __real_glFogf(parameter, value);
+}
+
+void __wrap_glFogfv(GLenum parameter, const GLfloat *values)
+{
+    std::vector<Value> args{Value::of(parameter)};
+    append_floats(args, values, parameter == GL_FOG_COLOR ? 4 : 1);
+    CallLog::record("glFogfv", args);
+    __real_glFogfv(parameter, values);
+}
+
+} // extern "C"

@@ -120,3 +120,30 @@ orv_gl_scenarios(orv_gl_standard_tests
     "StandardLegacy.OneLightOnePlane\;${legacy}"
     "StandardLegacy.ThreeLightsTwoPlanes\;${legacy}"
 )
+
+# Program data: values, names and the loader need no context; applying is
+# checked by call counts and read-backs on real contexts, and by a picture
+# of a standard program fed only through program data, in each scenario.
+file(GLOB data_srcs CONFIGURE_DEPENDS ${dir}/data/*.cpp)
+orv_gl_test_program(orv_gl_program_data_tests ${data_srcs})
+target_link_libraries(orv_gl_program_data_tests PRIVATE orv_gl_programs orv_gl_compiler orv_gl orv_gl_harness)
+orv_gl_scenarios(orv_gl_program_data_tests
+    PLAIN
+    "ProgramDataValues.*"
+    "ProgramDataLoader.*"
+    CORE
+    "ProgramDataApply.DefaultBlockUploadsOnEveryApply"
+    "ProgramDataApply.ChangesWaitForAProgramThatUsesThem"
+    "ProgramDataApply.EqualLayoutsShareABlock"
+    "ProgramDataApply.UnchangedSetsUploadOnlyTheDefaultBlock"
+    "ProgramDataApply.SlotsFromThirtyTwoUp"
+    "ProgramDataApply.RemovedValuesAreNeverUploadedAgain"
+    "ProgramDataApply.TiedSetsTakeOnlyTheProgramsNames"
+    "ProgramDataBound.*\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_direct_state_access"
+    # It draws: llvmpipe's code generation leaves allocations that no
+    # unwinder can attribute.
+    "ProgramDataPicture.LitTexturedQuad\;LSAN_OPTIONS=detect_leaks=0"
+    "ProgramDataPictureWithoutBlocks.LitTexturedQuad\;LSAN_OPTIONS=detect_leaks=0\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_uniform_buffer_object"
+    "ProgramDataPictureBound.LitTexturedQuad\;LSAN_OPTIONS=detect_leaks=0\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_direct_state_access"
+    "ProgramDataPlainUniforms.*\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_uniform_buffer_object"
+)

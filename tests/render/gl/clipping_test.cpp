@@ -6,11 +6,16 @@
 #include "gl/render/clip_plane.h"
 #include "gl/render/clip_unit.h"
 #include "gl/render/clipping.h"
+#include "gl/programs/program_data.h"
+#include "gl/programs/uniform.h"
 #include "support/thrown.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <numbers>
+#include <string>
+#include <vector>
 
 namespace Orv::GL {
 namespace {
@@ -175,6 +180,47 @@ TEST_F(ClippingState, LegacyNeedsTheFixedFunctionApi)
     EXPECT_EQ(Clipping::current(), nullptr);
     clipping.bind(false);
     EXPECT_TRUE(::glIsEnabled(GL_CLIP_PLANE0));
+}
+
+// Planes reach shaders in eye coordinates, through the inverse of the
+// clipping matrix; empty indices and singular matrices write nothing.
+TEST_F(ClippingState, ShaderData)
+{
+    auto equation = [](const ProgramData &data, unsigned i) {
+        const auto &u = dynamic_cast<const UniformVector<float, 4> &>(
+            data.get_uniform("clip_planes[" + std::to_string(i) + "].equation"));
+        return std::vector<float>(u.get_values(), u.get_values() + 4);
+    };
+    ClipPlane floor;
+    floor.set_equation(0, 0, 1, 0);
+    ClipPlane wall;
+    wall.set_equation(1, 0, 0, -1);
+    Clipping clipping;
+    clipping.attach(1, floor);
+    clipping.attach(3, wall);
+
+    ProgramData data;
+    clipping.update_shader_data(data, Matrix());
+    EXPECT_EQ(data.get_uniform_names(),
+              (std::vector<std::string>{"clip_planes[1].equation", "clip_planes[3].equation"}));
+    EXPECT_EQ(equation(data, 1), (std::vector<float>{0, 0, 1, 0}));
+
+    clipping.update_shader_data(data, Matrix::translation(0, 0, 5));
+    EXPECT_EQ(equation(data, 1), (std::vector<float>{0, 0, 1, -5}));
+    clipping.update_shader_data(data, Matrix::rotation(std::numbers::pi_v<float> / 2, V(0, 0, 1)));
+    const std::vector<float> turned = equation(data, 3);
+    EXPECT_NEAR(turned[0], 0, 1e-6);
+    EXPECT_NEAR(turned[1], 1, 1e-6);
+    EXPECT_EQ(turned[2], 0);
+    EXPECT_EQ(turned[3], -1);
+
+    // A singular matrix fails before any plane writes.
+    ProgramData fresh;
+    Matrix flat = Matrix::scaling(V(1, 1, 0));
+    EXPECT_THROW(clipping.update_shader_data(fresh, flat), LinAl::not_invertible);
+    EXPECT_TRUE(fresh.get_uniform_names().empty());
+    EXPECT_THROW(clipping.update_shader_data(data, flat), LinAl::not_invertible);
+    EXPECT_EQ(equation(data, 3), turned);
 }
 
 } // namespace

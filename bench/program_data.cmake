@@ -1,0 +1,1 @@
+orv_bench(program_data orv_gl_programs)

@@ -1,0 +1,1 @@
+orv_bench(render orv_gl_render)
