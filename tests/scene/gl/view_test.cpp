@@ -11,6 +11,8 @@
 #include "gl/programs/program_builder.h"
 #include "gl/programs/program_data.h"
 #include "gl/programs/uniform.h"
+#include "gl/render/light.h"
+#include "gl/render/lighting.h"
 #include "gl/render/renderable.h"
 #include "gl/render/renderer.h"
 #include "gl/render/winding_test.h"
@@ -269,24 +271,25 @@ struct LitBox: Renderable {
         features.lighting = true;
         return features;
     }()};
-    ProgramData light;
+    Light light;
+    Lighting lighting;
 
     LitBox()
     {
         BoxBuilder(1, 1, 1).build(mesh);
-        light.uniform("light_sources[0].position", 1.0f, 2.0f, 2.0f, 0.0f); // eye space
-        light.uniform("light_sources[0].diffuse", 1.0f, 0.5f, 0.25f, 1.0f);
-        light.uniform("light_sources[0].specular", 0.0f, 0.0f, 0.0f, 1.0f);
+        mesh.set_winding(&WindingTest::counterclockwise());
+        light.set_position(1, 2, 2, 0);
+        light.set_diffuse(Color{1, 0.5f, 0.25f, 1});
+        light.set_specular(Color{0, 0, 0, 1});
+        lighting.attach(0, light);
     }
 
     void render(Renderer &renderer, const Tag &) const override
     {
         renderer.push_state();
-        renderer.set_shader_program(&program, &light);
-        renderer.set_mesh(&mesh);
-        renderer.set_winding_test(&WindingTest::counterclockwise());
-        for (const Batch &b: mesh.get_batches())
-            renderer.draw(b);
+        renderer.set_lighting(&lighting);
+        renderer.set_shader_program(&program);
+        mesh.draw(renderer);
         renderer.pop_state();
     }
 };
@@ -308,7 +311,7 @@ TEST(FirstFrame, LitBoxInAWindow)
     view.render();
 
     // The +z face: the normal (0, 0, 1) against the light direction (1, 2,
-    // 2) / 3 gives 2/3 of the light's diffuse colour.
+    // 2) / 3 (the view only moves along z) gives 2/3 of the light's diffuse colour.
     const float lit = 2.0f / 3.0f;
     const float expected[3] = {1.0f * lit, 0.5f * lit, 0.25f * lit};
     const unsigned long centre = screen.window_pixel(320, 180);
