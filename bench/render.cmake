@@ -1,2 +1,3 @@
 orv_bench(render orv_gl_render)
-target_sources(bench_render PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/allocation_count.cpp)
+# The tests' counting operator new.
+target_sources(bench_render PRIVATE ${PROJECT_SOURCE_DIR}/tests/scene/allocation_count.cpp)

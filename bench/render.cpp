@@ -18,8 +18,8 @@
 #include "gl/scene/camera.h"
 #include "gl/scene/mesh.h"
 #include "gl/vertex_setup.h"
-#include "allocation_count.h"
 #include "gl_screen.h"
+#include "../tests/scene/allocation_count.h"
 #include "io/memory.h"
 
 #include <benchmark/benchmark.h>
@@ -108,7 +108,7 @@ Scene &scene()
 
 void report_allocations(benchmark::State &state, long long before, long long draws)
 {
-    state.counters["allocs_per_draw"] = double(Orv::Bench::allocation_count() - before) / double(draws);
+    state.counters["allocs_per_draw"] = double(Orv::Testing::allocation_count() - before) / double(draws);
 }
 
 void BM_RendererObjects(benchmark::State &state)
@@ -116,18 +116,7 @@ void BM_RendererObjects(benchmark::State &state)
     Scene &s = scene();
     Renderer renderer(&s.camera);
     renderer.set_shader_program(s.program.get());
-    // One round first, so that the steady loop is measured.
-    for (int i = 0; i < object_count; ++i) {
-        renderer.push_state();
-        renderer.transform(s.objects[i]);
-        renderer.add_shader_data(s.data[i]);
-        s.quad.draw(renderer);
-        renderer.pop_state();
-    }
-    ::glFinish();
-    const long long before = Orv::Bench::allocation_count();
-    long long draws = 0;
-    for (auto _: state) {
+    auto draw_all = [&] {
         for (int i = 0; i < object_count; ++i) {
             renderer.push_state();
             renderer.transform(s.objects[i]);
@@ -135,8 +124,15 @@ void BM_RendererObjects(benchmark::State &state)
             s.quad.draw(renderer);
             renderer.pop_state();
         }
-        draws += object_count;
         ::glFinish();
+    };
+    // One round first, so that the steady loop is measured.
+    draw_all();
+    const long long before = Orv::Testing::allocation_count();
+    long long draws = 0;
+    for (auto _: state) {
+        draw_all();
+        draws += object_count;
     }
     report_allocations(state, before, draws);
     renderer.end();
@@ -192,7 +188,7 @@ void BM_RendererSameObject(benchmark::State &state)
     renderer.transform(s.objects[0]);
     s.quad.draw(renderer);
     ::glFinish();
-    const long long before = Orv::Bench::allocation_count();
+    const long long before = Orv::Testing::allocation_count();
     long long draws = 0;
     for (auto _: state) {
         for (int i = 0; i < object_count; ++i)
