@@ -19,40 +19,14 @@
 #include "gl/scene/mesh.h"
 #include "gl/vertex_setup.h"
 #include "gl_screen.h"
+#include "../tests/scene/allocation_count.h"
 #include "io/memory.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
-
-namespace {
-
-std::atomic<long long> allocations{0};
-
-} // namespace
-
-void *operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void *p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void *p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void *p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -97,7 +71,6 @@ batch TRIANGLES { indices 0 1 2 0 2 3; };
 struct Scene {
     Scene()
     {
-        screen();
         program = std::make_unique<Program>(vertex_source, fragment_source);
         Orv::IO::Memory in(quad_text, unsigned(std::string(quad_text).size()));
         Orv::DataFile::Parser parser(in, "quad");
@@ -118,6 +91,8 @@ struct Scene {
         quad.draw(renderer);
     }
 
+    // First, so that the mesh is made with a context current.
+    Orv::Bench::GLScreen &gl = screen();
     std::unique_ptr<Program> program;
     Mesh quad;
     Camera camera;
@@ -133,7 +108,7 @@ Scene &scene()
 
 void report_allocations(benchmark::State &state, long long before, long long draws)
 {
-    state.counters["allocs_per_draw"] = double(allocations.load() - before) / double(draws);
+    state.counters["allocs_per_draw"] = double(Orv::Testing::allocation_count() - before) / double(draws);
 }
 
 void BM_RendererObjects(benchmark::State &state)
@@ -141,18 +116,7 @@ void BM_RendererObjects(benchmark::State &state)
     Scene &s = scene();
     Renderer renderer(&s.camera);
     renderer.set_shader_program(s.program.get());
-    // One round first, so that the steady loop is measured.
-    for (int i = 0; i < object_count; ++i) {
-        renderer.push_state();
-        renderer.transform(s.objects[i]);
-        renderer.add_shader_data(s.data[i]);
-        s.quad.draw(renderer);
-        renderer.pop_state();
-    }
-    ::glFinish();
-    const long long before = allocations.load();
-    long long draws = 0;
-    for (auto _: state) {
+    auto draw_all = [&] {
         for (int i = 0; i < object_count; ++i) {
             renderer.push_state();
             renderer.transform(s.objects[i]);
@@ -160,8 +124,15 @@ void BM_RendererObjects(benchmark::State &state)
             s.quad.draw(renderer);
             renderer.pop_state();
         }
-        draws += object_count;
         ::glFinish();
+    };
+    // One round first, so that the steady loop is measured.
+    draw_all();
+    const long long before = Orv::Testing::allocation_count();
+    long long draws = 0;
+    for (auto _: state) {
+        draw_all();
+        draws += object_count;
     }
     report_allocations(state, before, draws);
     renderer.end();
@@ -182,8 +153,8 @@ void BM_HandObjects(benchmark::State &state)
     const GLenum type = GLenum(batch.get_data_type());
     const void *offset = reinterpret_cast<const void *>(std::uintptr_t(batch.get_offset()));
     const Matrix view = s.camera.get_view_matrix();
-    glUseProgram(program.get_id());
-    glBindVertexArray(s.quad.get_vertex_setup()->get_id());
+    Orv::GL::glUseProgram(program.get_id());
+    Orv::GL::glBindVertexArray(s.quad.get_vertex_setup()->get_id());
     for (auto _: state) {
         for (int i = 0; i < object_count; ++i) {
             const Matrix modelview = view * s.objects[i];
@@ -195,18 +166,18 @@ void BM_HandObjects(benchmark::State &state)
             for (unsigned c = 0; c < 3; ++c)
                 for (unsigned r = 0; r < 3; ++r)
                     normal(r, c) = inverse(c, r);
-            glUniformMatrix4fv(projection, 1, GL_FALSE, s.camera.get_projection_matrix().data());
-            glUniformMatrix4fv(eye_world, 1, GL_FALSE, view.data());
-            glUniformMatrix4fv(eye_obj, 1, GL_FALSE, modelview.data());
-            glUniformMatrix3fv(eye_obj_normal, 1, GL_FALSE, normal.data());
+            Orv::GL::glUniformMatrix4fv(projection, 1, GL_FALSE, s.camera.get_projection_matrix().data());
+            Orv::GL::glUniformMatrix4fv(eye_world, 1, GL_FALSE, view.data());
+            Orv::GL::glUniformMatrix4fv(eye_obj, 1, GL_FALSE, modelview.data());
+            Orv::GL::glUniformMatrix3fv(eye_obj_normal, 1, GL_FALSE, normal.data());
             const float value = float(i) / object_count;
-            glUniform1fv(a, 1, &value);
-            glDrawRangeElements(GL_TRIANGLES, 0, 3, 6, type, offset);
+            Orv::GL::glUniform1fv(a, 1, &value);
+            Orv::GL::glDrawRangeElements(GL_TRIANGLES, 0, 3, 6, type, offset);
         }
         ::glFinish();
     }
-    glBindVertexArray(0);
-    glUseProgram(0);
+    Orv::GL::glBindVertexArray(0);
+    Orv::GL::glUseProgram(0);
 }
 
 void BM_RendererSameObject(benchmark::State &state)
@@ -217,7 +188,7 @@ void BM_RendererSameObject(benchmark::State &state)
     renderer.transform(s.objects[0]);
     s.quad.draw(renderer);
     ::glFinish();
-    const long long before = allocations.load();
+    const long long before = Orv::Testing::allocation_count();
     long long draws = 0;
     for (auto _: state) {
         for (int i = 0; i < object_count; ++i)
@@ -235,15 +206,15 @@ void BM_BareDrawLoop(benchmark::State &state)
     const Batch &batch = s.quad.get_batches().front();
     const GLenum type = GLenum(batch.get_data_type());
     const void *offset = reinterpret_cast<const void *>(std::uintptr_t(batch.get_offset()));
-    glUseProgram(s.program->get_id());
-    glBindVertexArray(s.quad.get_vertex_setup()->get_id());
+    Orv::GL::glUseProgram(s.program->get_id());
+    Orv::GL::glBindVertexArray(s.quad.get_vertex_setup()->get_id());
     for (auto _: state) {
         for (int i = 0; i < object_count; ++i)
-            glDrawRangeElements(GL_TRIANGLES, 0, 3, 6, type, offset);
+            Orv::GL::glDrawRangeElements(GL_TRIANGLES, 0, 3, 6, type, offset);
         ::glFinish();
     }
-    glBindVertexArray(0);
-    glUseProgram(0);
+    Orv::GL::glBindVertexArray(0);
+    Orv::GL::glUseProgram(0);
 }
 
 BENCHMARK(BM_RendererObjects)->Unit(benchmark::kMicrosecond)->UseRealTime();

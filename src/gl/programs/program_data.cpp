@@ -206,17 +206,32 @@ void ProgramData::uniform4(const std::string &name, const float *values)
 
 void ProgramData::uniform_matrix2(const std::string &name, const float *values)
 {
-    uniform(name, new UniformMatrix<float, 2, 2>(values));
+    set_single<UniformMatrix<float, 2, 2>>(name, values);
 }
 
 void ProgramData::uniform_matrix3(const std::string &name, const float *values)
 {
-    uniform(name, new UniformMatrix<float, 3, 3>(values));
+    set_single<UniformMatrix<float, 3, 3>>(name, values);
 }
 
 void ProgramData::uniform_matrix4(const std::string &name, const float *values)
 {
-    uniform(name, new UniformMatrix<float, 4, 4>(values));
+    set_single<UniformMatrix<float, 4, 4>>(name, values);
+}
+
+template<class U>
+void ProgramData::set_single(const std::string &name, const typename U::BaseType *given)
+{
+    // A value of the same type is rewritten in place: per-draw matrices
+    // then cost no allocation, and blocks keep pointing at it.
+    auto i = slots.find(name);
+    if (i != slots.end())
+        if (U *value = dynamic_cast<U *>(values[i->second])) {
+            value->set_values(given);
+            changes |= (i->second < 32 ? 1U << i->second : ALL);
+            return;
+        }
+    uniform(name, new U(given));
 }
 
 template<class T, class V>

@@ -145,6 +145,8 @@ private:
 
     static constexpr std::uint32_t ALL = 0xFFFFFFFF;
 
+    template<class U>
+    void set_single(const std::string &name, const typename U::BaseType *given);
     template<class T, class V>
     void set_array(const std::string &name, unsigned count, const V *values);
     void clear_values();

@@ -83,6 +83,8 @@ public:
     }
 
     const T *get_values() const { return values; }
+    // N values, for a set that rewrites a value in place.
+    void set_values(const T *given) { std::copy(given, given + N, values); }
 
 protected:
     explicit UniformSingle(const T *given) { std::copy(given, given + N, values); }

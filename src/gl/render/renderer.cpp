@@ -21,6 +21,7 @@
 #include "gl/vertex_setup.h"
 
 #include <string>
+#include <type_traits>
 
 namespace Orv::GL {
 
@@ -33,6 +34,9 @@ const std::string eye_obj_name = "eye_obj_matrix";
 const std::string eye_obj_normal_name = "eye_obj_normal_matrix";
 
 } // namespace
+
+// push_state copies states bytewise, with no allocation.
+static_assert(std::is_trivially_copyable_v<Renderer::State>);
 
 Renderer::State::State() : lowest_effect_texunit(static_cast<int>(TexUnit::get_n_units())) {}
 
