@@ -73,6 +73,46 @@ bool Parser::parse_and_load(unsigned level, Loader &loader, const LoaderAction &
     return loaded;
 }
 
+template<class F>
+auto Parser::guarded(F read)
+{
+    if (!is_good)
+        throw std::logic_error("Parser::parse() !good");
+    try {
+        return read();
+    } catch (const data_error &) {
+        is_good = false;
+        throw;
+    } catch (const std::exception &e) {
+        is_good = false;
+        throw data_error(src, static_cast<int>(in.get_line()), e);
+    }
+}
+
+bool Parser::parse_head(unsigned level, Statement &st)
+{
+    const bool read = guarded([&] {
+        if (!mode->parse_head(level, st))
+            return false;
+        if (level == 0 && st.keyword.starts_with("__")) {
+            st.control = true;
+            // Before a switch of form replaces the reader of its block.
+            mode->skip_level(1);
+            process_control_statement(st);
+        }
+        return true;
+    });
+    // As after each whole statement of parse.
+    if (level == 0)
+        in.sync();
+    return read;
+}
+
+unsigned Parser::skip_level(unsigned level)
+{
+    return guarded([&] { return mode->skip_level(level); });
+}
+
 void Parser::process_control_statement(const Statement &st)
 {
     if (st.keyword == "__bin") {
