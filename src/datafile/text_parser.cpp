@@ -329,6 +329,26 @@ void TextParser::scan_bytes()
     }
 }
 
+void TextParser::start_statement(Statement &st)
+{
+    if (type != Token::IDENTIFIER)
+        throw syntax_error(std::string(text));
+    st.keyword = text;
+    st.valid = true;
+    st.source = src;
+    st.line = static_cast<int>(in.get_line());
+}
+
+void TextParser::append_argument(Statement &st)
+{
+    if (type == Token::SPECIAL)
+        throw syntax_error(std::string(text));
+    // One allocation for the usual few arguments, not one per doubling.
+    if (st.args.empty())
+        st.args.reserve(4);
+    st.append_from_token(type, text);
+}
+
 void TextParser::read_statement(Statement &st, bool has_first, unsigned depth)
 {
     enum { NONE, INSIDE, AFTER } block = NONE;
@@ -345,12 +365,7 @@ void TextParser::read_statement(Statement &st, bool has_first, unsigned depth)
         if (!st.valid) {
             if (text.empty())
                 return;
-            if (type != Token::IDENTIFIER)
-                throw syntax_error(std::string(text));
-            st.keyword = text;
-            st.valid = true;
-            st.source = src;
-            st.line = static_cast<int>(in.get_line());
+            start_statement(st);
             continue;
         }
 
@@ -377,14 +392,8 @@ void TextParser::read_statement(Statement &st, bool has_first, unsigned depth)
                 block = INSIDE;
             } else if (is_special(';')) {
                 return;
-            } else if (type == Token::SPECIAL) {
-                throw syntax_error(std::string(text));
             } else {
-                // One allocation for the usual few arguments, not one per
-                // doubling.
-                if (st.args.empty())
-                    st.args.reserve(4);
-                st.append_from_token(type, text);
+                append_argument(st);
             }
             break;
         }
@@ -414,12 +423,7 @@ bool TextParser::parse_head(unsigned level, Statement &st)
         }
         scan();
         if (level > 0 && is_special('}')) {
-            if (in.has_more()) {
-                scan();
-                if (!is_special(';'))
-                    throw syntax_error(std::string(text));
-            }
-            open_levels = level - 1;
+            end_block(level);
             return false;
         }
         if (!text.empty())
@@ -427,12 +431,7 @@ bool TextParser::parse_head(unsigned level, Statement &st)
         if (level == 0)
             return false;
     }
-    if (type != Token::IDENTIFIER)
-        throw syntax_error(std::string(text));
-    st.keyword = text;
-    st.valid = true;
-    st.source = src;
-    st.line = static_cast<int>(in.get_line());
+    start_statement(st);
 
     for (;;) {
         if (!in.has_more())
@@ -445,11 +444,7 @@ bool TextParser::parse_head(unsigned level, Statement &st)
         }
         if (is_special(';'))
             return true;
-        if (type == Token::SPECIAL)
-            throw syntax_error(std::string(text));
-        if (st.args.empty())
-            st.args.reserve(4);
-        st.append_from_token(type, text);
+        append_argument(st);
     }
 }
 
@@ -472,12 +467,8 @@ unsigned TextParser::skip_block()
             break;
         scan();
         if (is_special('}')) {
-            if (in.has_more()) {
-                scan();
-                if (!is_special(';'))
-                    throw syntax_error(std::string(text));
-            }
-            break;
+            end_block(level);
+            return count;
         }
         sub = Statement();
         read_statement(sub, true, level + 1);
@@ -485,6 +476,16 @@ unsigned TextParser::skip_block()
     }
     open_levels = level - 1;
     return count;
+}
+
+void TextParser::end_block(unsigned level)
+{
+    if (in.has_more()) {
+        scan();
+        if (!is_special(';'))
+            throw syntax_error(std::string(text));
+    }
+    open_levels = level - 1;
 }
 
 } // namespace Orv::DataFile

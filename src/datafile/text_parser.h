@@ -44,11 +44,17 @@ private:
 
     bool is_special(char c) const { return type == Token::SPECIAL && text.size() == 1 && text[0] == c; }
 
+    // The current token as the keyword of st (syntax_error unless a word),
+    // and as its next argument (syntax_error for punctuation).
+    void start_statement(Statement &st);
+    void append_argument(Statement &st);
     // Reads a statement into st (empty); has_first: the current token is
     // its first.
     void read_statement(Statement &st, bool has_first, unsigned depth);
     // Reads what is left of the innermost open block; its statements.
     unsigned skip_block();
+    // After the "}" of the block at level: its ";", unless the input ends.
+    void end_block(unsigned level);
 
     Token::Type type = Token::SPECIAL;
     std::string_view text;
