@@ -3,7 +3,9 @@
 // uploaded, synchronously (the loader's steps run one after another) and
 // through a ResourceManager (ticking until loaded), against the data-file
 // parser reading the same text with a loader that only appends the numbers
-// to vectors, plus glBufferData of the same bytes. Each ends with glFinish.
+// to vectors, plus glBufferData of the same bytes. Each ends with glFinish,
+// and each runs once untimed first: whichever ran first would otherwise pay
+// for growing the heap and the C library's thresholds for large blocks.
 // Needs a display: run under xvfb-run -a -s '-screen 0 1280x720x24'.
 #include "datafile/builtin_source.h"
 #include "datafile/loader.h"
@@ -51,7 +53,7 @@ void BM_MeshLoad(benchmark::State &state)
 {
     const std::string &text = mesh_text();
     screen();
-    for (auto _: state) {
+    const auto run = [&text] {
         Orv::GL::Mesh mesh;
         Orv::IO::Memory in(text.data(), unsigned(text.size()));
         std::unique_ptr<Orv::GL::Resource::AsyncLoader> loader(mesh.load(in, nullptr));
@@ -60,7 +62,10 @@ void BM_MeshLoad(benchmark::State &state)
         loader.reset();
         ::glFinish();
         benchmark::DoNotOptimize(mesh.get_data_size());
-    }
+    };
+    run();
+    for (auto _: state)
+        run();
 }
 
 void BM_MeshAsyncLoad(benchmark::State &state)
@@ -73,17 +78,23 @@ void BM_MeshAsyncLoad(benchmark::State &state)
     resources.add_source(source);
     Orv::GL::ResourceManager manager;
     manager.set_loading_policy(Orv::GL::ResourceManager::LOAD_MANUALLY);
-    for (auto _: state) {
+    const auto run = [&] {
         Orv::GL::Mesh mesh(&manager);
         manager.set_resource_location(mesh, resources, "big.mesh");
         manager.load_resource(mesh);
         while (!mesh.is_loaded()) {
+            // Wanted every frame, as a drawn mesh is: the manager drops
+            // loads nobody has asked for lately.
+            manager.resource_used(mesh);
             manager.tick();
             std::this_thread::yield();
         }
         ::glFinish();
         benchmark::DoNotOptimize(mesh.get_data_size());
-    }
+    };
+    run();
+    for (auto _: state)
+        run();
 }
 
 // Appends the numbers of the vertex statements.
@@ -145,7 +156,7 @@ void BM_ParserAndBareCalls(benchmark::State &state)
         state.SkipWithError("no buffer objects");
         return;
     }
-    for (auto _: state) {
+    const auto run = [&text] {
         Orv::IO::Memory in(text.data(), unsigned(text.size()));
         Orv::DataFile::Parser parser(in, "peer");
         MeshPeer peer;
@@ -162,7 +173,10 @@ void BM_ParserAndBareCalls(benchmark::State &state)
         Orv::GL::glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         ::glFinish();
         Orv::GL::glDeleteBuffers(2, ids);
-    }
+    };
+    run();
+    for (auto _: state)
+        run();
 }
 
 BENCHMARK(BM_MeshLoad)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -102,19 +102,48 @@ void loading_data(F f)
 // Loads the input into a test shape: a parent loader with blocks (a child
 // shape, its own block again, a block left unread) and the shape's own
 // loader as auxiliary, whose keywords take functions of 0 to 5 parameters,
-// sequences, members and an enumeration. Text and JSON go statement by
-// statement, the binary form directly. Strict, a block left unread is an
-// error too.
+// sequences, members and an enumeration. Text streams into the actions,
+// JSON goes statement by statement, the binary form directly. Strict, a
+// block left unread is an error too. Where it loads, the same input parsed
+// into whole statements first must load the same shapes.
 inline void load_shape(const char *data, std::size_t size, bool strict)
 {
+    struct Load {
+        DataFileTest::Shape shape;
+        DataFileTest::Parent parent{shape};
+        DataFileTest::Shape::Loader shape_loader{shape};
+        bool loaded = false;
+
+        explicit Load(bool strict)
+        {
+            parent.add_auxiliary_loader(shape_loader);
+            parent.check_sub_loads = strict;
+        }
+    };
+
     Orv::IO::Memory stream(data, static_cast<unsigned>(size));
     Orv::DataFile::Parser parser(stream, "fuzz");
-    DataFileTest::Shape shape;
-    DataFileTest::Parent parent(shape);
-    DataFileTest::Shape::Loader shape_loader(shape);
-    parent.add_auxiliary_loader(shape_loader);
-    parent.check_sub_loads = strict;
-    loading_data([&] { parent.load(parser); });
+    Load streamed(strict);
+    loading_data([&] {
+        streamed.parent.load(parser);
+        streamed.loaded = true;
+    });
+
+    Orv::IO::Memory whole_stream(data, static_cast<unsigned>(size));
+    Orv::DataFile::Parser whole_parser(whole_stream, "fuzz");
+    Load whole(strict);
+    loading_data([&] {
+        while (whole_parser) {
+            const Orv::DataFile::Statement st = whole_parser.parse();
+            if (!st.valid)
+                break;
+            whole.parent.load_statement(st);
+        }
+        whole.parent.finish();
+        whole.loaded = true;
+    });
+    if (streamed.loaded && whole.loaded && (streamed.shape != whole.shape || streamed.parent.child != whole.parent.child))
+        broken("streamed and whole loads differ");
 }
 
 } // namespace OrvFuzz

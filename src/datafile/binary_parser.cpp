@@ -7,6 +7,7 @@
 #include "datafile/input.h"
 #include "datafile/loader_action.h"
 
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <stdexcept>
@@ -89,6 +90,17 @@ double BinaryParser::parse_float()
     std::uint64_t bits = 0;
     for (unsigned n = (float_precision + 7) / 8; n > 0; --n)
         bits = (bits << 8) | static_cast<unsigned>(parse_byte());
+    // The IEEE widths convert exactly by the hardware, but for the zero and
+    // all-ones exponents, whose readings differ.
+    if (float_precision == 32) {
+        const std::uint32_t exponent = (bits >> 23) & 0xFF;
+        if (exponent != 0 && exponent != 0xFF)
+            return std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+    } else if (float_precision == 64) {
+        const std::uint64_t exponent = (bits >> 52) & 0x7FF;
+        if (exponent != 0 && exponent != 0x7FF)
+            return std::bit_cast<double>(bits);
+    }
     return FloatBits::decompose(bits, float_precision, float_exponent_bits).to_double();
 }
 
@@ -164,6 +176,12 @@ Statement BinaryParser::parse_next(bool required)
 Statement BinaryParser::parse_statement(const StatementInfo &info, unsigned depth)
 {
     Statement st;
+    parse_statement(st, info, depth);
+    return st;
+}
+
+void BinaryParser::parse_statement(Statement &st, const StatementInfo &info, unsigned depth)
+{
     st.keyword = info.key.keyword;
     st.valid = true;
     st.source = src;
@@ -171,7 +189,7 @@ Statement BinaryParser::parse_statement(const StatementInfo &info, unsigned dept
     parse_args(info.key.signature, [&st](unsigned, char letter, auto value) {
         if constexpr (std::is_same_v<decltype(value), std::string>) {
             if (letter == 'e') {
-                st.args.emplace_back('e', Symbol(value));
+                st.args.emplace_back('e', Symbol(std::move(value)));
                 return;
             }
         }
@@ -180,9 +198,18 @@ Statement BinaryParser::parse_statement(const StatementInfo &info, unsigned dept
     const unsigned count = parse_count();
     if (count > 0)
         check_depth(depth);
-    for (unsigned i = 0; i < count; ++i)
-        st.sub.push_back(parse_statement(*parse_keyword(true), depth + 1));
-    return st;
+    for (unsigned i = 0; i < count; ++i) {
+        // Filled in place: no copy of the nested statements.
+        Statement &sub = st.sub.emplace_back();
+        parse_statement(sub, keyword_info(), depth + 1);
+    }
+}
+
+const StatementInfo &BinaryParser::keyword_info()
+{
+    if (in.peek() < 0)
+        throw parse_error("");
+    return *get_item(keywords, parse_int32());
 }
 
 void BinaryParser::process_control_statement(const Statement &st)

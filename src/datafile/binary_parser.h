@@ -73,6 +73,10 @@ private:
     // The next whole statement at the innermost level, counted against it.
     Statement parse_next(bool required);
     Statement parse_statement(const StatementInfo &info, unsigned depth);
+    void parse_statement(Statement &st, const StatementInfo &info, unsigned depth);
+    // parse_keyword(true) without taking a share of the definition: no
+    // statement is run while nested ones are read.
+    const StatementInfo &keyword_info();
     // Reads the arguments of a signature in order, handing each to put with
     // its index and letter: bool, long long, double, or std::string (the
     // text of 's' and 'e').

@@ -52,6 +52,20 @@ public:
 
     unsigned get_line() const { return line; }
 
+    // For tokenizers that scan ahead: the bytes get would return next from
+    // the stream's buffer, [window_begin, window_end); empty when none are
+    // buffered or a byte waits outside the buffer.
+    const char *window_begin() const { return pos; }
+    const char *window_end() const { return end; }
+    // Consumes the window up to to (exclusive), which held the given number
+    // of line feeds; the byte at to counts as looked ahead.
+    void advance(const char *to, unsigned newlines)
+    {
+        pos = to;
+        line += newlines;
+        peeked = true;
+    }
+
 private:
     int get_slow();
     int peek_slow();

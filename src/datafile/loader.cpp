@@ -56,6 +56,7 @@ void Loader::add(const std::string &keyword, LoaderAction *action)
 
 void Loader::load(Parser &parser)
 {
+    Statement head;
     while (parser) {
         if (parser.peek(0)) {
             load_direct(parser, 0);
@@ -63,6 +64,13 @@ void Loader::load(Parser &parser)
         }
         if (!parser)
             break;
+        if (parser.streams()) {
+            if (!parser.parse_head(0, head))
+                break;
+            if (!head.control)
+                dispatch(head, &parser, 0);
+            continue;
+        }
         const Statement statement = parser.parse(true);
         // The empty statement marks the end of the input, also where the
         // stream has not reported its end yet (nothing after the closing
@@ -74,6 +82,13 @@ void Loader::load(Parser &parser)
             load_statement(statement);
     }
     finish();
+}
+
+void Loader::load_streamed(Parser &parser, unsigned level)
+{
+    Statement head;
+    while (parser.parse_head(level, head))
+        dispatch(head, &parser, level);
 }
 
 void Loader::load(const Statement &statement)
@@ -100,13 +115,21 @@ void Loader::load_direct(Parser &parser, unsigned level)
 
 void Loader::load_statement(const Statement &statement)
 {
+    dispatch(statement, nullptr, 0);
+}
+
+void Loader::dispatch(const Statement &statement, Parser *stream, unsigned level)
+{
     Restore<const Statement *> current(current_statement, &statement);
+    Restore<bool> stream_scope(streamed, stream != nullptr);
+    Restore<Parser *> parser_scope(current_parser, stream ? stream : current_parser);
+    Restore<unsigned> level_scope(current_level, stream ? level : current_level);
     try {
         const StatementKey key{statement.keyword, statement.get_signature()};
         if (!auxiliary_loaders.empty() && !has_action(key)) {
             for (Loader *auxiliary: auxiliary_loaders) {
                 if (auxiliary->has_action(key)) {
-                    auxiliary->load_statement(statement);
+                    auxiliary->dispatch(statement, stream, level);
                     return;
                 }
             }
@@ -114,7 +137,9 @@ void Loader::load_statement(const Statement &statement)
         const LoaderAction &action = find_action(key);
         sub_loaded = false;
         action.execute(*this, statement);
-        if (check_sub_loads && !statement.sub.empty() && !sub_loaded)
+        // A streamed block the action left unread is read past.
+        const bool has_sub = stream ? !sub_loaded && stream->skip_level(level + 1) > 0 : !statement.sub.empty();
+        if (check_sub_loads && has_sub && !sub_loaded)
             throw std::logic_error("substatements ignored");
     } catch (const data_error &) {
         throw;
@@ -131,8 +156,12 @@ void Loader::load_sub_with(Loader &sub_loader)
         return;
     }
     const Statement &statement = get_statement();
-    for (const Statement &sub: statement.sub)
-        sub_loader.load_statement(sub);
+    if (streamed) {
+        sub_loader.load_streamed(*current_parser, current_level + 1);
+    } else {
+        for (const Statement &sub: statement.sub)
+            sub_loader.load_statement(sub);
+    }
     sub_loader.finish();
     sub_loaded = true;
 }

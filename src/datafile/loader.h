@@ -72,9 +72,12 @@ public:
         add(keyword, new LoadValue2<C, T0, T1>(member1, member2));
     }
 
-    // Loads a whole input: text and JSON statements one by one, binary
-    // ones directly, in input order across switches of form, until the end
-    // of the input; then finish. Nothing is finished after an error.
+    // Loads a whole input: text statements as they are read (each one's
+    // action runs before its block is read, and the block's statements are
+    // loaded as they come when the action loads it), JSON statements one by
+    // one, binary ones directly, in input order across switches of form,
+    // until the end of the input; then finish. Nothing is finished after an
+    // error.
     void load(Parser &parser);
     // Runs each nested statement of the statement, then finish.
     void load(const Statement &statement);
@@ -127,12 +130,19 @@ public:
     bool check_sub_loads = false;
 
 private:
+    // Dispatches a statement; with a parser, one read by parse_head at the
+    // level, whose block the parser still holds.
+    void dispatch(const Statement &statement, Parser *stream, unsigned level);
+    // Streams the statements of one level into this loader.
+    void load_streamed(Parser &parser, unsigned level);
+
     std::map<StatementKey, std::unique_ptr<LoaderAction>> actions;
     Parser *current_parser = nullptr;
     unsigned current_level = 0;
     const Statement *current_statement = nullptr;
     bool sub_loaded = false;
     bool direct = false;
+    bool streamed = false;
     std::vector<Loader *> auxiliary_loaders;
 };
 

@@ -22,25 +22,33 @@ Parser::Parser(IO::Base &stream, const std::string &source)
 
 Parser::~Parser() = default;
 
-Statement Parser::parse(bool raw)
+template<class F>
+auto Parser::guarded(F read)
 {
     if (!is_good)
         throw std::logic_error("Parser::parse() !good");
+    try {
+        return read();
+    } catch (const data_error &) {
+        is_good = false;
+        throw;
+    } catch (const std::exception &e) {
+        is_good = false;
+        throw data_error(src, static_cast<int>(in.get_line()), e);
+    }
+}
+
+Statement Parser::parse(bool raw)
+{
     for (;;) {
-        Statement st;
-        try {
-            st = mode->parse();
-            if (st.keyword.starts_with("__")) {
-                st.control = true;
-                process_control_statement(st);
+        Statement st = guarded([this] {
+            Statement read = mode->parse();
+            if (read.keyword.starts_with("__")) {
+                read.control = true;
+                process_control_statement(read);
             }
-        } catch (const data_error &) {
-            is_good = false;
-            throw;
-        } catch (const std::exception &e) {
-            is_good = false;
-            throw data_error(src, static_cast<int>(in.get_line()), e);
-        }
+            return read;
+        });
         if (raw || !st.control) {
             in.sync();
             return st;
@@ -71,6 +79,30 @@ bool Parser::parse_and_load(unsigned level, Loader &loader, const LoaderAction &
     const bool loaded = mode->parse_and_load(level, loader, action);
     in.sync();
     return loaded;
+}
+
+bool Parser::parse_head(unsigned level, Statement &st)
+{
+    const bool read = guarded([&] {
+        if (!mode->parse_head(level, st))
+            return false;
+        if (level == 0 && st.keyword.starts_with("__")) {
+            st.control = true;
+            // Before a switch of form replaces the reader of its block.
+            mode->skip_level(1);
+            process_control_statement(st);
+        }
+        return true;
+    });
+    // As after each whole statement of parse.
+    if (level == 0)
+        in.sync();
+    return read;
+}
+
+unsigned Parser::skip_level(unsigned level)
+{
+    return guarded([&] { return mode->skip_level(level); });
 }
 
 void Parser::process_control_statement(const Statement &st)

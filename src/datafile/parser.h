@@ -52,12 +52,31 @@ public:
     // when the form cannot or nothing is left. Errors are not wrapped.
     bool parse_and_load(unsigned level, Loader &loader, const LoaderAction &action);
 
+    // Streaming, for the forms that allow it (the text form): whether the
+    // current form does.
+    bool streams() const { return mode->streams(); }
+    // The next statement at a nesting level without its block, into st,
+    // whose storage is reused; the block becomes the next level, read by
+    // the next calls at that level and dropped unread by the first call at
+    // a shallower one. False at the end of the level or the input, and
+    // when the form cannot stream. At level 0 control statements are
+    // processed and given back marked control, as parse(true) gives them;
+    // in blocks they are plain statements. Errors as parse gives them.
+    bool parse_head(unsigned level, Statement &st);
+    // Reads and drops what is left of a level; how many statements it
+    // still held.
+    unsigned skip_level(unsigned level);
+
     bool good() const { return is_good; }
     // Good and more input to come.
     explicit operator bool() const { return is_good && in.has_more(); }
 
 private:
     void process_control_statement(const Statement &st);
+    // Runs a read, leaving the parser not good and wrapping errors as parse
+    // does.
+    template<class F>
+    auto guarded(F read);
 
     Input in;
     std::string main_src;

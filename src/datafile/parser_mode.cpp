@@ -19,6 +19,21 @@ bool ParserMode::parse_and_load(unsigned, Loader &, const LoaderAction &)
     return false;
 }
 
+bool ParserMode::streams() const
+{
+    return false;
+}
+
+bool ParserMode::parse_head(unsigned, Statement &)
+{
+    return false;
+}
+
+unsigned ParserMode::skip_level(unsigned)
+{
+    return 0;
+}
+
 void ParserMode::check_depth(unsigned depth)
 {
     if (depth > max_depth)

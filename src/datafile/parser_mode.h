@@ -37,6 +37,17 @@ public:
     // action; false when the form cannot (the default) or nothing is left.
     virtual bool parse_and_load(unsigned level, Loader &loader, const LoaderAction &action);
 
+    // Streaming: whether the form reads statements head by head (the
+    // default cannot). parse_head reads the next statement at a nesting
+    // level without its block into st, reusing st's storage; a block it
+    // opens becomes the next level. A call at a shallower level first reads
+    // and drops what is left of the deeper ones. False at the end of the
+    // level or the input. skip_level reads and drops what is left of a
+    // level, returning how many statements it held.
+    virtual bool streams() const;
+    virtual bool parse_head(unsigned level, Statement &st);
+    virtual unsigned skip_level(unsigned level);
+
 protected:
     ParserMode(Input &in, const std::string &src): in(in), src(src) {}
 

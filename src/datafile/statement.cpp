@@ -14,7 +14,12 @@ Statement::Statement(const std::string &keyword)
 
 void Statement::append_from_token(const Token &token)
 {
-    switch (token.type) {
+    append_from_token(token.type, token.str);
+}
+
+void Statement::append_from_token(Token::Type type, std::string_view text)
+{
+    switch (type) {
     case Token::INTEGER: {
         // The lexical readers' own parsers, without a converter's copy of
         // the text.
@@ -23,20 +28,20 @@ void Statement::append_from_token(const Token &token)
             fmt.base = 0;
             return fmt;
         }();
-        args.emplace_back('i', parse_integer<long long>(token.str, detect_base));
+        args.emplace_back('i', parse_integer<long long>(text, detect_base));
         break;
     }
     case Token::REAL:
-        args.emplace_back('f', parse_float<double>(token.str));
+        args.emplace_back('f', parse_float<double>(text));
         break;
     case Token::STRING:
-        args.emplace_back('s', token.str);
+        args.emplace_back('s', std::string(text));
         break;
     case Token::IDENTIFIER:
-        if (token.str == "true" || token.str == "false")
-            args.emplace_back('b', token.str == "true");
+        if (text == "true" || text == "false")
+            args.emplace_back('b', text == "true");
         else
-            args.emplace_back('e', Symbol(token.str));
+            args.emplace_back('e', Symbol(std::string(text)));
         break;
     default:
         throw std::invalid_argument("Statement::append_from_token");

@@ -5,6 +5,7 @@
 
 #include <list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Orv::DataFile {
@@ -34,6 +35,8 @@ struct Statement {
     // failure, a number reader's lexical_error included, nothing is
     // appended.
     void append_from_token(const Token &token);
+    // The same for a token given by its type and text.
+    void append_from_token(Token::Type type, std::string_view text);
 
     // The argument letters in order; "" without arguments.
     std::string get_signature() const;

@@ -3,6 +3,7 @@
 #include "strings/lexical.h"
 
 #include <string>
+#include <utility>
 
 namespace Orv::DataFile {
 
@@ -12,6 +13,7 @@ struct Symbol {
 
     Symbol() = default;
     explicit Symbol(const std::string &name): name(name) {}
+    explicit Symbol(std::string &&name) noexcept: name(std::move(name)) {}
 
     // The word read by T's own lexical reader under the default conversion; this
     // is how words reach enumerations. The reader's lexical_error passes on.

@@ -108,23 +108,145 @@ bool ends_token(int n)
 
 Statement TextParser::parse()
 {
-    return parse_statement(nullptr, 1);
+    while (open_levels > 0)
+        skip_block();
+    Statement st;
+    read_statement(st, false, 1);
+    return st;
 }
 
 Statement TextParser::parse_statement(const Token *first)
 {
-    return parse_statement(first, 1);
+    if (first) {
+        type = first->type;
+        unescaped = first->str;
+        text = unescaped;
+    }
+    Statement st;
+    read_statement(st, first != nullptr, 1);
+    return st;
 }
 
 Token TextParser::parse_token()
 {
+    scan();
+    return Token{type, std::string(text)};
+}
+
+void TextParser::scan()
+{
+    // Fills the window when it is empty.
+    if (in.window_begin() == in.window_end())
+        in.peek();
+    if (!scan_window())
+        scan_bytes();
+}
+
+bool TextParser::scan_window()
+{
+    const char *p = in.window_begin();
+    const char *const e = in.window_end();
+    unsigned newlines = 0;
+    // Blanks and comments; whatever reaches the window's end is left to the
+    // byte-wise reader, which knows how the input ends.
+    for (;;) {
+        if (p == e)
+            return false;
+        const char c = *p;
+        if (is_space(static_cast<unsigned char>(c))) {
+            newlines += c == '\n';
+            ++p;
+            continue;
+        }
+        if (c != '/')
+            break;
+        if (e - p < 2)
+            return false;
+        if (p[1] == '/') {
+            const char *q = p + 2;
+            while (q != e && *q != '\n')
+                ++q;
+            if (q == e)
+                return false;
+            ++newlines;
+            p = q + 1;
+        } else if (p[1] == '*') {
+            // The star of the opening "/*" counts: "/*/" is whole.
+            const char *q = p + 1;
+            while (q + 1 < e && !(q[0] == '*' && q[1] == '/')) {
+                newlines += *q == '\n';
+                ++q;
+            }
+            if (q + 1 >= e)
+                return false;
+            p = q + 2;
+        } else {
+            return false;
+        }
+    }
+
+    const char *const start = p;
+    int state = 0;
+    for (;;) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        const int next = transitions.next[state][c];
+        if (next < 0) {
+            if (next != PUNCTUATION || p + 1 == e)
+                return false;
+            type = Token::SPECIAL;
+            text = std::string_view(p, 1);
+            in.advance(p + 1, newlines);
+            return true;
+        }
+        state = next;
+        newlines += c == '\n';
+        if (++p == e)
+            return false;
+        if (state >= 7 && ends_token(static_cast<unsigned char>(*p)))
+            break;
+    }
+
+    switch (state) {
+    case 13: {
+        const std::string_view content(start + 1, static_cast<std::size_t>(p - start - 2));
+        if (content.find('\\') == std::string_view::npos) {
+            text = content;
+        } else {
+            unescaped = c_unescape(std::string(content));
+            text = unescaped;
+        }
+        type = Token::STRING;
+        break;
+    }
+    case 14:
+        type = Token::IDENTIFIER;
+        text = std::string_view(start + (*start == '\\'), p);
+        break;
+    case 11:
+    case 12:
+        type = Token::REAL;
+        text = std::string_view(start, p);
+        break;
+    default:
+        type = Token::INTEGER;
+        text = std::string_view(start, p);
+        break;
+    }
+    in.advance(p, newlines);
+    return true;
+}
+
+void TextParser::scan_bytes()
+{
+    type = Token::SPECIAL;
+    text = {};
     enum { NONE, LINE, BLOCK, BLOCK_CLOSING } comment = NONE;
     int c;
     for (;;) {
         if (!in.has_more()) {
             if (comment != NONE)
                 throw parse_error("");
-            return Token();
+            return;
         }
         c = in.get();
         const int n = in.peek();
@@ -145,34 +267,35 @@ Token TextParser::parse_token()
             if (c == '\n') {
                 comment = NONE;
                 if (!in.has_more())
-                    return Token();
+                    return;
             }
             continue;
         case BLOCK:
-            // The star of the opening "/*" counts: "/*/" is whole.
             if (c == '*' && n == '/')
                 comment = BLOCK_CLOSING;
             continue;
         case BLOCK_CLOSING:
             comment = NONE;
             if (!in.has_more())
-                return Token();
+                return;
             continue;
         }
         break;
     }
 
-    std::string &text = token_text;
-    text.clear();
+    std::string &raw = token_text;
+    raw.clear();
     int state = 0;
     for (;;) {
         const int n = in.peek();
-        text += static_cast<char>(c);
+        raw += static_cast<char>(c);
         const int next = transitions.next[state][c];
         if (next < 0) {
-            if (next == PUNCTUATION)
-                return Token{Token::SPECIAL, text};
-            throw parse_error(text);
+            if (next == PUNCTUATION) {
+                text = raw;
+                return;
+            }
+            throw parse_error(raw);
         }
         state = next;
         if (state >= 7 && ends_token(n))
@@ -181,84 +304,188 @@ Token TextParser::parse_token()
         if (n >= 0)
             c = in.get();
         else if (!in.has_more() || (c = in.get()) < 0)
-            return Token();
+            return;
     }
 
     switch (state) {
     case 13:
-        return Token{Token::STRING, c_unescape(text.substr(1, text.size() - 2))};
+        unescaped = c_unescape(raw.substr(1, raw.size() - 2));
+        type = Token::STRING;
+        text = unescaped;
+        break;
     case 14:
-        return Token{Token::IDENTIFIER, text[0] == '\\' ? text.substr(1) : text};
+        type = Token::IDENTIFIER;
+        text = std::string_view(raw).substr(raw[0] == '\\');
+        break;
     case 11:
     case 12:
-        return Token{Token::REAL, text};
+        type = Token::REAL;
+        text = raw;
+        break;
     default:
-        return Token{Token::INTEGER, text};
+        type = Token::INTEGER;
+        text = raw;
+        break;
     }
 }
 
-Statement TextParser::parse_statement(const Token *first, unsigned depth)
+void TextParser::start_statement(Statement &st)
 {
-    Statement st;
+    if (type != Token::IDENTIFIER)
+        throw syntax_error(std::string(text));
+    st.keyword = text;
+    st.valid = true;
+    st.source = src;
+    st.line = static_cast<int>(in.get_line());
+}
+
+void TextParser::append_argument(Statement &st)
+{
+    if (type == Token::SPECIAL)
+        throw syntax_error(std::string(text));
+    // One allocation for the usual few arguments, not one per doubling.
+    if (st.args.empty())
+        st.args.reserve(4);
+    st.append_from_token(type, text);
+}
+
+void TextParser::read_statement(Statement &st, bool has_first, unsigned depth)
+{
     enum { NONE, INSIDE, AFTER } block = NONE;
     for (;;) {
         // A first token handed in is taken even at the end of the input.
-        Token t;
-        if (first) {
-            t = *first;
-            first = nullptr;
+        if (has_first) {
+            has_first = false;
         } else {
             if (!in.has_more())
-                return st;
-            t = parse_token();
+                return;
+            scan();
         }
 
         if (!st.valid) {
-            if (t.str.empty())
-                return st;
-            if (t.type != Token::IDENTIFIER)
-                throw syntax_error(t.str);
-            st.keyword = std::move(t.str);
-            st.valid = true;
-            st.source = src;
-            st.line = static_cast<int>(in.get_line());
+            if (text.empty())
+                return;
+            start_statement(st);
             continue;
         }
 
         switch (block) {
         case INSIDE:
-            if (t.is_special("}")) {
+            if (is_special('}')) {
                 block = AFTER;
             } else {
                 // The end of the input inside a block ends the block too;
                 // it is no statement of it.
-                Statement sub = parse_statement(&t, depth + 1);
-                if (sub.valid)
-                    st.sub.push_back(std::move(sub));
+                Statement &sub = st.sub.emplace_back();
+                read_statement(sub, true, depth + 1);
+                if (!sub.valid)
+                    st.sub.pop_back();
             }
             break;
         case AFTER:
-            if (t.is_special(";"))
-                return st;
-            throw syntax_error(t.str);
+            if (is_special(';'))
+                return;
+            throw syntax_error(std::string(text));
         case NONE:
-            if (t.is_special("{")) {
+            if (is_special('{')) {
                 check_depth(depth);
                 block = INSIDE;
-            } else if (t.is_special(";")) {
-                return st;
-            } else if (t.type == Token::SPECIAL) {
-                throw syntax_error(t.str);
+            } else if (is_special(';')) {
+                return;
             } else {
-                // One allocation for the usual few arguments, not one per
-                // doubling.
-                if (st.args.empty())
-                    st.args.reserve(4);
-                st.append_from_token(t);
+                append_argument(st);
             }
             break;
         }
     }
+}
+
+bool TextParser::parse_head(unsigned level, Statement &st)
+{
+    if (level > open_levels)
+        return false;
+    while (open_levels > level)
+        skip_block();
+    st.keyword.clear();
+    st.args.clear();
+    st.valid = false;
+    st.control = false;
+    st.line = 0;
+    st.sub.clear();
+
+    // Statements of a block end with its "}" or with the input; an empty
+    // first token makes no statement there, and ends the input at the top.
+    for (;;) {
+        if (!in.has_more()) {
+            if (level > 0)
+                open_levels = level - 1;
+            return false;
+        }
+        scan();
+        if (level > 0 && is_special('}')) {
+            end_block(level);
+            return false;
+        }
+        if (!text.empty())
+            break;
+        if (level == 0)
+            return false;
+    }
+    start_statement(st);
+
+    for (;;) {
+        if (!in.has_more())
+            return true;
+        scan();
+        if (is_special('{')) {
+            check_depth(level + 1);
+            open_levels = level + 1;
+            return true;
+        }
+        if (is_special(';'))
+            return true;
+        append_argument(st);
+    }
+}
+
+unsigned TextParser::skip_level(unsigned level)
+{
+    if (level == 0 || level > open_levels)
+        return 0;
+    while (open_levels > level)
+        skip_block();
+    return skip_block();
+}
+
+unsigned TextParser::skip_block()
+{
+    const unsigned level = open_levels;
+    unsigned count = 0;
+    Statement sub;
+    for (;;) {
+        if (!in.has_more())
+            break;
+        scan();
+        if (is_special('}')) {
+            end_block(level);
+            return count;
+        }
+        sub = Statement();
+        read_statement(sub, true, level + 1);
+        count += sub.valid;
+    }
+    open_levels = level - 1;
+    return count;
+}
+
+void TextParser::end_block(unsigned level)
+{
+    if (in.has_more()) {
+        scan();
+        if (!is_special(';'))
+            throw syntax_error(std::string(text));
+    }
+    open_levels = level - 1;
 }
 
 } // namespace Orv::DataFile

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace Orv::DataFile {
 
@@ -17,6 +18,8 @@ struct Value {
 
     Value() = default;
     Value(char type, const Variant &value): type(type), value(value) {}
+    // Takes over the store: the parsers make one per argument, not two.
+    Value(char type, Variant &&value) noexcept: type(type), value(std::move(value)) {}
 
     // The argument as a T, the typed reading that loader actions use:
     // - a floating-point T takes an integer ('i') or a real; a float goes

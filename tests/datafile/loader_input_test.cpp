@@ -187,4 +187,37 @@ TEST(LoaderInput, ErrorsOfEachPath)
     }
 }
 
+// Text blocks are read as their actions load them: a block's statements run
+// before the rest of it is read, and a block left unread is read past.
+TEST(LoaderInput, TextBlocksStreamIntoTheirActions)
+{
+    struct Case {
+        const char *data;
+        bool strict;
+        const char *text; // null: no error
+        int resets;
+        unsigned child_count;
+    };
+    const Case cases[] = {
+        {"ignore { reset; group { reset; }; };\nreset;", false, nullptr, 1, 0},
+        {"ignore { };\nreset;", true, nullptr, 1, 0},
+        {"reset;\nignore {\n  reset;\n};", true, "in:2: std::logic_error (substatements ignored)", 1, 0},
+        {"ignore {\n  reset;\n  1;\n};\nreset;", false, "in:3: Orv::DataFile::syntax_error (at '1')", 0, 0},
+        {"group {\n  count 1;\n  count 2 2;\n  count 3;\n};", false,
+         "in:3: Orv::DataFile::invalid_signature (count ii)", 0, 1},
+        {"same { same { reset; }; reset; };\nreset;", true, nullptr, 3, 0},
+    };
+    for (const Case &c: cases) {
+        Source source(c.data);
+        Parser parser(source.stream, "in");
+        Shape shape;
+        Parent loader(shape);
+        loader.check_sub_loads = c.strict;
+        EXPECT_EQ(error_text([&] { loader.load(parser); }), c.text ? c.text : Orv::Testing::nothing_thrown)
+            << c.data;
+        EXPECT_EQ(shape.resets, c.resets) << c.data;
+        EXPECT_EQ(loader.child.count, c.child_count) << c.data;
+    }
+}
+
 } // namespace
