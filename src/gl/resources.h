@@ -4,7 +4,9 @@
 // source of the engine's shader modules.
 //
 // So far it knows "animation" (".anim"), "armature" (".arma"), "keyframe"
-// (".kframe"), "pose" (".pose") and the texture kinds: "texture1d"
+// (".kframe"), "lighting" (".lightn"), "material" (".mat"), "pose"
+// (".pose"), "shader" (".shader", ".glsl"), "technique" (".tech") and the
+// texture kinds: "texture1d"
 // (".tex1d"), "texture2d" (".tex2d", ".png", ".jpg"), "texture3d"
 // (".tex3d"), "texture_cube" (".texcb") and "texture2d_array" (".tex2da"),
 // each also handed out as a Texture chosen by the name's suffix. A picture name becomes a Texture2D
@@ -26,6 +28,7 @@ class BuiltinSource;
 
 namespace Orv::GL {
 
+class Program;
 class ResourceManager;
 class Texture2D;
 
@@ -58,6 +61,10 @@ public:
     // mipmap generation and magnification LINEAR, another filter is the
     // magnification filter too. Null when no source has the item.
     Texture2D *create_texture2d(const std::string &name);
+    // The program of a shading-language source item (not ".shader"),
+    // compiled with imports resolved through this collection and linked.
+    // Null when no source has the item. Defined with the render layer.
+    Program *create_program(const std::string &name);
 
 private:
     TextureFilter default_filter;

@@ -5,8 +5,12 @@
 #include "gl/resources.h"
 
 #include "datafile/builtin_source.h"
+#include "fs/path_utils.h"
+#include "gl/programs/compiler/program_compiler.h"
+#include "gl/programs/program.h"
 #include "gl/render/lighting.h"
 #include "gl/render/material.h"
+#include "gl/render/technique.h"
 #include "gl/scene/animation.h"
 #include "gl/scene/armature.h"
 #include "gl/scene/keyframe.h"
@@ -16,6 +20,9 @@
 #include "gl/texture2d_array.h"
 #include "gl/texture3d.h"
 #include "gl/texture_cube.h"
+#include "io/seekable.h"
+
+#include <memory>
 
 namespace Orv::GL {
 
@@ -29,6 +36,8 @@ Resources::Resources() : default_filter(Texture::can_generate_mipmap() ? LINEAR_
     add_type<Lighting>().add_suffix(".lightn").set_keyword("lighting");
     add_type<Material>().add_suffix(".mat").set_keyword("material");
     add_type<Pose>().set_keyword("pose");
+    add_type<Program>().set_creator(&Resources::create_program).set_keyword("shader").add_suffix(".glsl");
+    add_type<Technique>().add_suffix(".tech").set_keyword("technique");
     add_type<Texture1D>().add_suffix(".tex1d").set_keyword("texture1d").add_extractor<Texture>();
     add_type<Texture2D>()
         .add_suffix(".tex2d")
@@ -41,6 +50,21 @@ Resources::Resources() : default_filter(Texture::can_generate_mipmap() ? LINEAR_
     add_type<TextureCube>().add_suffix(".texcb").set_keyword("texture_cube").add_extractor<Texture>();
     add_type<Texture2DArray>().add_suffix(".tex2da").set_keyword("texture2d_array").add_extractor<Texture>();
     add_source(get_builtins());
+}
+
+Program *Resources::create_program(const std::string &name)
+{
+    if (FS::extpart(name) == ".shader")
+        return nullptr;
+    const std::unique_ptr<IO::Seekable> stream(open_raw(name));
+    if (!stream)
+        return nullptr;
+    ProgramCompiler compiler;
+    compiler.compile(*stream, this, name);
+    auto program = std::make_unique<Program>();
+    compiler.add_shaders(*program);
+    program->link();
+    return program.release();
 }
 
 } // namespace Orv::GL
