@@ -83,3 +83,23 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     "RendererLegacy.ProgramReadingBuiltins\;${render_draws}"
     "RendererLegacy.LightingUnderItsOwnMatrix\;${render_draws}"
 )
+# Render passes and techniques over the data in gl/techniques: loading,
+# the renderer's calls, and a picture. The leak check stays on where an
+# inline texture must be freed.
+orv_gl_scenarios(orv_render_gl_tests LABEL render
+    CORE
+    "PassLoad.Statements\;${render_draws}"
+    "PassLoad.Errors"
+    "PassLoad.CopiesShareDataAndMaterial\;${render_draws}"
+    "PassDraw.NoTexunitClearsTextures\;${render_draws}"
+    "PassDraw.SecondDrawMakesNoProgramCallOrUpload\;${render_draws}"
+    "TechniqueLoad.PassesAndInherit\;${render_draws}"
+    "TechniqueLoad.InheritMaterial"
+    "TechniqueLoad.InheritUniforms\;${render_draws}"
+    "TechniqueLoad.UniformSlotWithoutData"
+    "TechniqueLoad.InheritTexture\;${render_draws}"
+    "TechniqueLoad.InheritItself\;${render_draws}"
+    "TechniquePicture.InheritedTextureIsDrawn\;${render_draws}"
+    COMPATIBILITY
+    "PassLegacy.SecondMaterialDestroysAnInlineFirst"
+)
