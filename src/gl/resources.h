@@ -4,8 +4,8 @@
 // source of the engine's shader modules.
 //
 // So far it knows "animation" (".anim"), "armature" (".arma"), "keyframe"
-// (".kframe"), "lighting" (".lightn"), "material" (".mat"), "pose"
-// (".pose"), "shader" (".shader", ".glsl"), "technique" (".tech") and the
+// (".kframe"), "lighting" (".lightn"), "material" (".mat"), "mesh"
+// (".mesh"), "object" (".object"), "pose" (".pose"), "shader" (".shader", ".glsl"), "technique" (".tech") and the
 // texture kinds: "texture1d"
 // (".tex1d"), "texture2d" (".tex2d", ".png", ".jpg"), "texture3d"
 // (".tex3d"), "texture_cube" (".texcb") and "texture2d_array" (".tex2da"),
@@ -28,6 +28,7 @@ class BuiltinSource;
 
 namespace Orv::GL {
 
+class Mesh;
 class Program;
 class ResourceManager;
 class Texture2D;
@@ -61,6 +62,11 @@ public:
     // mipmap generation and magnification LINEAR, another filter is the
     // magnification filter too. Null when no source has the item.
     Texture2D *create_texture2d(const std::string &name);
+    // With a resource manager, an empty mesh registered with it at the
+    // item's location (loaded as the manager decides); without one, or
+    // when no source has the item, null, and the mesh file is read at
+    // once. Defined with the scene layer.
+    Mesh *create_mesh(const std::string &name);
     // The program of a shading-language source item (not ".shader"),
     // compiled with imports resolved through this collection and linked.
     // Null when no source has the item. Defined with the render layer.

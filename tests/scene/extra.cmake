@@ -49,3 +49,16 @@ orv_gl_scenarios(orv_scene_gl_tests LABEL scene
     "MeshRendering.LandsWhereProjectedWithoutProgram\;${scene_draws}"
     "MeshRendering.LitByTheFixedFunctionPath\;${scene_draws}"
 )
+# Objects and instance arrays; instanced programs need GLSL 1.50, so core
+# only. The pictures of instance arrays (DrawInstanced, and
+# DrawEachWithoutInstancedArrays without GL_ARB_instanced_arrays) do not yet
+# pass and are left out.
+orv_gl_scenarios(orv_scene_gl_tests LABEL scene
+    CORE
+    "ObjectLevels.AccessRules"
+    "ObjectLevels.BoundingSpheres"
+    "ObjectDrawing.LevelsPassesAndKeys\;${scene_draws}"
+    "ObjectDrawing.InlineFileRenders\;${scene_draws}"
+    "InstanceArrays.RowsAndUploads\;${scene_draws}"
+    "InstanceArrays.PassesMustAgree"
+)

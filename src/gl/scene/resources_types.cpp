@@ -13,7 +13,10 @@
 #include "gl/render/technique.h"
 #include "gl/scene/animation.h"
 #include "gl/scene/armature.h"
+#include "gl/resource_manager.h"
 #include "gl/scene/keyframe.h"
+#include "gl/scene/mesh.h"
+#include "gl/scene/object.h"
 #include "gl/scene/pose.h"
 #include "gl/texture1d.h"
 #include "gl/texture2d.h"
@@ -35,6 +38,8 @@ Resources::Resources() : default_filter(Texture::can_generate_mipmap() ? LINEAR_
     add_type<KeyFrame>().add_suffix(".kframe").set_keyword("keyframe");
     add_type<Lighting>().add_suffix(".lightn").set_keyword("lighting");
     add_type<Material>().add_suffix(".mat").set_keyword("material");
+    add_type<Mesh>().set_creator(&Resources::create_mesh).set_keyword("mesh");
+    add_type<Object>().set_keyword("object");
     add_type<Pose>().set_keyword("pose");
     add_type<Program>().set_creator(&Resources::create_program).set_keyword("shader").add_suffix(".glsl");
     add_type<Technique>().add_suffix(".tech").set_keyword("technique");
@@ -50,6 +55,17 @@ Resources::Resources() : default_filter(Texture::can_generate_mipmap() ? LINEAR_
     add_type<TextureCube>().add_suffix(".texcb").set_keyword("texture_cube").add_extractor<Texture>();
     add_type<Texture2DArray>().add_suffix(".tex2da").set_keyword("texture2d_array").add_extractor<Texture>();
     add_source(get_builtins());
+}
+
+Mesh *Resources::create_mesh(const std::string &name)
+{
+    if (!resource_manager)
+        return nullptr;
+    if (!std::unique_ptr<IO::Seekable>(open_raw(name)))
+        return nullptr;
+    auto mesh = std::make_unique<Mesh>(resource_manager);
+    resource_manager->set_resource_location(*mesh, *this, name);
+    return mesh.release();
 }
 
 Program *Resources::create_program(const std::string &name)
