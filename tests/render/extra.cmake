@@ -69,6 +69,7 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     DISPLAY
     "ExitState.UnbindsAfterTheContextIsGone"
     "ExitState.LightingBoundAtExit"
+    "ExitState.ClippingBoundAtExit"
     "PostProcessorExit.QuadAndVertexShaderOutliveTheContext"
 )
 # The renderer: its standard data read back from the program, uploads and

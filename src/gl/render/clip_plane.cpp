@@ -8,6 +8,7 @@
 #include "strings/format.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace Orv::GL {
 
@@ -86,9 +87,13 @@ void ClipPlane::bind_to(unsigned i) const
 
 void ClipPlane::unbind_from(unsigned i)
 {
-    ClipUnit &unit = ClipUnit::get_unit(i);
+    if (i >= ClipUnit::get_n_units())
+        throw std::out_of_range("ClipUnit::get_unit");
     static Require legacy(ORV_legacy_features);
-    if (!unit.set_plane(nullptr))
+    // A unit not made yet holds nothing; after exit released the units, a
+    // clipping destroyed later finds none.
+    ClipUnit *unit = ClipUnit::find_made_unit(i);
+    if (!unit || !unit->set_plane(nullptr))
         return;
     ::glDisable(GL_CLIP_PLANE0 + i);
 }

@@ -45,6 +45,8 @@ public:
     // GL_ORV_legacy_features.
     void bind_to(unsigned i) const;
     // Clears unit i and disables its clip plane, when it holds a plane.
+    // std::out_of_range "ClipUnit::get_unit" for i beyond the units. Makes
+    // no unit.
     static void unbind_from(unsigned i);
 
 private:

@@ -31,6 +31,11 @@ ClipUnit &ClipUnit::get_unit(unsigned n)
     return UnitList<ClipUnit>::get(n);
 }
 
+ClipUnit *ClipUnit::find_made_unit(unsigned n)
+{
+    return UnitList<ClipUnit>::find_made(n);
+}
+
 ClipUnit *ClipUnit::find_unit(const ClipPlane *plane)
 {
     return UnitList<ClipUnit>::find([plane](const ClipUnit &unit) { return unit.plane == plane; });

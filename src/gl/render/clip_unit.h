@@ -25,6 +25,9 @@ public:
     static unsigned get_n_units();
     // std::out_of_range "ClipUnit::get_unit" when n is not below get_n_units.
     static ClipUnit &get_unit(unsigned n);
+    // Unit n when it was made already, else null; null once the units are
+    // released at exit. Makes no unit.
+    static ClipUnit *find_made_unit(unsigned n);
     // The unit holding the plane, or null. Makes no unit and needs no
     // context.
     static ClipUnit *find_unit(const ClipPlane *plane);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -218,6 +219,20 @@ TEST_F(ClippingState, ShaderData)
     EXPECT_TRUE(fresh.get_uniform_names().empty());
     EXPECT_THROW(clipping.update_shader_data(data, flat), LinAl::not_invertible);
     EXPECT_EQ(equation(data, 3), turned);
+}
+
+// A long-lived clipping and its plane, bound at exit on the fixed-function
+// path: the units are released before them and the context is gone; the
+// process must still end cleanly.
+TEST(ExitState, ClippingBoundAtExit)
+{
+    static Clipping clipping;
+    static ClipPlane plane(V(0, 0, 1), V(0, 0, -1));
+    auto screen = std::make_unique<Testing::GLScreen>(Testing::compatibility_options());
+    clipping.attach(3, plane);
+    clipping.bind(true);
+    EXPECT_EQ(::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    screen.reset();
 }
 
 } // namespace
