@@ -50,9 +50,7 @@ orv_gl_scenarios(orv_scene_gl_tests LABEL scene
     "MeshRendering.LitByTheFixedFunctionPath\;${scene_draws}"
 )
 # Objects and instance arrays; instanced programs need GLSL 1.50, so core
-# only. The pictures of instance arrays (DrawInstanced, and
-# DrawEachWithoutInstancedArrays without GL_ARB_instanced_arrays) do not yet
-# pass and are left out.
+# only. The per-instance fallback runs without GL_ARB_instanced_arrays.
 orv_gl_scenarios(orv_scene_gl_tests LABEL scene
     CORE
     "ObjectLevels.AccessRules"
@@ -61,4 +59,6 @@ orv_gl_scenarios(orv_scene_gl_tests LABEL scene
     "ObjectDrawing.InlineFileRenders\;${scene_draws}"
     "InstanceArrays.RowsAndUploads\;${scene_draws}"
     "InstanceArrays.PassesMustAgree"
+    "InstanceArrays.DrawInstanced\;${scene_draws}"
+    "InstanceArrays.DrawEachWithoutInstancedArrays\;${scene_draws}\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_instanced_arrays"
 )

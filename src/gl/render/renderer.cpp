@@ -72,7 +72,7 @@ void Renderer::end()
     if (default_camera)
         set_camera(*default_camera);
     else
-        standard.uniform(projection_name, identity_matrix);
+        write_camera(nullptr);
     shdata_stack.clear();
     excluded.clear();
 
@@ -118,6 +118,13 @@ void Renderer::write_camera(const Camera *camera)
     } else {
         standard.uniform(projection_name, identity_matrix);
         standard.uniform(eye_world_name, identity_matrix);
+        // Without a camera nothing sets the model-view flag, so a first draw
+        // with no transform would read object matrices never written.
+        LinAl::Matrix<float, 3, 3> normal;
+        for (unsigned i = 0; i < 3; ++i)
+            normal(i, i) = 1;
+        standard.uniform(eye_obj_name, identity_matrix);
+        standard.uniform(eye_obj_normal_name, normal);
     }
 }
 

@@ -88,6 +88,8 @@ TEST_F(RendererState, NewRendererHasIdentityAndNoFlags)
     EXPECT_EQ(Testing::uploads(log, f.program, "projection_matrix"), 1);
     expect_matrix(Testing::uniform_matrix(f.program, "projection_matrix"), Matrix(), "projection");
     expect_matrix(Testing::uniform_matrix(f.program, "eye_world_matrix"), Matrix(), "eye_world");
+    // No transform either: the vertices are placed as given.
+    expect_matrix(Testing::uniform_matrix(f.program, "eye_obj_matrix"), Matrix(), "eye_obj");
 }
 
 TEST_F(RendererState, CameraAndObjectMatrices)
