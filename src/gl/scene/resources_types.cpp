@@ -14,6 +14,7 @@
 #include "gl/scene/animation.h"
 #include "gl/scene/armature.h"
 #include "gl/resource_manager.h"
+#include "gl/scene/font.h"
 #include "gl/scene/keyframe.h"
 #include "gl/scene/mesh.h"
 #include "gl/scene/object.h"
@@ -35,6 +36,7 @@ Resources::Resources() : default_filter(Texture::can_generate_mipmap() ? LINEAR_
     // keyword as one.
     add_type<Animation>().add_suffix(".anim").set_keyword("animation");
     add_type<Armature>().add_suffix(".arma").set_keyword("armature");
+    add_type<Font>().set_keyword("font");
     add_type<KeyFrame>().add_suffix(".kframe").set_keyword("keyframe");
     add_type<Lighting>().add_suffix(".lightn").set_keyword("lighting");
     add_type<Material>().add_suffix(".mat").set_keyword("material");

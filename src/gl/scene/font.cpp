@@ -1,0 +1,285 @@
+#include "gl/scene/font.h"
+
+#include "core/exceptions.h"
+#include "gl/matrix.h"
+#include "gl/scene/immediate.h"
+#include "gl/scene/primitive_builder.h"
+#include "gl/texture2d.h"
+#include "gl/vertex_format.h"
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace Orv::GL {
+
+namespace {
+
+// Pops the builder's matrix stack on every way out.
+class MatrixScope {
+public:
+    explicit MatrixScope(PrimitiveBuilder &b): builder(b) { builder.matrix.push(); }
+    ~MatrixScope() { builder.matrix.pop(); }
+    MatrixScope(const MatrixScope &) = delete;
+    MatrixScope &operator=(const MatrixScope &) = delete;
+
+private:
+    PrimitiveBuilder &builder;
+};
+
+unsigned decode_next(const std::string &text, Font::Decoder &decoder, Font::Decoder::iterator &cursor)
+{
+    // A skipped sequence gives no_char without reaching the end.
+    while (cursor != text.end()) {
+        StringCodec::unichar c = decoder.decode_char(text, cursor);
+        if (c != StringCodec::no_char)
+            return unsigned(c);
+    }
+    return 0;
+}
+
+} // namespace
+
+Font::Font() = default;
+
+Font::~Font() = default;
+
+void Font::set_texture(const Texture2D &t)
+{
+    texture = &t;
+    texture.keep();
+}
+
+const Texture2D &Font::get_texture() const
+{
+    if (!texture)
+        throw std::logic_error("No texture");
+    return *texture;
+}
+
+void Font::add_glyph(const Glyph &glyph)
+{
+    if (!glyphs.emplace(glyph.code, glyph).second)
+        throw key_error(glyph.code);
+}
+
+void Font::set_kerning(unsigned first, unsigned second, float distance)
+{
+    kerning.insert_or_assign(CodePair(first, second), distance);
+}
+
+void Font::set_ligature(unsigned first, unsigned second, unsigned code)
+{
+    ligatures.insert_or_assign(CodePair(first, second), code);
+}
+
+float Font::get_glyph_advance(unsigned code, unsigned next) const
+{
+    auto g = glyphs.find(code);
+    if (g == glyphs.end())
+        return 0;
+    float advance = g->second.advance;
+    if (next) {
+        auto k = kerning.find(CodePair(code, next));
+        if (k != kerning.end())
+            advance += k->second;
+    }
+    return advance;
+}
+
+unsigned Font::get_ligature(unsigned first, unsigned second) const
+{
+    auto l = ligatures.find(CodePair(first, second));
+    return l == ligatures.end() ? 0 : l->second;
+}
+
+float Font::get_string_width(const std::string &text, Decoder &decoder) const
+{
+    Decoder::iterator cursor = text.begin();
+    float width = 0;
+    unsigned c = decode_next(text, decoder, cursor);
+    while (c) {
+        unsigned next = decode_next(text, decoder, cursor);
+        width += get_glyph_advance(c, next);
+        c = next;
+    }
+    return width;
+}
+
+void Font::build_glyph(const Glyph &g, PrimitiveBuilder &builder) const
+{
+    builder.begin(TRIANGLE_STRIP);
+    builder.texcoord(g.x1, g.y2);
+    builder.vertex(g.off_x, g.off_y + g.h);
+    builder.texcoord(g.x1, g.y1);
+    builder.vertex(g.off_x, g.off_y);
+    builder.texcoord(g.x2, g.y2);
+    builder.vertex(g.off_x + g.w, g.off_y + g.h);
+    builder.texcoord(g.x2, g.y1);
+    builder.vertex(g.off_x + g.w, g.off_y);
+    builder.end();
+}
+
+void Font::build_string(const std::string &text, Decoder &decoder, PrimitiveBuilder &builder) const
+{
+    MatrixScope scope(builder);
+    Decoder::iterator cursor = text.begin();
+    unsigned current = 0;
+    unsigned drawn = 0;
+    while (true) {
+        if (!current) {
+            current = decode_next(text, decoder, cursor);
+            if (!current)
+                break;
+        }
+        unsigned next = decode_next(text, decoder, cursor);
+        if (unsigned lig = get_ligature(current, next)) {
+            current = lig;
+            next = 0;
+        }
+        auto g = glyphs.find(current);
+        if (g != glyphs.end()) {
+            if (drawn)
+                builder.matrix *= Matrix::translation(get_glyph_advance(drawn, current), 0, 0);
+            build_glyph(g->second, builder);
+            drawn = current;
+        }
+        current = next;
+    }
+}
+
+void Font::draw_string(const std::string &text, Decoder &decoder, const float color[4]) const
+{
+    const Texture2D &tex = get_texture();
+    const Texture *before = Texture::query_binding(0);
+    tex.bind_to(0, true);
+    // Unit 0 gets back what it held, also when the text is refused.
+    struct Restore {
+        const Texture *before;
+        ~Restore()
+        {
+            if (before)
+                before->bind_to(0, true);
+            else
+                Texture::unbind_from(0);
+        }
+    } restore{before};
+    Immediate immediate((TEXCOORD2, COLOR4_UBYTE, VERTEX2));
+    immediate.color(color[0], color[1], color[2], color[3]);
+    build_string(text, decoder, immediate);
+}
+
+Font::Loader::Loader(Font &font): CollectionObjectLoader(font)
+{
+    init();
+}
+
+Font::Loader::Loader(Font &font, DataFile::Collection &collection): CollectionObjectLoader(font, collection)
+{
+    init();
+}
+
+void Font::Loader::init()
+{
+    add("native_size", &Loader::native_size);
+    add("ascent", &Loader::ascent);
+    add("cap_height", &Loader::cap_height);
+    add("descent", &Loader::descent);
+    add("texture", &Loader::texture_inline);
+    add("texture", &Loader::texture_named);
+    add("glyph", &Loader::glyph);
+    add("kerning", &Loader::kerning);
+    add("ligature", &Loader::ligature);
+    add("x_height", &Loader::x_height);
+}
+
+void Font::Loader::native_size(float v)
+{
+    obj->native_size = v;
+}
+
+void Font::Loader::ascent(float v)
+{
+    obj->ascent = v;
+}
+
+void Font::Loader::cap_height(float v)
+{
+    obj->cap_height = v;
+}
+
+void Font::Loader::descent(float v)
+{
+    obj->descent = v;
+}
+
+void Font::Loader::x_height(float v)
+{
+    obj->x_height = v;
+}
+
+void Font::Loader::texture_inline()
+{
+    auto t = std::make_unique<Texture2D>();
+    Texture2D::Loader loader(*t);
+    load_sub_with(loader);
+    obj->texture = t.release();
+}
+
+void Font::Loader::texture_named(const std::string &name)
+{
+    obj->set_texture(*get_collection().get<Texture2D>(name));
+}
+
+void Font::Loader::glyph(unsigned code)
+{
+    Glyph g;
+    g.code = code;
+    load_sub(g);
+    obj->glyphs.emplace(code, g);
+}
+
+void Font::Loader::kerning(unsigned first, unsigned second, float distance)
+{
+    obj->set_kerning(first, second, distance);
+}
+
+void Font::Loader::ligature(unsigned first, unsigned second, unsigned code)
+{
+    obj->set_ligature(first, second, code);
+}
+
+Font::Glyph::Loader::Loader(Glyph &glyph): ObjectLoader(glyph)
+{
+    add("texcoords", &Loader::texcoords);
+    add("size", &Loader::size);
+    add("offset", &Loader::offset);
+    add("advance", &Loader::advance);
+}
+
+void Font::Glyph::Loader::texcoords(float x1, float y1, float x2, float y2)
+{
+    obj->x1 = x1;
+    obj->y1 = y1;
+    obj->x2 = x2;
+    obj->y2 = y2;
+}
+
+void Font::Glyph::Loader::size(float w, float h)
+{
+    obj->w = w;
+    obj->h = h;
+}
+
+void Font::Glyph::Loader::offset(float x, float y)
+{
+    obj->off_x = x;
+    obj->off_y = y;
+}
+
+void Font::Glyph::Loader::advance(float a)
+{
+    obj->advance = a;
+}
+
+} // namespace Orv::GL
