@@ -83,3 +83,15 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     "RendererLegacy.ProgramReadingBuiltins\;${render_draws}"
     "RendererLegacy.LightingUnderItsOwnMatrix\;${render_draws}"
 )
+# The post-processors driven directly, on float targets read back.
+orv_gl_scenarios(orv_render_gl_tests LABEL render
+    CORE
+    "ColorCurves.CurveEntriesCore"
+    "ColorCurves.BrightnessResponseCore"
+    "ColorCurves.TemplatesCore"
+    "ColorCurves.TonesHdrPixelsCore"
+    COMPATIBILITY
+    "ColorCurves.CurveEntriesCompatibility"
+    "ColorCurves.TemplatesCompatibility"
+    "ColorCurves.TonesHdrPixelsCompatibility"
+)
