@@ -90,8 +90,15 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     "ColorCurves.BrightnessResponseCore"
     "ColorCurves.TemplatesCore"
     "ColorCurves.TonesHdrPixelsCore"
+    "PostEffects.BloomFactorsCore"
+    "PostEffects.BloomStrengthZeroKeepsTheInputCore"
+    "PostEffects.OcclusionKernelAndRotateCore"
+    "PostEffects.OcclusionSamplesCore"
     COMPATIBILITY
     "ColorCurves.CurveEntriesCompatibility"
     "ColorCurves.TemplatesCompatibility"
     "ColorCurves.TonesHdrPixelsCompatibility"
+    "PostEffects.BloomStrengthZeroKeepsTheInputCompatibility"
+    "PostEffects.OcclusionKernelAndRotateCompatibility"
+    "PostEffects.OcclusionSamplesCompatibility"
 )
