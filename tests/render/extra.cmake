@@ -92,6 +92,7 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     "ColorCurves.TonesHdrPixelsCore"
     "PostEffects.BloomFactorsCore"
     "PostEffects.BloomStrengthZeroKeepsTheInputCore"
+    "PostEffects.BloomSpreadsASinglePixelCore"
     "PostEffects.OcclusionKernelAndRotateCore"
     "PostEffects.OcclusionSamplesCore"
     COMPATIBILITY
@@ -99,6 +100,7 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     "ColorCurves.TemplatesCompatibility"
     "ColorCurves.TonesHdrPixelsCompatibility"
     "PostEffects.BloomStrengthZeroKeepsTheInputCompatibility"
+    "PostEffects.BloomSpreadsASinglePixelCompatibility"
     "PostEffects.OcclusionKernelAndRotateCompatibility"
     "PostEffects.OcclusionSamplesCompatibility"
 )

@@ -88,6 +88,28 @@ void BloomStrengthZeroKeepsTheInput()
     EXPECT_EQ(Testing::run(bloom, source), input);
 }
 
+// A single bright pixel spreads as the product of the factors.
+void BloomSpreadsASinglePixel()
+{
+    const unsigned w = 32, h = 32, cx = 16, cy = 15;
+    Testing::Source source(w, h);
+    Testing::Image input(3 * w * h, 0.0f);
+    for (unsigned k = 0; k < 3; ++k)
+        input[3 * (cy * w + cx) + k] = 10.0f;
+    source.set_color(input);
+    Bloom bloom(w, h);
+    const auto f = factors(bloom);
+    const auto out = Testing::run(bloom, source);
+    for (int dy = -7; dy <= 7; ++dy)
+        for (int dx = -7; dx <= 7; ++dx) {
+            const float got = out[3 * ((cy + dy) * w + cx + dx)];
+            float expected = 0.0f;
+            if (std::abs(dx) <= 6 && std::abs(dy) <= 6)
+                expected = 10.0f * 0.2f * f[dx + 6] * f[dy + 6] + (dx == 0 && dy == 0 ? 8.0f : 0.0f);
+            EXPECT_NEAR(got, expected, 2e-3f * expected + 1e-5f) << dx << ", " << dy;
+        }
+}
+
 void OcclusionKernelAndRotate()
 {
     const auto k16 = AmbientOcclusion::make_kernel(16);
@@ -159,6 +181,7 @@ void OcclusionSamples()
 #define POST_EFFECTS_SCENARIO(suffix) \
     TEST_F(PostEffects, BloomFactors##suffix) { BloomFactors(); } \
     TEST_F(PostEffects, BloomStrengthZeroKeepsTheInput##suffix) { BloomStrengthZeroKeepsTheInput(); } \
+    TEST_F(PostEffects, BloomSpreadsASinglePixel##suffix) { BloomSpreadsASinglePixel(); } \
     TEST_F(PostEffects, OcclusionKernelAndRotate##suffix) { OcclusionKernelAndRotate(); } \
     TEST_F(PostEffects, OcclusionSamples##suffix) { OcclusionSamples(); }
 
