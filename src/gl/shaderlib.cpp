@@ -173,7 +173,7 @@ void main()
 		float c = min(maxc, 1.0);
 		float minc = min(min(saturated.r, saturated.g), saturated.b);
 		// All channels equal: saturated is white already, any factor does.
-		float whiten = minc<1.0 ? min((maxc-c)/(1.0-minc), 1.0) : 0.0;
+		float whiten = minc<1.0 ? min((maxc-c)/(1.0-minc), 1.0) : 1.0;
 		incoming.rgb = mix(saturated, vec3(1.0), whiten)*c;
 	}
 	frag_color = vec4(texture(curve, incoming.r).r, texture(curve, incoming.g).r, texture(curve, incoming.b).r, incoming.a);

@@ -113,3 +113,24 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     COMPATIBILITY
     "PassLegacy.SecondMaterialDestroysAnInlineFirst"
 )
+# The post-processors driven directly, on float targets read back.
+orv_gl_scenarios(orv_render_gl_tests LABEL render
+    CORE
+    "ColorCurves.CurveEntriesCore\;${render_draws}"
+    "ColorCurves.BrightnessResponseCore\;${render_draws}"
+    "ColorCurves.TemplatesCore\;${render_draws}"
+    "ColorCurves.TonesHdrPixelsCore\;${render_draws}"
+    "PostEffects.BloomFactorsCore\;${render_draws}"
+    "PostEffects.BloomStrengthZeroKeepsTheInputCore\;${render_draws}"
+    "PostEffects.BloomSpreadsASinglePixelCore\;${render_draws}"
+    "PostEffects.OcclusionKernelAndRotateCore\;${render_draws}"
+    "PostEffects.OcclusionSamplesCore\;${render_draws}"
+    COMPATIBILITY
+    "ColorCurves.CurveEntriesCompatibility\;${render_draws}"
+    "ColorCurves.TemplatesCompatibility\;${render_draws}"
+    "ColorCurves.TonesHdrPixelsCompatibility\;${render_draws}"
+    "PostEffects.BloomStrengthZeroKeepsTheInputCompatibility\;${render_draws}"
+    "PostEffects.BloomSpreadsASinglePixelCompatibility\;${render_draws}"
+    "PostEffects.OcclusionKernelAndRotateCompatibility\;${render_draws}"
+    "PostEffects.OcclusionSamplesCompatibility\;${render_draws}"
+)

@@ -1,0 +1,89 @@
+#include "gl/render/bloom.h"
+
+#include "gl/bind_restore.h"
+#include "gl/render/pushed_state.h"
+#include "gl/scene/mesh.h"
+#include "gl/texture2d.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace Orv::GL {
+
+Bloom::Bloom(unsigned width, unsigned height) : blur("bloom_blur.glsl"), combine("bloom_combine.glsl")
+{
+    for (auto &target: targets)
+        target = std::make_unique<RenderTarget>(width, height, (RENDER_COLOR, RGB16F));
+    targets[1]->set_texture_filter(LINEAR);
+    common.uniform("source", 0);
+    common.uniform("blurred", 1);
+    // The targets' own size: the blur steps over their texels.
+    direction[0].uniform("delta", 1.0f / width, 0.0f);
+    direction[1].uniform("delta", 0.0f, 1.0f / height);
+    combine_texturing.attach(1, targets[1]->get_target_texture(0));
+    set_radius(2.0f);
+    set_strength(0.2f);
+}
+
+void Bloom::set_radius(float r)
+{
+    if (!(r > 0.0f))
+        throw std::invalid_argument("Bloom::set_radius");
+    const int size = std::min(static_cast<int>(3.0f * r), 9);
+    float factors[19];
+    float sum = 0.0f;
+    for (int k = -size; k <= size; ++k) {
+        factors[k + size] = std::exp(static_cast<float>(-k * k) / (r * (r + r)));
+        sum += factors[k + size];
+    }
+    for (int i = 0; i <= 2 * size; ++i)
+        factors[i] /= sum;
+    common.uniform("size", size);
+    common.uniform1_array("factors", 2 * size + 1, factors);
+}
+
+void Bloom::set_strength(float s)
+{
+    if (!(s >= 0.0f && s <= 1.0f))
+        throw std::invalid_argument("Bloom::set_strength");
+    common.uniform("strength", s);
+}
+
+void Bloom::render(Renderer &renderer, const Texture &color, const Texture &)
+{
+    PushedState outer(renderer);
+    renderer.set_shader_program(&blur, &common);
+    const Mesh &quad = get_fullscreen_quad();
+    for (unsigned i = 0; i < 2; ++i) {
+        BindRestore<Framebuffer> bound(&targets[i]->get_framebuffer());
+        PushedState pass(renderer);
+        renderer.set_texture(i == 0 ? &color : &targets[0]->get_target_texture(0));
+        renderer.add_shader_data(direction[i]);
+        quad.draw(renderer);
+    }
+    combine_texturing.attach(0, color);
+    renderer.set_texturing(&combine_texturing);
+    renderer.set_shader_program(&combine);
+    quad.draw(renderer);
+}
+
+Bloom *Bloom::Template::create(unsigned width, unsigned height) const
+{
+    auto *made = new Bloom(divided(width), divided(height));
+    try {
+        made->set_radius(radius);
+        made->set_strength(strength);
+    } catch (...) {
+        delete made;
+        throw;
+    }
+    return made;
+}
+
+Bloom::Template::Loader::Loader(Template &object) : DerivedObjectLoader(object)
+{
+    add("strength", &Template::strength);
+    add("radius", &Template::radius);
+}
+
+} // namespace Orv::GL
