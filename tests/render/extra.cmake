@@ -83,3 +83,14 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     "RendererLegacy.ProgramReadingBuiltins\;${render_draws}"
     "RendererLegacy.LightingUnderItsOwnMatrix\;${render_draws}"
 )
+# Pipelines: read-backs of the window's framebuffer, targets in the call log.
+orv_gl_scenarios(orv_render_gl_tests LABEL render
+    CORE
+    "PipelineRender.WithoutTargetsThePassesDrawIntoTheBoundFramebuffer\;${render_draws}"
+    "PipelineRender.PostProcessorsChainThroughTwoTargets\;${render_draws}"
+    "PipelineRender.OnePostProcessorReadsTargetZero\;${render_draws}"
+    "PipelineRender.FormatsAndSamplesRemakeTheTargets\;${render_draws}"
+    "PipelineRender.MultisampleResolvesAndReachesTheOutput\;${render_draws}"
+    "PipelineRender.SlotsFollowTheirTags\;${render_draws}"
+    "PipelineRender.RenderFrame\;${render_draws}"
+)
