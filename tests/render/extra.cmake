@@ -94,3 +94,10 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     "PipelineRender.SlotsFollowTheirTags\;${render_draws}"
     "PipelineRender.RenderFrame\;${render_draws}"
 )
+# The shadow map: its matrix, setters and depth render.
+orv_gl_scenarios(orv_render_gl_tests LABEL render
+    CORE
+    "ShadowMapState.MatrixAgreesWithTheLightCamera\;${render_draws}"
+    "ShadowMapState.SettersRefuseAndKeepTheOldValues\;${render_draws}"
+    "ShadowMapState.OneDepthRenderPerFrameAndBindsOnlyWhenEnabled\;${render_draws}"
+)

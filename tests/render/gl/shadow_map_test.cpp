@@ -1,0 +1,150 @@
+// The shadow map on a real context: its matrix against the light camera's
+// own projection, its setters, and its depth render and binds in the call
+// log.
+
+#include "renderer_testing.h"
+
+#include "gl/framebuffer.h"
+#include "gl/render/light.h"
+#include "gl/render/pipeline.h"
+#include "gl/render/renderer.h"
+#include "gl/render/shadow_map.h"
+#include "gl/scene/camera.h"
+#include "support/thrown.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace Orv::GL {
+namespace {
+
+using Orv::Testing::CallLog;
+using Orv::Testing::thrown_text;
+using ShadowMapState = Orv::Testing::GLTest;
+
+// Records tags and the frame calls; draws nothing.
+class Recorder: public Renderable {
+public:
+    void setup_frame(Renderer &) override { ++setups; }
+    void finish_frame() override { ++finishes; }
+    void render(Renderer &, const Tag &tag) const override
+    {
+        tags.push_back(tag);
+        GLint units = 0;
+        glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
+        top_unit.push_back(Texture::query_binding(units - 1));
+    }
+
+    int setups = 0;
+    int finishes = 0;
+    mutable std::vector<Tag> tags;
+    // What the highest unit held at each render.
+    mutable std::vector<const Texture *> top_unit;
+};
+
+Matrix::Vector3 apply(const Matrix &m, const Matrix::Vector3 &p)
+{
+    float out[4];
+    for (int r = 0; r < 4; ++r)
+        out[r] = m[r] * p.x + m[4 + r] * p.y + m[8 + r] * p.z + m[12 + r];
+    return {out[0] / out[3], out[1] / out[3], out[2] / out[3]};
+}
+
+TEST_F(ShadowMapState, MatrixAgreesWithTheLightCamera)
+{
+    Recorder scene;
+    Light light;
+    light.set_position(1, 0, 1, 0);
+    ShadowMap shadow(1024, scene, light);
+    Renderer renderer;
+
+    shadow.setup_frame(renderer);
+    const auto origin = apply(shadow.get_shadow_matrix(), {0, 0, 0});
+    EXPECT_NEAR(origin.x, 0.5, 1e-5);
+    EXPECT_NEAR(origin.y, 0.5, 1e-5);
+    EXPECT_NEAR(origin.z, 0.49609375, 1e-5);
+    shadow.finish_frame();
+
+    const Matrix::Vector3 centre(1, 2, -1);
+    const float radius = 3;
+    shadow.set_target(centre, radius);
+    shadow.set_depth_bias(0);
+    shadow.setup_frame(renderer);
+    Camera camera;
+    camera.set_object_matrix(light.get_matrix());
+    camera.set_position(centre);
+    camera.set_orthographic(2 * radius, 2 * radius);
+    camera.set_depth_clip(-radius, radius);
+    for (const Matrix::Vector3 &p: {Matrix::Vector3(1, 2, -1), Matrix::Vector3(2, 0, 0),
+                                     Matrix::Vector3(-1, 3, 1.5f), Matrix::Vector3(0.5f, 1, -3)}) {
+        const auto ndc = camera.project(p);
+        const auto mapped = apply(shadow.get_shadow_matrix(), p);
+        EXPECT_NEAR(mapped.x, ndc.x * 0.5 + 0.5, 1e-4);
+        EXPECT_NEAR(mapped.y, ndc.y * 0.5 + 0.5, 1e-4);
+        EXPECT_NEAR(mapped.z, ndc.z * 0.5 + 0.5, 1e-4);
+    }
+    shadow.finish_frame();
+    renderer.end();
+}
+
+TEST_F(ShadowMapState, SettersRefuseAndKeepTheOldValues)
+{
+    Recorder scene;
+    Light light;
+    light.set_position(0, 0, 1, 0);
+    ShadowMap shadow(512, scene, light);
+    shadow.set_darkness(1.0f);
+    shadow.set_darkness(0);
+    shadow.set_depth_bias(0);
+    EXPECT_EQ(thrown_text<std::invalid_argument>([&] { shadow.set_darkness(1.01f); }), "ShadowMap::set_darkness");
+    EXPECT_EQ(thrown_text<std::invalid_argument>([&] { shadow.set_darkness(-0.1f); }), "ShadowMap::set_darkness");
+    EXPECT_EQ(thrown_text<std::invalid_argument>([&] { shadow.set_depth_bias(-1); }), "ShadowMap::set_depth_bias");
+    Renderer renderer;
+    shadow.setup_frame(renderer);
+    EXPECT_NEAR(apply(shadow.get_shadow_matrix(), {0, 0, 0}).z, 0.5, 1e-6) << "bias 0 kept";
+    shadow.finish_frame();
+    renderer.end();
+}
+
+TEST_F(ShadowMapState, OneDepthRenderPerFrameAndBindsOnlyWhenEnabled)
+{
+    Recorder scene;
+    Light light;
+    light.set_position(0, 0, 1, 0);
+    ShadowMap shadow(512, scene, light);
+    shadow.enable_for_pass("main");
+    Pipeline a(64, 48), b(64, 48);
+    a.add_pass("main", shadow);
+    b.add_pass("other", shadow);
+
+    Renderer renderer;
+    CallLog log;
+    a.setup_frame(renderer);
+    b.setup_frame(renderer);
+    EXPECT_EQ(log.count("glClear", GL_DEPTH_BUFFER_BIT), 1);
+    EXPECT_EQ(scene.setups, 1);
+    EXPECT_EQ(scene.tags, std::vector<Tag>{Tag("shadow")});
+    EXPECT_EQ(Framebuffer::current(), &Framebuffer::system());
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+
+    scene.top_unit.clear();
+    b.render(renderer, Tag());
+    a.render(renderer, Tag());
+    EXPECT_EQ(scene.top_unit,
+              (std::vector<const Texture *>{nullptr, &shadow.get_depth_texture()}));
+    EXPECT_EQ(scene.tags, (std::vector<Tag>{Tag("shadow"), Tag("other"), Tag("main")}));
+    EXPECT_EQ(Texture::query_binding(191), nullptr) << "unbound after the pass";
+    a.finish_frame();
+    b.finish_frame();
+    EXPECT_EQ(scene.finishes, 2);
+    scene.tags.clear();
+    a.setup_frame(renderer);
+    EXPECT_EQ(scene.tags, std::vector<Tag>{Tag("shadow")}) << "the next frame renders again";
+    a.finish_frame();
+    renderer.end();
+}
+
+} // namespace
+} // namespace Orv::GL
