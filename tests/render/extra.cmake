@@ -100,4 +100,5 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     "ShadowMapState.MatrixAgreesWithTheLightCamera\;${render_draws}"
     "ShadowMapState.SettersRefuseAndKeepTheOldValues\;${render_draws}"
     "ShadowMapState.OneDepthRenderPerFrameAndBindsOnlyWhenEnabled\;${render_draws}"
+    "ShadowMapState.ThrowingDepthRenderRestoresWhatItChanged\;${render_draws}"
 )

@@ -146,5 +146,28 @@ TEST_F(ShadowMapState, OneDepthRenderPerFrameAndBindsOnlyWhenEnabled)
     renderer.end();
 }
 
+class Throwing: public Renderable {
+public:
+    void render(Renderer &, const Tag &) const override { throw std::runtime_error("depth"); }
+};
+
+TEST_F(ShadowMapState, ThrowingDepthRenderRestoresWhatItChanged)
+{
+    Throwing scene;
+    Light light;
+    light.set_position(0, 0, 1, 0);
+    ShadowMap shadow(512, scene, light);
+    Renderer renderer;
+    EXPECT_EQ(thrown_text<std::runtime_error>([&] { shadow.setup_frame(renderer); }), "depth");
+    EXPECT_EQ(Framebuffer::current(), &Framebuffer::system());
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 64);
+    // The pushed state was popped: one state left, so end succeeds.
+    EXPECT_NO_THROW(renderer.end());
+    shadow.finish_frame();
+}
+
 } // namespace
 } // namespace Orv::GL
