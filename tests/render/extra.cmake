@@ -101,4 +101,5 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     "ShadowMapState.SettersRefuseAndKeepTheOldValues\;${render_draws}"
     "ShadowMapState.OneDepthRenderPerFrameAndBindsOnlyWhenEnabled\;${render_draws}"
     "ShadowMapState.ThrowingDepthRenderRestoresWhatItChanged\;${render_draws}"
+    "ShadowMapState.DepthMapHoldsOnlyTheShadowPass\;${render_draws}"
 )

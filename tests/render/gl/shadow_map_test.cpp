@@ -10,11 +10,14 @@
 #include "gl/render/renderer.h"
 #include "gl/render/shadow_map.h"
 #include "gl/scene/camera.h"
+#include "gl/scene/mesh.h"
+#include "gl/texture.h"
 #include "support/thrown.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace Orv::GL {
@@ -144,6 +147,65 @@ TEST_F(ShadowMapState, OneDepthRenderPerFrameAndBindsOnlyWhenEnabled)
     EXPECT_EQ(scene.tags, std::vector<Tag>{Tag("shadow")}) << "the next frame renders again";
     a.finish_frame();
     renderer.end();
+}
+
+const char *const depth_vertex = R"(#version 330
+layout(location = 0) in vec4 vertex;
+uniform mat4 projection_matrix;
+uniform mat4 eye_obj_matrix;
+void main() { gl_Position = projection_matrix * eye_obj_matrix * vertex; }
+)";
+
+const char *const depth_fragment = R"(#version 330
+out vec4 frag_color;
+void main() { frag_color = vec4(1.0); }
+)";
+
+// The unit quad at z = 0, drawn only in the pass of its tag.
+class TaggedQuad: public Renderable {
+public:
+    TaggedQuad(const Program &program, const Mesh &mesh, const Tag &tag) : program(program), mesh(mesh), tag(tag) {}
+
+    void render(Renderer &renderer, const Tag &pass) const override
+    {
+        if (pass != tag)
+            return;
+        renderer.push_state();
+        renderer.set_shader_program(&program);
+        mesh.draw(renderer);
+        renderer.pop_state();
+    }
+
+    const Program &program;
+    const Mesh &mesh;
+    Tag tag;
+};
+
+// The depth map seen from above covers -1 to 1: the quad fills its middle
+// half at depth 0.5 only when it draws in the "shadow" pass.
+TEST_F(ShadowMapState, DepthMapHoldsOnlyTheShadowPass)
+{
+    Program program(depth_vertex, depth_fragment);
+    Mesh mesh;
+    Testing::load_mesh(mesh, Testing::quad_mesh);
+    Light light;
+    light.set_position(0, 0, 1, 0);
+    for (const char *tag: {"shadow", "main"}) {
+        TaggedQuad quad(program, mesh, tag);
+        ShadowMap shadow(512, quad, light);
+        Renderer renderer;
+        shadow.setup_frame(renderer);
+        shadow.finish_frame();
+        renderer.end();
+        std::vector<float> depth(512 * 512);
+        glBindTexture(GL_TEXTURE_2D, shadow.get_depth_texture().get_id());
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        const bool drawn = std::string(tag) == "shadow";
+        EXPECT_NEAR(depth[256 * 512 + 256], drawn ? 0.5 : 1, 1e-3) << tag;
+        EXPECT_NEAR(depth[200 * 512 + 300], drawn ? 0.5 : 1, 1e-3) << tag;
+        EXPECT_NEAR(depth[20 * 512 + 20], 1, 1e-6) << tag;
+    }
 }
 
 class Throwing: public Renderable {
