@@ -134,3 +134,23 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     "PostEffects.OcclusionKernelAndRotateCompatibility\;${render_draws}"
     "PostEffects.OcclusionSamplesCompatibility\;${render_draws}"
 )
+# Pipelines: read-backs of the window's framebuffer, targets in the call log.
+orv_gl_scenarios(orv_render_gl_tests LABEL render
+    CORE
+    "PipelineRender.WithoutTargetsThePassesDrawIntoTheBoundFramebuffer\;${render_draws}"
+    "PipelineRender.PostProcessorsChainThroughTwoTargets\;${render_draws}"
+    "PipelineRender.OnePostProcessorReadsTargetZero\;${render_draws}"
+    "PipelineRender.FormatsAndSamplesRemakeTheTargets\;${render_draws}"
+    "PipelineRender.MultisampleResolvesAndReachesTheOutput\;${render_draws}"
+    "PipelineRender.SlotsFollowTheirTags\;${render_draws}"
+    "PipelineRender.RenderFrame\;${render_draws}"
+)
+# The shadow map: its matrix, setters and depth render.
+orv_gl_scenarios(orv_render_gl_tests LABEL render
+    CORE
+    "ShadowMapState.MatrixAgreesWithTheLightCamera\;${render_draws}"
+    "ShadowMapState.SettersRefuseAndKeepTheOldValues\;${render_draws}"
+    "ShadowMapState.OneDepthRenderPerFrameAndBindsOnlyWhenEnabled\;${render_draws}"
+    "ShadowMapState.ThrowingDepthRenderRestoresWhatItChanged\;${render_draws}"
+    "ShadowMapState.DepthMapHoldsOnlyTheShadowPass\;${render_draws}"
+)
