@@ -40,6 +40,7 @@
 
 #include "gl_testing.h"
 
+#include "gl/extensions/arb_shader_objects.h"
 #include "gl/matrix.h"
 
 #include "graphics/display.h"
@@ -183,6 +184,22 @@ bool CallLog::watch(const char *name)
             pointer = W::real;
     });
     return true;
+}
+
+// Watches every glUniform*v upload that uniform values and blocks make.
+inline void watch_uniform_uploads(CallLog &log)
+{
+    ORV_GL_WATCH(log, glUniform1iv);
+    ORV_GL_WATCH(log, glUniform2iv);
+    ORV_GL_WATCH(log, glUniform3iv);
+    ORV_GL_WATCH(log, glUniform4iv);
+    ORV_GL_WATCH(log, glUniform1fv);
+    ORV_GL_WATCH(log, glUniform2fv);
+    ORV_GL_WATCH(log, glUniform3fv);
+    ORV_GL_WATCH(log, glUniform4fv);
+    ORV_GL_WATCH(log, glUniformMatrix2fv);
+    ORV_GL_WATCH(log, glUniformMatrix3fv);
+    ORV_GL_WATCH(log, glUniformMatrix4fv);
 }
 
 // What the wrappers of the linked functions call after recording: the

@@ -12,13 +12,13 @@
 #include "gl/resources.h"
 #include "gl/shaderlib.h"
 #include "io/seekable.h"
+#include "strings/regex.h"
 #include "support/glslang.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
 
 namespace Orv::GL {
@@ -78,7 +78,7 @@ public:
     void add(const std::string &label, const Emitted &emitted)
     {
         for (const GlslText &text: emitted.texts) {
-            EXPECT_FALSE(std::regex_search(text.text, zero_size)) << label << ":\n" << text.text;
+            EXPECT_FALSE(zero_size.match(text.text)) << label << ":\n" << text.text;
             if (seen.insert(text.stage + text.text).second) {
                 texts.push_back(text);
                 labels.push_back(label);
@@ -94,7 +94,7 @@ public:
     }
 
 private:
-    const std::regex zero_size{R"(\[ *0 *\] *;)"};
+    const Regex zero_size{R"(\[ *0 *\] *;)"};
     std::set<std::string> seen;
     std::vector<GlslText> texts;
     std::vector<std::string> labels;

@@ -121,8 +121,9 @@ void OcclusionKernelAndRotate()
         ASSERT_EQ(k.size(), 3u * n);
         const float last = std::hypot(k[3 * n - 3], k[3 * n - 2], k[3 * n - 1]);
         EXPECT_NEAR(last, 1.0f, 1e-6) << n;
-        if (n > 1)
+        if (n > 1) {
             EXPECT_NEAR(std::hypot(k[0], k[1], k[2]), 0.1f, 1e-6) << n;
+        }
     }
 
     AmbientOcclusion ao(8, 8);

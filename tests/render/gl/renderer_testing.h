@@ -75,10 +75,7 @@ inline Matrix uniform_matrix(const Program &program, const std::string &name)
 
 inline void watch_uploads(Orv::Testing::CallLog &log)
 {
-    ORV_GL_WATCH(log, glUniform1fv);
-    ORV_GL_WATCH(log, glUniform4fv);
-    ORV_GL_WATCH(log, glUniformMatrix3fv);
-    ORV_GL_WATCH(log, glUniformMatrix4fv);
+    Orv::Testing::watch_uniform_uploads(log);
 }
 
 // Uploads of one uniform, by its location.

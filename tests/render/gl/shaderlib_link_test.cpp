@@ -21,13 +21,13 @@
 #include "gl/support.h"
 #include "gl/texture2d.h"
 #include "io/memory.h"
+#include "strings/regex.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <set>
 #include <utility>
 #include <vector>
@@ -47,8 +47,8 @@ bool is_written_uniform(const std::string &name)
         "material.diffuse",  "material.specular", "material.emission", "material.shininess", "reflectivity", "ambient_color",
         "sky_color",         "eye_zenith_dir",   "eye_sky_dir",         "horizon_limit", "fog_color",
         "fog_density",       "shadow_darkness",  "shd_eye_matrix",      "env_eye_matrix"};
-    static const std::regex indexed(R"((light_sources\[\d+\]\.(position|diffuse|specular))|(clip_planes\[\d+\]\.equation))");
-    return names.count(name) || std::regex_match(name, indexed);
+    static const Regex indexed(R"(^((light_sources\[[0-9]+\]\.(position|diffuse|specular))|(clip_planes\[[0-9]+\]\.equation))$)");
+    return names.count(name) || bool(indexed.match(name));
 }
 
 bool is_sampler(GLenum type)

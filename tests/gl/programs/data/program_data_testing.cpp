@@ -17,17 +17,7 @@ const char *const uniform_functions[] = {
 
 void watch_apply_calls(Orv::Testing::CallLog &log)
 {
-    ORV_GL_WATCH(log, glUniform1iv);
-    ORV_GL_WATCH(log, glUniform2iv);
-    ORV_GL_WATCH(log, glUniform3iv);
-    ORV_GL_WATCH(log, glUniform4iv);
-    ORV_GL_WATCH(log, glUniform1fv);
-    ORV_GL_WATCH(log, glUniform2fv);
-    ORV_GL_WATCH(log, glUniform3fv);
-    ORV_GL_WATCH(log, glUniform4fv);
-    ORV_GL_WATCH(log, glUniformMatrix2fv);
-    ORV_GL_WATCH(log, glUniformMatrix3fv);
-    ORV_GL_WATCH(log, glUniformMatrix4fv);
+    Orv::Testing::watch_uniform_uploads(log);
     ORV_GL_WATCH(log, glBindBuffer);
     ORV_GL_WATCH(log, glBufferData);
     ORV_GL_WATCH(log, glBufferSubData);

@@ -20,6 +20,7 @@ namespace Orv::GL {
 namespace {
 
 using Testing::CallLog;
+using Testing::watch_uniform_uploads;
 using Uniforms = Testing::GLTest;
 
 // One uniform of each type, and an array of three of each; every component
@@ -49,21 +50,6 @@ void main()
 )";
 
 const char *const fragment_source = "#version 330\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
-
-void watch_uploads(CallLog &log)
-{
-    ORV_GL_WATCH(log, glUniform1iv);
-    ORV_GL_WATCH(log, glUniform2iv);
-    ORV_GL_WATCH(log, glUniform3iv);
-    ORV_GL_WATCH(log, glUniform4iv);
-    ORV_GL_WATCH(log, glUniform1fv);
-    ORV_GL_WATCH(log, glUniform2fv);
-    ORV_GL_WATCH(log, glUniform3fv);
-    ORV_GL_WATCH(log, glUniform4fv);
-    ORV_GL_WATCH(log, glUniformMatrix2fv);
-    ORV_GL_WATCH(log, glUniformMatrix3fv);
-    ORV_GL_WATCH(log, glUniformMatrix4fv);
-}
 
 // Distinct, asymmetric values: a transposed matrix would not read back.
 std::vector<float> float_values(unsigned count)
@@ -157,7 +143,7 @@ TEST_F(Uniforms, UploadsReadBack)
             ASSERT_GE(location, 0);
 
             CallLog log;
-            watch_uploads(log);
+            watch_uniform_uploads(log);
             value->apply(location);
             ASSERT_EQ(log.calls().size(), 1u);
             EXPECT_EQ(log.calls()[0].name, c.entry_point);
@@ -182,7 +168,7 @@ TEST_F(Uniforms, EdgeLocationsAndCounts)
     Program program(vertex_source, fragment_source);
     program.bind();
     CallLog log;
-    watch_uploads(log);
+    watch_uniform_uploads(log);
     // -1 goes to OpenGL, which ignores it.
     const float v[3] = {1, 2, 3};
     UniformVector<float, 3>(v).apply(-1);
