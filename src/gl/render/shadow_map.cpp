@@ -2,6 +2,7 @@
 
 #include "gl/render/depth_test.h"
 #include "gl/render/light.h"
+#include "gl/render/pushed_state.h"
 #include "gl/render/renderer.h"
 #include "gl/scene/camera.h"
 
@@ -67,15 +68,9 @@ void ShadowMap::setup_frame(Renderer &renderer)
     DepthTest::lequal().bind();
     try {
         framebuffer.clear(GL_DEPTH_BUFFER_BIT);
-        renderer.push_state();
-        try {
-            renderer.set_camera(camera);
-            renderer.render(renderable, "shadow");
-        } catch (...) {
-            renderer.pop_state();
-            throw;
-        }
-        renderer.pop_state();
+        PushedState pushed(renderer);
+        renderer.set_camera(camera);
+        renderer.render(renderable, "shadow");
     } catch (...) {
         DepthTest::unbind();
         remembered.bind();
@@ -97,7 +92,7 @@ void ShadowMap::render(Renderer &renderer, const Tag &tag) const
         renderer.render(renderable, tag);
         return;
     }
-    renderer.push_state();
+    PushedState pushed(renderer);
     const unsigned unit = renderer.reserve_effect_texture_unit();
     try {
         shadow_data.uniform("shadow", static_cast<int>(unit));
@@ -112,11 +107,9 @@ void ShadowMap::render(Renderer &renderer, const Tag &tag) const
         renderer.render(renderable, tag);
     } catch (...) {
         Texture::unbind_from(unit);
-        renderer.pop_state();
         throw;
     }
     Texture::unbind_from(unit);
-    renderer.pop_state();
 }
 
 } // namespace Orv::GL

@@ -6,13 +6,13 @@
 #include "gl/extensions/arb_instanced_arrays.h"
 #include "gl/extensions/arb_vertex_array_object.h"
 #include "gl/extensions/arb_vertex_shader.h"
+#include "gl/render/pushed_state.h"
 #include "gl/render/render_pass.h"
 #include "gl/render/renderer.h"
 #include "gl/render/technique.h"
 #include "gl/require.h"
 #include "gl/scene/mesh.h"
 #include "gl/scene/object.h"
-#include "gl/scene/render_state_guard.h"
 #include "gl/vertex_array.h"
 #include "gl/vertex_setup.h"
 
@@ -127,7 +127,7 @@ void InstanceArray::render(Renderer &renderer, const Tag &tag) const
         vertices.update_buffer();
     if (instance_data->is_dirty())
         instance_data->update_buffer();
-    RenderStateGuard guard(renderer);
+    PushedState pushed(renderer);
     pass->apply(renderer);
     mesh->draw_instanced(renderer, *vertex_setup, size());
 }
@@ -143,7 +143,7 @@ void InstanceArray::render_each(Renderer &renderer, const Tag &tag) const
         const Matrix &m = instance->get_matrix();
         for (GLuint r = 0; r < 3; ++r)
             glVertexAttrib4f(l + r, m[r], m[4 + r], m[8 + r], m[12 + r]);
-        RenderStateGuard guard(renderer);
+        PushedState pushed(renderer);
         pass->apply(renderer);
         object.setup_render(renderer, tag);
         mesh->draw(renderer);

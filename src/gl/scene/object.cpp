@@ -2,13 +2,13 @@
 
 #include "gl/exceptions.h"
 #include "gl/matrix.h"
+#include "gl/render/pushed_state.h"
 #include "gl/render/render_pass.h"
 #include "gl/render/renderer.h"
 #include "gl/render/technique.h"
 #include "gl/resource_manager.h"
 #include "gl/scene/mesh.h"
 #include "gl/scene/object_instance.h"
-#include "gl/scene/render_state_guard.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -149,7 +149,7 @@ void Object::draw(Renderer &renderer, const LevelOfDetail &lod, const ObjectInst
     if (!lod.technique->has_pass(tag) || !lod.mesh)
         return;
     const RenderPass &pass = lod.technique->get_pass(tag);
-    RenderStateGuard guard(renderer);
+    PushedState pushed(renderer);
     pass.apply(renderer);
     setup_render(renderer, tag);
     if (instance)
