@@ -166,3 +166,8 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     "PipelineBuild.DestroyedTemplateUnbindsItsOwnDepthTest"
     "PipelineBuild.MultisampledFrameReachesTheWindow\;${render_draws}"
 )
+# The end-to-end picture in a window of its own size.
+orv_gl_scenarios(orv_render_gl_tests LABEL render
+    DISPLAY
+    "PipelinePicture.ShadowedBoxThroughBloomAndColourCurve\;${render_draws}"
+)
