@@ -62,3 +62,18 @@ orv_gl_scenarios(orv_scene_gl_tests LABEL scene
     "InstanceArrays.DrawInstanced\;${scene_draws}"
     "InstanceArrays.DrawEachWithoutInstancedArrays\;${scene_draws}\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_instanced_arrays"
 )
+# tools/mkfont on DejaVu Sans from the system's font directories; the tests
+# run the tool into temporary directories and compare with FreeType. The
+# drawn-text tests read a font generated into the build tree.
+find_file(ORV_DEJAVU_SANS DejaVuSans.ttf
+    PATHS /usr/share/fonts /usr/local/share/fonts
+    PATH_SUFFIXES truetype/dejavu dejavu TTF truetype)
+if(TARGET mkfont AND ORV_DEJAVU_SANS)
+    target_sources(orv_scene_tests PRIVATE ${dir}/mkfont/mkfont_test.cpp)
+    target_link_libraries(orv_scene_tests PRIVATE Freetype::Freetype)
+    target_compile_definitions(orv_scene_tests PRIVATE
+        ORV_MKFONT="$<TARGET_FILE:mkfont>" ORV_DEJAVU_SANS="${ORV_DEJAVU_SANS}")
+    add_dependencies(orv_scene_tests mkfont)
+elseif(NOT ORV_DEJAVU_SANS)
+    message(WARNING "DejaVuSans.ttf not found: the font tool's tests are left out")
+endif()
