@@ -81,6 +81,7 @@ find_file(ORV_DEJAVU_SANS DejaVuSans.ttf
 if(TARGET mkfont AND ORV_DEJAVU_SANS)
     target_sources(orv_scene_tests PRIVATE ${dir}/mkfont/mkfont_test.cpp)
     target_link_libraries(orv_scene_tests PRIVATE Freetype::Freetype)
+    target_include_directories(orv_scene_tests PRIVATE ${PROJECT_SOURCE_DIR}/tools)
     target_compile_definitions(orv_scene_tests PRIVATE
         ORV_MKFONT="$<TARGET_FILE:mkfont>" ORV_DEJAVU_SANS="${ORV_DEJAVU_SANS}")
     add_dependencies(orv_scene_tests mkfont)

@@ -15,6 +15,8 @@
 // each; t counts from the picture's bottom row. The same input gives the
 // same bytes. Errors exit with status 1 and name the file.
 
+#include "mkfont/face.h"
+
 #include "core/exceptions.h"
 #include "core/getopt.h"
 #include "io/console.h"
@@ -23,8 +25,6 @@
 #include "strings/format.h"
 #include "strings/lexical.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include <png.h>
 
@@ -111,36 +111,6 @@ Options parse_options(int argc, char **argv)
         throw usage_error(format("Invalid size %d", o.pixels), getopt.generate_usage("mkfont", true));
     return o;
 }
-
-// Owns the library and one face.
-class Face {
-public:
-    explicit Face(const std::string &file)
-    {
-        if (FT_Init_FreeType(&library))
-            throw std::runtime_error("FreeType cannot start");
-        if (FT_Error error = FT_New_Face(library, file.c_str(), 0, &face)) {
-            FT_Done_FreeType(library);
-            if (error == FT_Err_Cannot_Open_Resource)
-                throw file_error(file, "cannot be opened");
-            throw file_error(file, "not a font FreeType can read");
-        }
-    }
-    ~Face()
-    {
-        FT_Done_Face(face);
-        FT_Done_FreeType(library);
-    }
-    Face(const Face &) = delete;
-    Face &operator=(const Face &) = delete;
-
-    FT_Face operator->() const { return face; }
-    operator FT_Face() const { return face; }
-
-private:
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-};
 
 // The top of a glyph in design units, or 0 without the glyph.
 long design_top(FT_Face face, unsigned code)
@@ -291,7 +261,7 @@ void make_font(const Options &o)
             codes.insert(c);
     }
 
-    Face face(o.font_file);
+    MkFont::Face face(o.font_file);
     if (!FT_IS_SCALABLE(face))
         throw file_error(o.font_file, "not a scalable font");
     if (FT_Set_Pixel_Sizes(face, 0, o.pixels))

@@ -11,8 +11,7 @@
 #include "stringcodec/utf8.h"
 #include "support/temp_dir.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include "mkfont/face.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -88,29 +87,6 @@ Quad quad_of(const Font &font, unsigned code)
     return q;
 }
 
-// Owns a FreeType face.
-class Face {
-public:
-    explicit Face(const char *file)
-    {
-        if (FT_Init_FreeType(&library) || FT_New_Face(library, file, 0, &face))
-            throw std::runtime_error(file);
-    }
-    ~Face()
-    {
-        FT_Done_Face(face);
-        FT_Done_FreeType(library);
-    }
-    Face(const Face &) = delete;
-    Face &operator=(const Face &) = delete;
-    FT_Face operator->() const { return face; }
-    operator FT_Face() const { return face; }
-
-private:
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-};
-
 struct Rect {
     int x1, y1, x2, y2;
 };
@@ -157,7 +133,7 @@ TEST_F(Mkfont, AtlasHoldsFreeTypesBitmaps)
     const int width = int(image.get_width()), height = int(image.get_height());
     auto texel = [&](int x, int row) { return image.get_pixels() + row * image.get_stride() + 2 * x; };
 
-    Face face(ORV_DEJAVU_SANS);
+    MkFont::Face face(ORV_DEJAVU_SANS);
     ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, 64), 0);
     std::vector<unsigned> codes;
     for (unsigned c = 32; c <= 126; ++c)
