@@ -109,6 +109,8 @@ Options parse_options(int argc, char **argv)
     getopt(static_cast<unsigned>(argc), argv);
     if (o.pixels == 0 || o.pixels > 4096)
         throw usage_error(format("Invalid size %d", o.pixels), getopt.generate_usage("mkfont", true));
+    if (o.padding > 256)
+        throw usage_error(format("Invalid padding %d", o.padding), getopt.generate_usage("mkfont", true));
     return o;
 }
 

@@ -246,6 +246,8 @@ TEST_F(Mkfont, MissingCodesAndErrors)
     EXPECT_THAT(err, testing::StartsWith("mkfont: "));
     EXPECT_EQ(mkfont({ORV_DEJAVU_SANS, dir / "d", "-s", "0"}, err, dir), 1);
     EXPECT_THAT(err, testing::StartsWith("mkfont: Invalid size 0\n"));
+    EXPECT_EQ(mkfont({ORV_DEJAVU_SANS, dir / "d", "-p", "300"}, err, dir), 1);
+    EXPECT_THAT(err, testing::StartsWith("mkfont: Invalid padding 300\n"));
 }
 
 } // namespace
