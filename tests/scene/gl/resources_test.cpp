@@ -312,6 +312,18 @@ TEST_F(ResourcePictures, DefaultsReadBack)
     EXPECT_EQ(texture_parameter(nearest, GL_TEXTURE_MAX_ANISOTROPY_EXT), 8);
     EXPECT_EQ(level_parameter(nearest, 0, GL_TEXTURE_INTERNAL_FORMAT), GL_SRGB8);
     EXPECT_EQ(level_parameter(*other.get<Texture2D>("alpha.png"), 0, GL_TEXTURE_INTERNAL_FORMAT), GL_SRGB8_ALPHA8);
+
+    // A managed picture gets its mipmaps when it loads.
+    ResourceManager manager;
+    manager.set_async_loads(false);
+    Resources managed;
+    managed.add_source(data);
+    managed.set_resource_manager(&manager);
+    Texture2D &later = *managed.get<Texture2D>("a.png");
+    manager.resource_used(later);
+    ASSERT_TRUE(later.is_loaded());
+    EXPECT_EQ(texture_parameter(later, GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
+    EXPECT_EQ(level_parameter(later, 2, GL_TEXTURE_WIDTH), 1);
 }
 
 TEST_F(ResourcePictures, LinearWithoutMipmapGeneration)
