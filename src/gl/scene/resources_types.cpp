@@ -10,6 +10,7 @@
 #include "gl/programs/program.h"
 #include "gl/render/lighting.h"
 #include "gl/render/material.h"
+#include "gl/render/pipeline_template.h"
 #include "gl/render/technique.h"
 #include "gl/scene/animation.h"
 #include "gl/resource_manager.h"
@@ -44,6 +45,7 @@ Resources::Resources() : default_filter(Texture::can_generate_mipmap() ? LINEAR_
     add_type<Material>().add_suffix(".mat").set_keyword("material");
     add_type<Mesh>().set_creator(&Resources::create_mesh).set_keyword("mesh");
     add_type<Object>().set_keyword("object");
+    add_type<PipelineTemplate>().add_suffix(".pipe").set_keyword("pipeline");
     add_type<Pose>().set_keyword("pose");
     add_type<Program>().set_creator(&Resources::create_program).set_keyword("shader").add_suffix(".glsl");
     add_type<Technique>().add_suffix(".tech").set_keyword("technique");
