@@ -6,14 +6,14 @@
 // Item types in registration order, keyword and suffixes: "animation"
 // (".anim"), "armature" (".arma"), "camera" (".camera"), "font" (".font"),
 // "keyframe" (".kframe"), "lighting" (".lightn"), "material" (".mat"),
-// "mesh" (".mesh"), "object" (".object"), "pose" (".pose"), "shader"
-// (".shader", ".glsl"), "technique" (".tech") and the texture kinds
-// "texture1d" (".tex1d"), "texture2d" (".tex2d", ".png", ".jpg"),
-// "texture3d" (".tex3d"), "texture_cube" (".texcb") and "texture2d_array"
-// (".tex2da"), each also handed out as a Texture chosen by the name's
-// suffix; a name of no texture suffix falls to the last, the array. A
-// picture name becomes a Texture2D made by create_texture2d; texture files
-// are read by the kinds' loaders.
+// "mesh" (".mesh"), "object" (".object"), "pipeline" (".pipe"), "pose"
+// (".pose"), "shader" (".shader", ".glsl"), "technique" (".tech") and the
+// texture kinds "texture1d" (".tex1d"), "texture2d" (".tex2d", ".png",
+// ".jpg"), "texture3d" (".tex3d"), "texture_cube" (".texcb") and
+// "texture2d_array" (".tex2da"), each also handed out as a Texture chosen
+// by the name's suffix; a name of no texture suffix falls to the last, the
+// array. A picture name becomes a Texture2D made by create_texture2d;
+// texture files are read by the kinds' loaders.
 //
 // The defaults are read by the loaders and creators as items are made:
 // change them before the first request. The default filter is decided in

@@ -16,6 +16,7 @@
 #include "gl/programs/shader.h"
 #include "gl/render/lighting.h"
 #include "gl/render/material.h"
+#include "gl/render/pipeline_template.h"
 #include "gl/render/tag.h"
 #include "gl/render/technique.h"
 #include "gl/resource_manager.h"
@@ -154,6 +155,12 @@ std::vector<Row> table()
                   }),
         row<Object>("object", "box.object", {".object"}, true,
                     [](const Object &o) { EXPECT_EQ(o.get_n_levels(), 1u); }),
+        row<PipelineTemplate>("pipeline", "scene.pipe", {".pipe"}, true,
+                              [](const PipelineTemplate &p) {
+                                  EXPECT_TRUE(p.get_hdr());
+                                  EXPECT_EQ(p.get_passes().size(), 1u);
+                                  EXPECT_EQ(p.get_postprocessors().size(), 1u);
+                              }),
         row<Pose>("pose", "bent.pose", {".pose"}, true, [](const Pose &p) { EXPECT_EQ(p.get_n_links(), 2u); }),
         row<Program>("shader", "flat.glsl", {".shader", ".glsl"}, false,
                      [](const Program &p) { EXPECT_TRUE(p.is_linked()); }),
@@ -212,6 +219,10 @@ TEST_F(ResourceItems, NamesThroughTheCollection)
     EXPECT_EQ(pass.get_shader_program(), res.get<Program>("flat.glsl"));
     EXPECT_EQ(pass.get_material(), res.get<Material>("paint.mat"));
 
+    const PipelineTemplate *pipe = res.get<PipelineTemplate>("scene.pipe");
+    ASSERT_EQ(pipe->get_passes().size(), 1u);
+    EXPECT_EQ(pipe->get_passes()[0].lighting.get(), res.get<Lighting>("sun.lightn"));
+
     const KeyFrame *walk = res.get<KeyFrame>("walk.kframe");
     const Pose *bent = res.get<Pose>("bent.pose");
     EXPECT_EQ(walk->get_pose(), bent);
@@ -247,6 +258,7 @@ TEST_F(ResourceItems, CollectionFileOfEveryKeyword)
     EXPECT_EQ(res.get<KeyFrame>("k")->get_pose(), res.get<Pose>("p"));
     EXPECT_EQ(res.get<Lighting>("l")->get_ambient(), Color(0.5f, 0.5f, 0.5f, 1));
     EXPECT_EQ(res.get<Material>("m")->get_diffuse(), Color(1, 0, 0, 1));
+    EXPECT_EQ(res.get<PipelineTemplate>("pl")->get_passes().at(0).lighting.get(), res.get<Lighting>("l"));
     EXPECT_EQ(res.get<Mesh>("q")->get_n_vertices(), 3u);
     EXPECT_TRUE(res.get<Program>("s")->is_linked());
     EXPECT_EQ(res.get<Technique>("t")->get_pass(Tag()).get_shader_program(), res.get<Program>("s"));
