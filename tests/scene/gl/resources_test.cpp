@@ -64,6 +64,15 @@ std::string read_all(IO::Base &io)
     return text;
 }
 
+// Filters and level count of a texture of "a.png" (4 × 4), read back.
+void expect_picture(const Texture2D &picture, GLint min, GLint mag, int levels)
+{
+    EXPECT_EQ(texture_parameter(picture, GL_TEXTURE_MIN_FILTER), min);
+    EXPECT_EQ(texture_parameter(picture, GL_TEXTURE_MAG_FILTER), mag);
+    EXPECT_EQ(level_parameter(picture, levels - 1, GL_TEXTURE_WIDTH), 4 >> (levels - 1));
+    EXPECT_EQ(level_parameter(picture, levels, GL_TEXTURE_WIDTH), 0);
+}
+
 // A collection over the fixture directory, with further directories asked
 // before it when given.
 class ResourceTest: public Testing::GLTest {
@@ -299,10 +308,7 @@ TEST_F(ResourcePictures, DefaultsReadBack)
     Resources &res = open();
     ASSERT_EQ(res.get_default_texture_filter(), LINEAR_MIPMAP_LINEAR);
     const Texture2D &mipmapped = *res.get<Texture2D>("a.png");
-    EXPECT_EQ(texture_parameter(mipmapped, GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
-    EXPECT_EQ(texture_parameter(mipmapped, GL_TEXTURE_MAG_FILTER), GL_LINEAR);
-    // 4 × 4 down to 1 × 1.
-    EXPECT_EQ(level_parameter(mipmapped, 2, GL_TEXTURE_WIDTH), 1);
+    expect_picture(mipmapped, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, 3);
     EXPECT_EQ(level_parameter(mipmapped, 0, GL_TEXTURE_INTERNAL_FORMAT), GL_RGB8);
 
     // A texture file is read by its loader, not decoded as a picture.
@@ -317,10 +323,7 @@ TEST_F(ResourcePictures, DefaultsReadBack)
     other.set_default_texture_anisotropy(8);
     other.set_srgb_conversion(true);
     const Texture2D &nearest = *other.get<Texture2D>("a.png");
-    EXPECT_EQ(texture_parameter(nearest, GL_TEXTURE_MIN_FILTER), GL_NEAREST);
-    EXPECT_EQ(texture_parameter(nearest, GL_TEXTURE_MAG_FILTER), GL_NEAREST);
-    EXPECT_EQ(level_parameter(nearest, 0, GL_TEXTURE_WIDTH), 4);
-    EXPECT_EQ(level_parameter(nearest, 1, GL_TEXTURE_WIDTH), 0);
+    expect_picture(nearest, GL_NEAREST, GL_NEAREST, 1);
     EXPECT_EQ(texture_parameter(nearest, GL_TEXTURE_MAX_ANISOTROPY_EXT), 8);
     EXPECT_EQ(level_parameter(nearest, 0, GL_TEXTURE_INTERNAL_FORMAT), GL_SRGB8);
     EXPECT_EQ(level_parameter(*other.get<Texture2D>("alpha.png"), 0, GL_TEXTURE_INTERNAL_FORMAT), GL_SRGB8_ALPHA8);
@@ -334,8 +337,7 @@ TEST_F(ResourcePictures, DefaultsReadBack)
     Texture2D &later = *managed.get<Texture2D>("a.png");
     manager.resource_used(later);
     ASSERT_TRUE(later.is_loaded());
-    EXPECT_EQ(texture_parameter(later, GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
-    EXPECT_EQ(level_parameter(later, 2, GL_TEXTURE_WIDTH), 1);
+    expect_picture(later, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, 3);
 }
 
 TEST_F(ResourcePictures, LinearWithoutMipmapGeneration)
@@ -343,10 +345,7 @@ TEST_F(ResourcePictures, LinearWithoutMipmapGeneration)
     ASSERT_FALSE(Texture::can_generate_mipmap());
     Resources &res = open();
     EXPECT_EQ(res.get_default_texture_filter(), LINEAR);
-    const Texture2D &picture = *res.get<Texture2D>("a.png");
-    EXPECT_EQ(texture_parameter(picture, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
-    EXPECT_EQ(texture_parameter(picture, GL_TEXTURE_MAG_FILTER), GL_LINEAR);
-    EXPECT_EQ(level_parameter(picture, 1, GL_TEXTURE_WIDTH), 0);
+    expect_picture(*res.get<Texture2D>("a.png"), GL_LINEAR, GL_LINEAR, 1);
 }
 
 TEST_F(ResourceMeshes, AtOnceOrThroughTheManager)
@@ -395,9 +394,7 @@ TEST_F(ResourceMeshes, AtOnceOrThroughTheManager)
     EXPECT_EQ(manager.get_resource_location(*picture)->name, "a.png");
     manager.resource_used(*picture);
     EXPECT_TRUE(picture->is_loaded());
-    EXPECT_EQ(level_parameter(*picture, 0, GL_TEXTURE_WIDTH), 4);
-    EXPECT_EQ(texture_parameter(*picture, GL_TEXTURE_MIN_FILTER), GL_NEAREST);
-    EXPECT_EQ(texture_parameter(*picture, GL_TEXTURE_MAG_FILTER), GL_NEAREST);
+    expect_picture(*picture, GL_NEAREST, GL_NEAREST, 1);
     EXPECT_EQ(texture_parameter(*picture, GL_TEXTURE_MAX_ANISOTROPY_EXT), 8);
     resources.reset();
 }
@@ -410,6 +407,7 @@ TEST_F(ResourcePrograms, SourcesFilesAndErrors)
                                           "{\n"
                                           "\tgl_Position = vec4(0.0)\n"
                                           "}\n";
+    std::ofstream(dir / "importer.glsl") << "import broken;\n";
     // Passes the dialect compiler; the driver refuses the return type.
     std::ofstream(dir / "shade.glsl") << "#pragma ORV stage(fragment)\n"
                                          "vec4 shade()\n"
@@ -434,8 +432,11 @@ TEST_F(ResourcePrograms, SourcesFilesAndErrors)
     EXPECT_TRUE(file->is_linked());
     EXPECT_EQ(file->get_attribute_location("pos"), 3);
 
-    const std::string parse_error = thrown_text([&] { res.get<Program>("broken.glsl"); });
-    EXPECT_EQ(parse_error.rfind("broken.glsl:5: ", 0), 0u) << parse_error;
+    // The compiler's errors name the source, also an imported one.
+    for (const char *name: {"broken.glsl", "importer.glsl"})
+        EXPECT_EQ(thrown_text([&] { res.get<Program>(name); }),
+                  "broken.glsl:5: Syntax error at '}': expected an operator")
+            << name;
     // Mesa's log lines keep their own form, "0:6(2): error: ...".
     EXPECT_NE(thrown_text<compile_error>([&] { res.get<Program>("driver.glsl"); }), Testing::nothing_thrown);
     EXPECT_EQ(res.get_status("driver.glsl", *res.get_type<Program>("driver.glsl")), 2);
