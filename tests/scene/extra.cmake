@@ -5,7 +5,8 @@
 file(GLOB scene_gl_srcs CONFIGURE_DEPENDS ${dir}/gl/*.cpp)
 orv_gl_test_program(orv_scene_gl_tests ${scene_gl_srcs}
     ${PROJECT_SOURCE_DIR}/tests/gl/vertex/vertex_testing.cpp
-    ${PROJECT_SOURCE_DIR}/tests/gl/buffers/buffer_testing.cpp)
+    ${PROJECT_SOURCE_DIR}/tests/gl/buffers/buffer_testing.cpp
+    ${PROJECT_SOURCE_DIR}/tests/gl/textures/texture_support.cpp)
 target_link_libraries(orv_scene_gl_tests PRIVATE orv_gl_render)
 set(scene_draws "LSAN_OPTIONS=detect_leaks=0")
 set(scene_no_dsa "ORVGL_DISABLE_EXTENSIONS=GL_ARB_direct_state_access")
@@ -99,3 +100,18 @@ if(TARGET mkfont AND ORV_DEJAVU_SANS)
 elseif(NOT ORV_DEJAVU_SANS)
     message(WARNING "DejaVuSans.ttf not found: the font tool's tests are left out")
 endif()
+# The resource collection over tests/scene/data/resources. Mipmap
+# generation draws, so the scenarios that generate look for no leaks; the
+# others destroy full collections and do.
+orv_gl_scenarios(orv_scene_gl_tests LABEL scene
+    CORE
+    "ResourceItems.EveryTypeInOrder"
+    "ResourceItems.NamesThroughTheCollection"
+    "ResourceItems.CollectionFileOfEveryKeyword"
+    "ResourceItems.TexturesBySuffix"
+    "ResourcePictures.DefaultsReadBack\;${scene_draws}"
+    "ResourcePictures.LinearWithoutMipmapGeneration\;ORVGL_DISABLE_EXTENSIONS=GL_EXT_framebuffer_object GL_SGIS_generate_mipmap"
+    "ResourceMeshes.AtOnceOrThroughTheManager"
+    "ResourcePrograms.SourcesFilesAndErrors"
+    "ResourceBuiltins.DataDirectoryDoesNotShadowThem"
+)

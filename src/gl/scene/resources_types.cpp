@@ -13,8 +13,9 @@
 #include "gl/render/pipeline_template.h"
 #include "gl/render/technique.h"
 #include "gl/scene/animation.h"
-#include "gl/scene/armature.h"
 #include "gl/resource_manager.h"
+#include "gl/scene/armature.h"
+#include "gl/scene/camera.h"
 #include "gl/scene/font.h"
 #include "gl/scene/keyframe.h"
 #include "gl/scene/mesh.h"
@@ -37,6 +38,7 @@ Resources::Resources() : default_filter(Texture::can_generate_mipmap() ? LINEAR_
     // keyword as one.
     add_type<Animation>().add_suffix(".anim").set_keyword("animation");
     add_type<Armature>().add_suffix(".arma").set_keyword("armature");
+    add_type<Camera>().set_keyword("camera");
     add_type<Font>().set_keyword("font");
     add_type<KeyFrame>().add_suffix(".kframe").set_keyword("keyframe");
     add_type<Lighting>().add_suffix(".lightn").set_keyword("lighting");
