@@ -62,3 +62,14 @@ orv_gl_scenarios(orv_scene_gl_tests LABEL scene
     "InstanceArrays.DrawInstanced\;${scene_draws}"
     "InstanceArrays.DrawEachWithoutInstancedArrays\;${scene_draws}\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_instanced_arrays"
 )
+# Scenes: culling and draw order through renderables that count calls.
+orv_gl_scenarios(orv_scene_gl_tests LABEL scene
+    CORE
+    "SceneCulling.PerspectivePlanes"
+    "SceneCulling.RadiusScalesWithTheXAxisOnly"
+    "SceneCulling.OrthographicPlanesAtTheFullExtent"
+    "SceneCulling.InTheRenderersEyeSpace"
+    "SceneCulling.WithoutCameraMatrixOrSphereEverythingIsDrawn"
+    "SceneOrder.PointerOrderAfterRebuildAddedMembersLast"
+    "SceneOrder.FrameCallsFollowTheCache"
+)
