@@ -73,3 +73,8 @@ orv_gl_scenarios(orv_scene_gl_tests LABEL scene
     "SceneOrder.PointerOrderAfterRebuildAddedMembersLast"
     "SceneOrder.FrameCallsFollowTheCache"
 )
+# A scene file's object moved by an animation of key-frame files.
+orv_gl_scenarios(orv_scene_gl_tests LABEL scene
+    CORE
+    "AnimatedScene.KeyFrameFilesMoveASceneObject\;${scene_draws}"
+)

@@ -1,7 +1,9 @@
 #include "gl/scene/scene.h"
 
 #include "gl/render/renderer.h"
+#include "gl/scene/animated_object.h"
 #include "gl/scene/camera.h"
+#include "gl/scene/object.h"
 
 #include <cmath>
 
@@ -76,6 +78,49 @@ bool Scene::frustum_cull(const Renderable &renderable) const
             return true;
     }
     return false;
+}
+
+Scene::Loader::Loader(Scene &scene): CollectionObjectLoader(scene)
+{
+    init();
+}
+
+Scene::Loader::Loader(Scene &scene, DataFile::Collection &collection): CollectionObjectLoader(scene, collection)
+{
+    init();
+}
+
+Scene::Loader::Loader(Scene &scene, DataFile::Collection &collection, NameMap &name_map)
+    : CollectionObjectLoader(scene, collection), names(&name_map)
+{
+    init();
+}
+
+void Scene::Loader::init()
+{
+    add("object", &Loader::object);
+    add("object", &Loader::object_named);
+}
+
+void Scene::Loader::object(const std::string &name)
+{
+    object_named(name, std::string());
+}
+
+void Scene::Loader::object_named(const std::string &name, const std::string &instance)
+{
+    const Object &object = *get_collection().get<Object>(name);
+    auto created = std::make_unique<AnimatedObject>(object);
+    AnimatedObject::Loader loader(*created);
+    load_sub_with(loader);
+
+    // Owned before it is shared: a failing add or map insert then leaves
+    // no member or name pointing at a deleted object.
+    AnimatedObject &added = *created;
+    obj->owned.push_back(std::move(created));
+    obj->add(added);
+    if (names && !instance.empty())
+        (*names)[instance] = &added;
 }
 
 } // namespace Orv::GL

@@ -40,13 +40,6 @@ using ObjectLevels = Orv::Testing::GLTest;
 using ObjectDrawing = Orv::Testing::GLTest;
 using InstanceArrays = Orv::Testing::GLTest;
 
-const char *const tint_vertex = R"(#version 330
-layout(location = 0) in vec4 vertex;
-uniform mat4 projection_matrix;
-uniform mat4 eye_obj_matrix;
-void main() { gl_Position = projection_matrix * eye_obj_matrix * vertex; }
-)";
-
 const char *const tint_fragment = R"(#version 330
 uniform vec4 tint;
 out vec4 frag_color;
@@ -134,7 +127,7 @@ TEST_F(ObjectLevels, AccessRules)
 {
     Mesh mesh;
     Testing::load_mesh(mesh, small_quad);
-    Program program(tint_vertex, tint_fragment);
+    Program program(Testing::position_vertex, tint_fragment);
     Tinted white(program, 1, 1, 1), red(program, 1, 0, 0);
 
     struct Case {
@@ -206,7 +199,7 @@ TEST_F(ObjectDrawing, LevelsPassesAndKeys)
 {
     Mesh mesh;
     Testing::load_mesh(mesh, small_quad);
-    Program program(tint_vertex, tint_fragment);
+    Program program(Testing::position_vertex, tint_fragment);
     Tinted white(program, 1, 1, 1), red(program, 1, 0, 0);
     Object object(&mesh, &white.technique);
     object.set_technique(1, &red.technique);
@@ -251,7 +244,7 @@ TEST_F(ObjectDrawing, InlineFileRenders)
 {
     DataFile::Collection shaders;
     shaders.add_type<Program>().set_keyword("shader");
-    shaders.add("tint.shader", new Program(tint_vertex, tint_fragment));
+    shaders.add("tint.shader", new Program(Testing::position_vertex, tint_fragment));
     Object object;
     load_with(object, &shaders, std::string("mesh {") + small_quad + R"(};
 technique { pass "" { shader "tint.shader"; uniforms { uniform "tint" 0.0 1.0 0.0 1.0; }; }; };
