@@ -62,6 +62,14 @@ orv_gl_scenarios(orv_scene_gl_tests LABEL scene
     "InstanceArrays.DrawInstanced\;${scene_draws}"
     "InstanceArrays.DrawEachWithoutInstancedArrays\;${scene_draws}\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_instanced_arrays"
 )
+# Animated objects with shader data need a program, so a context.
+orv_gl_scenarios(orv_scene_gl_tests LABEL scene
+    CORE
+    "AnimatedObjects.ShaderDataValuesAndPose"
+    "AnimatedObjects.EachDrawsItsOwnTint\;${scene_draws}"
+    "AnimatedObjects.PlayerSetsUniformsOnEveryTick\;${scene_draws}"
+    "AnimatedObjects.StackWithoutPosedAnimationsPosesTheIdentity"
+)
 # Scenes: culling and draw order through renderables that count calls.
 orv_gl_scenarios(orv_scene_gl_tests LABEL scene
     CORE

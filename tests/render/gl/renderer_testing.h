@@ -42,14 +42,6 @@ out vec4 frag_color;
 void main() { frag_color = color; }
 )";
 
-// Positions only, through the standard matrices.
-inline const char *const position_vertex = R"(#version 330
-layout(location = 0) in vec4 vertex;
-uniform mat4 projection_matrix;
-uniform mat4 eye_obj_matrix;
-void main() { gl_Position = projection_matrix * eye_obj_matrix * vertex; }
-)";
-
 // A unit quad around the origin, facing +Z, counter-clockwise from there.
 inline const char *const quad_mesh = R"(
 vertices NORMAL3 VERTEX3

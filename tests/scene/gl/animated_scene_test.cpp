@@ -3,12 +3,11 @@
 // as the demo's stages do, and the player ticks it between frames.
 
 #include "gl_harness.h"
-#include "../../render/gl/renderer_testing.h"
+#include "tinted_quads.h"
 
 #include "datafile/builtin_source.h"
 #include "datafile/load.h"
 #include "gl/programs/program.h"
-#include "gl/render_target.h"
 #include "gl/resources.h"
 #include "gl/scene/animated_object.h"
 #include "gl/scene/animation.h"
@@ -26,11 +25,6 @@ namespace {
 
 using AnimatedScene = Orv::Testing::GLTest;
 
-const char *const white_fragment = R"(#version 330
-out vec4 frag_color;
-void main() { frag_color = vec4(1.0); }
-)";
-
 // A square of side 4 around its origin.
 const char *const quad_object = R"(
 mesh
@@ -38,7 +32,7 @@ mesh
     vertices VERTEX3 { vertex -2 -2 0; vertex 2 -2 0; vertex 2 2 0; vertex -2 2 0; };
     batch TRIANGLES { indices 0 1 2 0 2 3; };
 };
-technique { pass "" { shader "white.shader"; }; };
+technique { pass "" { shader "tint.shader"; uniforms { uniform "tint" 1.0 1.0 1.0 1.0; }; }; };
 )";
 
 // Flat ends: the curve eases in and out between the two files.
@@ -77,7 +71,7 @@ TEST_F(AnimatedScene, KeyFrameFilesMoveASceneObject)
     files.add_object("room.scene", R"(object "quad.object" "quad";)");
     Resources resources;
     resources.add_source(files);
-    resources.add("white.shader", new Program(Testing::position_vertex, white_fragment));
+    resources.add("tint.shader", new Program(Testing::tint_vertex, Testing::tint_fragment));
 
     SimpleScene scene;
     Scene::NameMap names;
