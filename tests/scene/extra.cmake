@@ -115,3 +115,27 @@ orv_gl_scenarios(orv_scene_gl_tests LABEL scene
     "ResourcePrograms.SourcesFilesAndErrors"
     "ResourceBuiltins.DataDirectoryDoesNotShadowThem"
 )
+# Animated objects with shader data need a program, so a context.
+orv_gl_scenarios(orv_scene_gl_tests LABEL scene
+    CORE
+    "AnimatedObjects.ShaderDataValuesAndPose"
+    "AnimatedObjects.EachDrawsItsOwnTint\;${scene_draws}"
+    "AnimatedObjects.PlayerSetsUniformsOnEveryTick\;${scene_draws}"
+    "AnimatedObjects.StackWithoutPosedAnimationsPosesTheIdentity"
+)
+# Scenes: culling and draw order through renderables that count calls.
+orv_gl_scenarios(orv_scene_gl_tests LABEL scene
+    CORE
+    "SceneCulling.PerspectivePlanes"
+    "SceneCulling.RadiusScalesWithTheXAxisOnly"
+    "SceneCulling.OrthographicPlanesAtTheFullExtent"
+    "SceneCulling.InTheRenderersEyeSpace"
+    "SceneCulling.WithoutCameraMatrixOrSphereEverythingIsDrawn"
+    "SceneOrder.PointerOrderAfterRebuildAddedMembersLast"
+    "SceneOrder.FrameCallsFollowTheCache"
+)
+# A scene file's object moved by an animation of key-frame files.
+orv_gl_scenarios(orv_scene_gl_tests LABEL scene
+    CORE
+    "AnimatedScene.KeyFrameFilesMoveASceneObject\;${scene_draws}"
+)

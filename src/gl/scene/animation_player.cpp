@@ -1,5 +1,7 @@
 #include "gl/scene/animation_player.h"
 
+#include "gl/scene/animated_object.h"
+#include "gl/scene/armature.h"
 #include "gl/scene/placeable.h"
 
 #include <algorithm>
@@ -22,11 +24,42 @@ void remove_first(std::vector<AnimationEventObserver *> &observers, AnimationEve
         observers.erase(i);
 }
 
+// The shader data is asked for first, so that an object without any fails
+// with get_shader_data's error whatever the uniform.
+void set_uniforms(AnimatedObject &object, const AnimationPlayer::PlayingAnimation &p)
+{
+    const unsigned n = p.animation->get_n_uniforms();
+    for (unsigned i = 0; i < n; ++i) {
+        object.get_shader_data();
+        object.set_uniform(p.animation->get_uniform_name(i), p.iterator.get_uniform(i));
+    }
+}
+
+// Each link gets the product of the poses of the playing animations that
+// have an armature, or the identity when none has. A single target plays
+// one animation, so it gets that one's pose.
+void set_pose(AnimationPlayer::Target &t)
+{
+    const unsigned last = t.armature->get_max_link_index();
+    for (unsigned link = 0; link <= last; ++link) {
+        Matrix m;
+        for (const AnimationPlayer::PlayingAnimation &p: t.animations)
+            if (p.animation->get_armature())
+                m *= p.iterator.get_pose_matrix(link);
+        t.object->set_pose_matrix(link, m.data());
+    }
+}
+
 void single_step(AnimationPlayer::Target &t, const Time::TimeDelta &dt)
 {
     AnimationPlayer::PlayingAnimation &p = t.animations.front();
     p.iterator += step_of(dt, p.speed);
     t.placeable->set_matrix(p.iterator.get_matrix());
+    if (t.object) {
+        set_uniforms(*t.object, p);
+        if (t.armature)
+            set_pose(t);
+    }
     p.iterator.dispatch_events(t);
     if (p.iterator.is_end())
         t.animations.clear();
@@ -38,8 +71,12 @@ void stacked_step(AnimationPlayer::Target &t, const Time::TimeDelta &dt)
     for (AnimationPlayer::PlayingAnimation &p: t.animations) {
         p.iterator += step_of(dt, p.speed);
         m *= p.iterator.get_matrix();
+        if (t.object)
+            set_uniforms(*t.object, p);
     }
     t.placeable->set_matrix(m);
+    if (t.object && t.armature)
+        set_pose(t);
     for (std::size_t i = 0; i < t.animations.size();) {
         Animation::Iterator &it = t.animations[i].iterator;
         it.dispatch_events(t);
@@ -78,22 +115,39 @@ AnimationPlayer::Target &AnimationPlayer::get_target(Placeable &placeable)
     return *i;
 }
 
-void AnimationPlayer::play(Placeable &placeable, const Animation &animation, float speed)
+AnimationPlayer::Target &AnimationPlayer::start(Placeable &placeable, const Animation &animation, float speed,
+                                                 bool stacked)
 {
     Target &t = get_target(placeable);
-    t.animations.clear();
-    t.base_matrix = Matrix();
-    t.stacked = false;
+    if (!stacked) {
+        t.animations.clear();
+        t.base_matrix = Matrix();
+    } else if (t.animations.empty())
+        t.base_matrix = placeable.get_matrix();
+    t.stacked = stacked;
+    t.armature = animation.get_armature();
     t.animations.push_back(PlayingAnimation{&animation, speed, Animation::Iterator(animation)});
+    return t;
+}
+
+void AnimationPlayer::play(Placeable &placeable, const Animation &animation, float speed)
+{
+    start(placeable, animation, speed, false);
+}
+
+void AnimationPlayer::play(AnimatedObject &object, const Animation &animation, float speed)
+{
+    start(object, animation, speed, false).object = &object;
 }
 
 void AnimationPlayer::play_stacked(Placeable &placeable, const Animation &animation, float speed)
 {
-    Target &t = get_target(placeable);
-    if (t.animations.empty())
-        t.base_matrix = placeable.get_matrix();
-    t.stacked = true;
-    t.animations.push_back(PlayingAnimation{&animation, speed, Animation::Iterator(animation)});
+    start(placeable, animation, speed, true);
+}
+
+void AnimationPlayer::play_stacked(AnimatedObject &object, const Animation &animation, float speed)
+{
+    start(object, animation, speed, true).object = &object;
 }
 
 void AnimationPlayer::stop(Placeable &placeable, const Animation &animation)
@@ -183,9 +237,13 @@ void AnimationPlayer::tick(const Time::TimeDelta &dt)
             }
         }
     } catch (...) {
-        auto end = std::move(targets.begin() + static_cast<std::ptrdiff_t>(i), targets.end(),
-                             targets.begin() + static_cast<std::ptrdiff_t>(kept));
-        targets.erase(end, targets.end());
+        // Nothing to close up when no target was removed: moving a target
+        // onto itself would empty its lists.
+        if (kept != i) {
+            auto end = std::move(targets.begin() + static_cast<std::ptrdiff_t>(i), targets.end(),
+                                 targets.begin() + static_cast<std::ptrdiff_t>(kept));
+            targets.erase(end, targets.end());
+        }
         throw;
     }
     targets.erase(targets.begin() + static_cast<std::ptrdiff_t>(kept), targets.end());

@@ -2,6 +2,8 @@
 // Drives placeables with animations. Each frame's tick advances every
 // playing animation, writes the resulting matrix into its placeable and
 // reports the animations' events to the observers registered for it.
+// Animated objects played through their own forms also get the animations'
+// uniforms in their shader data, and the pose of an armature.
 //
 // A placeable plays either one animation at a time, which replaces its
 // matrix, or a stack of animations multiplied onto the matrix it had when
@@ -9,11 +11,15 @@
 // from the first play or observe_events until a stop removes it or a tick
 // finds it with no animations and no observers.
 //
-// Neither owns nor keeps alive the placeables, animations and observers it
-// refers to: stop an animation before destroying it or its placeable.
-// Observers must not change the player from inside animation_event.
-// Errors of the placeables pass through and end the tick; targets handled
-// before keep their new state. Main thread only; makes no GL call.
+// Neither owns nor keeps alive the placeables, objects, animations and
+// observers it refers to: stop an animation before destroying it or its
+// placeable. Observers must not change the player from inside
+// animation_event. Errors of the placeables and objects pass through and
+// end the tick (invalid_operation "AnimatedObject::get_shader_data" for
+// uniforms on an object without shader data, std::logic_error "pose
+// animations are currently unimplemented" for an animation with an
+// armature); targets handled before keep their new state. Main thread
+// only; makes no GL call.
 
 #include "core/time_delta.h"
 #include "gl/matrix.h"
@@ -24,6 +30,8 @@
 
 namespace Orv::GL {
 
+class AnimatedObject;
+class Armature;
 class Placeable;
 
 class AnimationPlayer {
@@ -45,9 +53,12 @@ public:
     // the identity. Playing an animation that is already playing appends it
     // once more.
     void play(Placeable &placeable, const Animation &animation, float speed);
+    // Also drives the object's uniforms and pose from then on.
+    void play(AnimatedObject &object, const Animation &animation, float speed);
     // Multiplies the animation onto the stack. A stack that begins takes
     // the placeable's matrix as its base.
     void play_stacked(Placeable &placeable, const Animation &animation, float speed);
+    void play_stacked(AnimatedObject &object, const Animation &animation, float speed);
     // Removes the first entry of the animation, and the target when none is
     // left. An animation the placeable does not play changes nothing.
     void stop(Placeable &placeable, const Animation &animation);
@@ -73,6 +84,7 @@ private:
     using TargetList = std::vector<Target>;
 
     Target &get_target(Placeable &placeable);
+    Target &start(Placeable &placeable, const Animation &animation, float speed, bool stacked);
     TargetList::iterator find(const Placeable &placeable);
     TargetList::const_iterator find(const Placeable &placeable) const;
 
@@ -90,7 +102,11 @@ public:
     void animation_event(Placeable *, const std::string &name, const Variant &value) override;
 
     Placeable *placeable;
+    // Set by the object forms of play; gets uniforms and poses.
+    AnimatedObject *object = nullptr;
     Matrix base_matrix;
+    // Of the animation started last.
+    const Armature *armature = nullptr;
     std::vector<PlayingAnimation> animations;
     bool stacked = false;
     std::vector<AnimationEventObserver *> observers;

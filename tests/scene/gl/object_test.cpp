@@ -3,6 +3,7 @@
 
 #include "gl_harness.h"
 #include "../../render/gl/renderer_testing.h"
+#include "tinted_quads.h"
 
 #include "core/exceptions.h"
 #include "datafile/collection.h"
@@ -39,19 +40,11 @@ using Orv::Testing::thrown_text;
 using ObjectLevels = Orv::Testing::GLTest;
 using ObjectDrawing = Orv::Testing::GLTest;
 using InstanceArrays = Orv::Testing::GLTest;
-
-const char *const tint_vertex = R"(#version 330
-layout(location = 0) in vec4 vertex;
-uniform mat4 projection_matrix;
-uniform mat4 eye_obj_matrix;
-void main() { gl_Position = projection_matrix * eye_obj_matrix * vertex; }
-)";
-
-const char *const tint_fragment = R"(#version 330
-uniform vec4 tint;
-out vec4 frag_color;
-void main() { frag_color = tint; }
-)";
+using Testing::Picture;
+using Testing::small_quad;
+using Testing::Tinted;
+using Testing::tint_fragment;
+using Testing::tint_vertex;
 
 // The placement comes from the attribute only; the model-view is the view.
 std::string instanced_vertex(int location)
@@ -67,49 +60,6 @@ void main()
 }
 )";
 }
-
-// A quad of side 0.4 around the origin.
-const char *const small_quad = R"(
-vertices VERTEX3
-{
-    vertex -0.2 -0.2 0; vertex 0.2 -0.2 0; vertex 0.2 0.2 0; vertex -0.2 0.2 0;
-};
-batch TRIANGLES { indices 0 1 2 0 2 3; };
-)";
-
-// A 64×64 target bound and cleared to black.
-struct Picture {
-    RenderTarget target{64, 64, (RENDER_COLOR, RGB)};
-
-    Picture()
-    {
-        target.get_framebuffer().bind();
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    ~Picture() { Framebuffer::unbind(); }
-
-    // 0xRRGGBB at clip-space x, y.
-    static unsigned at(float x, float y)
-    {
-        unsigned char rgba[4] = {};
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(int((x + 1) * 32), int((y + 1) * 32), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        return unsigned(rgba[0]) << 16 | unsigned(rgba[1]) << 8 | rgba[2];
-    }
-};
-
-// A technique with one pass for the empty tag in one colour.
-struct Tinted {
-    ProgramData data;
-    Technique technique;
-
-    Tinted(const Program &program, float r, float g, float b)
-    {
-        data.uniform("tint", r, g, b, 1.0f);
-        technique.add_pass(Tag()).set_shader_program(&program, &data);
-    }
-};
 
 Matrix translation(float x, float y)
 {
