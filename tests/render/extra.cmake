@@ -153,4 +153,6 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     "ShadowMapState.OneDepthRenderPerFrameAndBindsOnlyWhenEnabled\;${render_draws}"
     "ShadowMapState.ThrowingDepthRenderRestoresWhatItChanged\;${render_draws}"
     "ShadowMapState.DepthMapHoldsOnlyTheShadowPass\;${render_draws}"
+    "ShadowMapState.DisabledTagDrawsAsIfTheEffectWereAbsent\;${render_draws}"
+    "ShadowMapPicture.FloorAndBox\;${render_draws}"
 )
