@@ -1,0 +1,1 @@
+orv_bench(postprocess orv_gl_render)
