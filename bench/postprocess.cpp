@@ -4,9 +4,9 @@
 // frame of each, interleaved so that both see the same machine load, and
 // ends both with glFinish; the counters give the milliseconds per frame and
 // effect_per_copy (goals: colour curve at most 1.5, bloom at most 4,
-// ambient occlusion at most 10). The scene is a floor meeting a wall, so
-// that the occlusion has depth to work on. Output goes to an off-screen
-// target of the frame's size.
+// ambient occlusion at most 10). The scene is the occlusion picture's floor
+// meeting a wall (tests/render/gl/crease_scene.h), shaded by its normals.
+// Output goes to an off-screen target of the frame's size.
 // Needs a display: run under xvfb-run -a -s '-screen 0 1280x720x24'.
 #include "gl/bind_restore.h"
 #include "gl/framebuffer.h"
@@ -19,16 +19,14 @@
 #include "gl/render/post_processor.h"
 #include "gl/render/renderer.h"
 #include "gl/render_target.h"
-#include "gl/scene/box_builder.h"
 #include "gl/scene/camera.h"
 #include "gl/scene/mesh.h"
-#include "gl/vertex_format.h"
 #include "gl_screen.h"
+#include "gl/crease_scene.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 
 namespace {
@@ -76,35 +74,9 @@ private:
                     "void main() { frag_color = texture(source, texcoord); }\n"};
 };
 
-class Crease: public Renderable {
-public:
-    Crease()
-    {
-        using V = BoxBuilder::Vector3;
-        BoxBuilder(V(-6, -1, -12), V(12, 1, 14)).build(floor);
-        BoxBuilder(V(-6, 0, -4), V(12, 1.5f, 1)).build(wall);
-        BoxBuilder(V(-1, 0, -2), V(1, 1, 1)).build(block);
-    }
-
-    void render(Renderer &renderer, const Tag &) const override
-    {
-        renderer.push_state();
-        renderer.set_shader_program(&program);
-        floor.draw(renderer);
-        wall.draw(renderer);
-        block.draw(renderer);
-        renderer.pop_state();
-    }
-
-private:
-    Mesh floor{(NORMAL3, VERTEX3)};
-    Mesh wall{(NORMAL3, VERTEX3)};
-    Mesh block{(NORMAL3, VERTEX3)};
-    Program program{shaded_vertex, shaded_fragment};
-};
-
 struct Frame {
-    explicit Frame(PostProcessor &postprocessor, Crease &scene, const Camera &camera) : pipeline(width, height, true)
+    Frame(PostProcessor &postprocessor, Orv::GL::Testing::Crease &scene, const Camera &camera) :
+        pipeline(width, height, true)
     {
         pipeline.add_pass("", scene).set_depth_test(&DepthTest::lequal());
         pipeline.add_postprocessor(postprocessor);
@@ -115,17 +87,12 @@ struct Frame {
 };
 
 struct Scene {
-    Scene()
-    {
-        camera.set_aspect_ratio(float(width) / float(height));
-        camera.set_depth_clip(0.5f, 30);
-        camera.set_position(Camera::Vector3(0, 2, 2));
-        camera.set_look_direction(Camera::Vector3(0, -1, -2.5f));
-    }
+    Scene() { Orv::GL::Testing::Crease::place(camera, float(width) / float(height)); }
 
     // First, so that everything is made with a context current.
     Orv::Bench::GLScreen &gl = screen();
-    Crease crease;
+    Program shaded{shaded_vertex, shaded_fragment};
+    Orv::GL::Testing::Crease crease{shaded};
     Camera camera;
     RenderTarget output{width, height, (RENDER_COLOR, RGBA8)};
     Copy copy;

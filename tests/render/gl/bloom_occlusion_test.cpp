@@ -1,19 +1,16 @@
 // Bloom and ambient occlusion: their uniforms, textures and a pass-through
 // read back from GL.
 
+#include "crease_scene.h"
 #include "postfx_testing.h"
 
 #include "datafile/parser.h"
-#include "gl/programs/program.h"
 #include "gl/programs/uniform.h"
 #include "gl/render/ambient_occlusion.h"
 #include "gl/render/bloom.h"
 #include "gl/render/depth_test.h"
 #include "gl/render/pipeline.h"
-#include "gl/scene/box_builder.h"
 #include "gl/scene/camera.h"
-#include "gl/scene/mesh.h"
-#include "gl/vertex_format.h"
 #include "io/memory.h"
 #include "support/thrown.h"
 
@@ -186,55 +183,16 @@ void OcclusionSamples()
     EXPECT_EQ(small->get_occlusion_target().get_height(), 16u);
 }
 
-const char *const white_vertex = R"(#version 330
-layout(location = 0) in vec4 vertex;
-uniform mat4 projection_matrix;
-uniform mat4 eye_obj_matrix;
-void main() { gl_Position = projection_matrix * eye_obj_matrix * vertex; }
-)";
-
-const char *const white_fragment = R"(#version 330
-out vec4 frag_color;
-void main() { frag_color = vec4(1.0); }
-)";
-
-// A white floor whose top is y = 0 meeting a wall whose front is z = -3,
-// seen in perspective from above the floor.
-class Crease: public Renderable {
-public:
-    Crease()
-    {
-        using V = BoxBuilder::Vector3;
-        BoxBuilder(V(-6, -1, -12), V(12, 1, 14)).build(floor);
-        BoxBuilder(V(-6, 0, -4), V(12, 1.5f, 1)).build(wall);
-    }
-
-    void render(Renderer &renderer, const Tag &) const override
-    {
-        renderer.push_state();
-        renderer.set_shader_program(&program);
-        floor.draw(renderer);
-        wall.draw(renderer);
-        renderer.pop_state();
-    }
-
-    Mesh floor{(NORMAL3, VERTEX3)};
-    Mesh wall{(NORMAL3, VERTEX3)};
-    Program program{white_vertex, white_fragment};
-};
-
 // The crease through a pipeline ending in the occlusion, into a float
 // output: the white floor and wall come out as the occlusion factor. The
 // sky above the wall has the depth 1.
 void OcclusionDarkensACrease()
 {
     constexpr unsigned width = 128, height = 96;
-    Crease scene;
+    Program white(Testing::white_vertex, Testing::white_fragment);
+    Testing::Crease scene(white);
     Camera camera;
-    camera.set_aspect_ratio(4.0f / 3.0f);
-    camera.set_depth_clip(0.5f, 30);
-    camera.set_position(Camera::Vector3(0, 2, 2));
-    camera.set_look_direction(Camera::Vector3(0, -1, -2.5f));
+    Testing::Crease::place(camera, 4.0f / 3.0f);
     Pipeline pipeline(width, height, true);
     pipeline.add_pass("", scene).set_depth_test(&DepthTest::lequal());
     AmbientOcclusion ao(width, height);

@@ -2,6 +2,7 @@
 // own projection, its setters, and its depth render and binds in the call
 // log.
 
+#include "crease_scene.h"
 #include "renderer_testing.h"
 #include "../shaderlib_modules.h"
 
@@ -163,18 +164,6 @@ TEST_F(ShadowMapState, OneDepthRenderPerFrameAndBindsOnlyWhenEnabled)
     renderer.end();
 }
 
-const char *const depth_vertex = R"(#version 330
-layout(location = 0) in vec4 vertex;
-uniform mat4 projection_matrix;
-uniform mat4 eye_obj_matrix;
-void main() { gl_Position = projection_matrix * eye_obj_matrix * vertex; }
-)";
-
-const char *const depth_fragment = R"(#version 330
-out vec4 frag_color;
-void main() { frag_color = vec4(1.0); }
-)";
-
 // The unit quad at z = 0, drawn only in the pass of its tag.
 class TaggedQuad: public Renderable {
 public:
@@ -199,7 +188,7 @@ public:
 // half at depth 0.5 only when it draws in the "shadow" pass.
 TEST_F(ShadowMapState, DepthMapHoldsOnlyTheShadowPass)
 {
-    Program program(depth_vertex, depth_fragment);
+    Program program(Testing::white_vertex, Testing::white_fragment);
     Mesh mesh;
     Testing::load_mesh(mesh, Testing::quad_mesh);
     Light light;
