@@ -49,8 +49,9 @@ import ambientocclusion;
 #pragma ORV stage(fragment)
 void main()
 {
-	// The quad position is the pixel in normalised device coordinates.
-	vec3 centre = unproject(vec3(vertex.xy, texture(depth, texcoord).r));
+	// The quad position is the pixel in normalised device coordinates;
+	// the stored depth is their z mapped to 0..1.
+	vec3 centre = unproject(vec3(vertex.xy, texture(depth, texcoord).r*2.0-1.0));
 	vec2 texel = 1.0/vec2(textureSize(occlusion, 0));
 	float sum = 0.0;
 	float count = 0.0;
@@ -88,8 +89,9 @@ void main()
 {
 	vec4 rv = texture(rotate, gl_FragCoord.xy/4.0)*2.0-1.0;
 	mat3 transform = mat3(rv.x, rv.y, 0.0, rv.z, rv.x, 0.0, 0.0, 0.0, rv.w)*occlusion_radius;
-	// The quad position is the pixel in normalised device coordinates.
-	vec3 centre = unproject(vec3(vertex.xy, texture(depth, texcoord).r));
+	// The quad position is the pixel in normalised device coordinates;
+	// the stored depth is their z mapped to 0..1.
+	vec3 centre = unproject(vec3(vertex.xy, texture(depth, texcoord).r*2.0-1.0));
 	float min_depth = project(centre+vec3(0.0, 0.0, occlusion_radius)).z*0.5+0.5;
 	float counted = 0.0;
 	float occluded = 0.0;

@@ -125,6 +125,7 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     "PostEffects.BloomSpreadsASinglePixelCore\;${render_draws}"
     "PostEffects.OcclusionKernelAndRotateCore\;${render_draws}"
     "PostEffects.OcclusionSamplesCore\;${render_draws}"
+    "PostEffects.OcclusionDarkensACreaseCore\;${render_draws}"
     COMPATIBILITY
     "ColorCurves.CurveEntriesCompatibility\;${render_draws}"
     "ColorCurves.TemplatesCompatibility\;${render_draws}"
@@ -133,6 +134,7 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     "PostEffects.BloomSpreadsASinglePixelCompatibility\;${render_draws}"
     "PostEffects.OcclusionKernelAndRotateCompatibility\;${render_draws}"
     "PostEffects.OcclusionSamplesCompatibility\;${render_draws}"
+    "PostEffects.OcclusionDarkensACreaseCompatibility\;${render_draws}"
 )
 # Pipelines: read-backs of the window's framebuffer, targets in the call log.
 orv_gl_scenarios(orv_render_gl_tests LABEL render
@@ -153,6 +155,8 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     "ShadowMapState.OneDepthRenderPerFrameAndBindsOnlyWhenEnabled\;${render_draws}"
     "ShadowMapState.ThrowingDepthRenderRestoresWhatItChanged\;${render_draws}"
     "ShadowMapState.DepthMapHoldsOnlyTheShadowPass\;${render_draws}"
+    "ShadowMapState.DisabledTagDrawsAsIfTheEffectWereAbsent\;${render_draws}"
+    "ShadowMapPicture.FloorAndBox\;${render_draws}"
 )
 # Pipelines built from templates; the failing build keeps its leak check,
 # which sees a new pipeline that the builder did not delete.

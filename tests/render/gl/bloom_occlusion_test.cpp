@@ -1,12 +1,16 @@
 // Bloom and ambient occlusion: their uniforms, textures and a pass-through
 // read back from GL.
 
+#include "crease_scene.h"
 #include "postfx_testing.h"
 
 #include "datafile/parser.h"
 #include "gl/programs/uniform.h"
 #include "gl/render/ambient_occlusion.h"
 #include "gl/render/bloom.h"
+#include "gl/render/depth_test.h"
+#include "gl/render/pipeline.h"
+#include "gl/scene/camera.h"
 #include "io/memory.h"
 #include "support/thrown.h"
 
@@ -179,12 +183,62 @@ void OcclusionSamples()
     EXPECT_EQ(small->get_occlusion_target().get_height(), 16u);
 }
 
+// The crease through a pipeline ending in the occlusion, into a float
+// output: the white floor and wall come out as the occlusion factor. The
+// sky above the wall has the depth 1.
+void OcclusionDarkensACrease()
+{
+    constexpr unsigned width = 128, height = 96;
+    Program white(Testing::white_vertex, Testing::white_fragment);
+    Testing::Crease scene(white);
+    Camera camera;
+    Testing::Crease::place(camera, 4.0f / 3.0f);
+    Pipeline pipeline(width, height, true);
+    pipeline.add_pass("", scene).set_depth_test(&DepthTest::lequal());
+    AmbientOcclusion ao(width, height);
+    pipeline.add_postprocessor(ao);
+    pipeline.set_camera(&camera);
+
+    RenderTarget output(width, height, (RENDER_COLOR, RGBA32F));
+    Testing::Image image(3 * width * height);
+    {
+        BindRestore<Framebuffer> bound(&output.get_framebuffer());
+        pipeline.render_frame();
+        ::glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        ::glReadPixels(0, 0, width, height, GL_RGB, GL_FLOAT, image.data());
+    }
+    int nans = 0;
+    for (float v: image)
+        nans += std::isnan(v);
+    EXPECT_EQ(nans, 0);
+
+    // Mean red over the pixels of world points from x = -2 to 2.
+    const auto mean_red = [&](float y, float z) {
+        float sum = 0;
+        int n = 0;
+        for (float x = -2; x <= 2; x += 0.25f) {
+            const auto ndc = camera.project(Camera::Vector3(x, y, z));
+            const int px = static_cast<int>((ndc.x * 0.5f + 0.5f) * width);
+            const int py = static_cast<int>((ndc.y * 0.5f + 0.5f) * height);
+            sum += image[3 * (py * width + px)];
+            ++n;
+        }
+        return sum / n;
+    };
+    const float open = mean_red(0, -1.5f);
+    EXPECT_GT(open, 0.9f) << "open floor";
+    for (const auto &[y, z]: {std::pair(0.0f, -2.95f), std::pair(0.05f, -3.0f)})
+        EXPECT_LT(mean_red(y, z), 0.9f * open) << "along the crease at y " << y << ", z " << z;
+    EXPECT_EQ(image[3 * (width * height - 1)], 0.0f) << "the sky keeps the clear colour";
+}
+
 #define POST_EFFECTS_SCENARIO(suffix) \
     TEST_F(PostEffects, BloomFactors##suffix) { BloomFactors(); } \
     TEST_F(PostEffects, BloomStrengthZeroKeepsTheInput##suffix) { BloomStrengthZeroKeepsTheInput(); } \
     TEST_F(PostEffects, BloomSpreadsASinglePixel##suffix) { BloomSpreadsASinglePixel(); } \
     TEST_F(PostEffects, OcclusionKernelAndRotate##suffix) { OcclusionKernelAndRotate(); } \
-    TEST_F(PostEffects, OcclusionSamples##suffix) { OcclusionSamples(); }
+    TEST_F(PostEffects, OcclusionSamples##suffix) { OcclusionSamples(); } \
+    TEST_F(PostEffects, OcclusionDarkensACrease##suffix) { OcclusionDarkensACrease(); }
 
 POST_EFFECTS_SCENARIO(Core)
 POST_EFFECTS_SCENARIO(Compatibility)

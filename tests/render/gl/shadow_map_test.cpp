@@ -2,20 +2,34 @@
 // own projection, its setters, and its depth render and binds in the call
 // log.
 
+#include "crease_scene.h"
 #include "renderer_testing.h"
+#include "../shaderlib_modules.h"
 
+#include "gl/extensions/arb_direct_state_access.h"
+#include "gl/extensions/arb_multitexture.h"
+#include "gl/extensions/arb_uniform_buffer_object.h"
+#include "gl/extensions/arb_vertex_buffer_object.h"
 #include "gl/framebuffer.h"
+#include "gl/render/depth_test.h"
 #include "gl/render/light.h"
+#include "gl/render/lighting.h"
+#include "gl/render/material.h"
 #include "gl/render/pipeline.h"
 #include "gl/render/renderer.h"
 #include "gl/render/shadow_map.h"
+#include "gl/scene/box_builder.h"
 #include "gl/scene/camera.h"
 #include "gl/scene/mesh.h"
+#include "gl/vertex_format.h"
 #include "gl/texture.h"
 #include "support/thrown.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,6 +40,7 @@ namespace {
 using Orv::Testing::CallLog;
 using Orv::Testing::thrown_text;
 using ShadowMapState = Orv::Testing::GLTest;
+using ShadowMapPicture = Orv::Testing::GLTest;
 
 // Records tags and the frame calls; draws nothing.
 class Recorder: public Renderable {
@@ -149,18 +164,6 @@ TEST_F(ShadowMapState, OneDepthRenderPerFrameAndBindsOnlyWhenEnabled)
     renderer.end();
 }
 
-const char *const depth_vertex = R"(#version 330
-layout(location = 0) in vec4 vertex;
-uniform mat4 projection_matrix;
-uniform mat4 eye_obj_matrix;
-void main() { gl_Position = projection_matrix * eye_obj_matrix * vertex; }
-)";
-
-const char *const depth_fragment = R"(#version 330
-out vec4 frag_color;
-void main() { frag_color = vec4(1.0); }
-)";
-
 // The unit quad at z = 0, drawn only in the pass of its tag.
 class TaggedQuad: public Renderable {
 public:
@@ -185,7 +188,7 @@ public:
 // half at depth 0.5 only when it draws in the "shadow" pass.
 TEST_F(ShadowMapState, DepthMapHoldsOnlyTheShadowPass)
 {
-    Program program(depth_vertex, depth_fragment);
+    Program program(Testing::white_vertex, Testing::white_fragment);
     Mesh mesh;
     Testing::load_mesh(mesh, Testing::quad_mesh);
     Light light;
@@ -229,6 +232,168 @@ TEST_F(ShadowMapState, ThrowingDepthRenderRestoresWhatItChanged)
     // The pushed state was popped: one state left, so end succeeds.
     EXPECT_NO_THROW(renderer.end());
     shadow.finish_frame();
+}
+
+// A floor whose top is z = 0 and a 2×2×2 box standing on it at the origin,
+// drawn by "singlepass" with lighting and the shadow lookup, and plainly in
+// the "shadow" pass.
+class FloorAndBox: public Renderable {
+public:
+    FloorAndBox()
+    {
+        using V = BoxBuilder::Vector3;
+        BoxBuilder(V(-6, -6, -1), V(12, 12, 1)).build(floor);
+        BoxBuilder(V(-1, -1, 0), V(2, 2, 2)).build(box);
+    }
+
+    void render(Renderer &renderer, const Tag &tag) const override
+    {
+        renderer.push_state();
+        renderer.set_material(&material);
+        renderer.set_shader_program(tag == Tag("shadow") ? &depth : &lit);
+        floor.draw(renderer);
+        box.draw(renderer);
+        renderer.pop_state();
+    }
+
+    Mesh floor{(NORMAL3, VERTEX3)};
+    Mesh box{(NORMAL3, VERTEX3)};
+    Program lit{Orv::Testing::singlepass_program(2 | 128)};
+    Program depth{Orv::Testing::singlepass_program(0)};
+    Material material;
+};
+
+// The picture's frame: the scene under the shadow map in the pass "main",
+// the light (1, 0, 1, 0), seen from above at 8 pixels per unit with world
+// x from -4.5 to 3.5 and y from -3 to 3 across the 64×48 window.
+struct ShadowedFrame {
+    FloorAndBox scene;
+    Light light;
+    Lighting lighting;
+    ShadowMap shadow{1024, scene, light};
+    Camera camera;
+    Pipeline pipeline{64, 48};
+
+    ShadowedFrame()
+    {
+        light.set_position(1, 0, 1, 0);
+        lighting.attach(0, light);
+        shadow.set_target(Matrix::Vector3(0, 0, 0), 5);
+        shadow.set_darkness(0.7f);
+        camera.set_orthographic(8, 6);
+        camera.set_position(Matrix::Vector3(-0.5f, 0, 10));
+        camera.set_depth_clip(1, 20);
+        pipeline.set_camera(&camera);
+    }
+
+    Pipeline::Pass &add_pass(const Tag &tag, Renderable &renderable)
+    {
+        Pipeline::Pass &pass = pipeline.add_pass(tag, renderable);
+        pass.set_lighting(&lighting);
+        pass.set_depth_test(&DepthTest::lequal());
+        return pass;
+    }
+
+    void draw()
+    {
+        Framebuffer::system().bind();
+        Framebuffer::system().clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        pipeline.render_frame();
+    }
+};
+
+// Red of the window pixel over world (x, y).
+int red_at(float x, float y)
+{
+    std::array<unsigned char, 4> rgba{};
+    glReadPixels(static_cast<int>((x + 4.5f) * 8), static_cast<int>((y + 3) * 8), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba.data());
+    return rgba[0];
+}
+
+// The box's shadow falls on the floor from x = -3 to -1; the light meets
+// the floor at 45 degrees everywhere.
+TEST_F(ShadowMapPicture, FloorAndBox)
+{
+    ShadowedFrame frame;
+    frame.shadow.enable_for_pass("main");
+    frame.add_pass("main", frame.shadow);
+    frame.draw();
+    const double cosine = std::sqrt(0.5);
+    const int open = static_cast<int>(std::lround((0.04 + 0.8 * cosine) * 255));
+    const int shadowed = static_cast<int>(std::lround((0.04 + 0.3 * 0.8 * cosine) * 255));
+    EXPECT_EQ(open, 154);
+    EXPECT_EQ(shadowed, 53);
+    for (const auto &[x, y]: {std::pair(-2.0f, 0.0f), std::pair(-2.5f, 0.5f), std::pair(-1.5f, -0.5f)})
+        EXPECT_NEAR(red_at(x, y), shadowed, 3) << "in the shadow at " << x << ", " << y;
+    for (const auto &[x, y]: {std::pair(2.5f, 0.0f), std::pair(-2.0f, 2.5f), std::pair(-4.0f, -2.0f)})
+        EXPECT_NEAR(red_at(x, y), open, 3) << "in the open at " << x << ", " << y;
+    EXPECT_NEAR(red_at(0, 0), open, 3) << "the box's top";
+}
+
+// Texture-unit choices and uniform and buffer uploads, in order.
+void watch_binds_and_data(CallLog &log)
+{
+    Testing::watch_uploads(log);
+    ORV_GL_WATCH(log, glActiveTexture);
+    ORV_GL_WATCH(log, glBindTextureUnit);
+    ORV_GL_WATCH(log, glBufferData);
+    ORV_GL_WATCH(log, glBufferSubData);
+    ORV_GL_WATCH(log, glNamedBufferData);
+    ORV_GL_WATCH(log, glNamedBufferSubData);
+    ORV_GL_WATCH(log, glBindBufferRange);
+    ORV_GL_WATCH(log, glBindBufferBase);
+}
+
+// In a pass it is not enabled for, the effect draws the scene exactly as
+// the scene alone does: the same calls, nothing on unit 191 and no data of
+// its own. In an enabled pass the same watch sees unit 191.
+TEST_F(ShadowMapState, DisabledTagDrawsAsIfTheEffectWereAbsent)
+{
+    ShadowedFrame frame;
+    frame.shadow.enable_for_pass("main");
+    frame.add_pass("main", frame.shadow);
+    frame.draw();
+
+    struct Drawn {
+        std::vector<std::string> calls;
+        int on_191 = 0;
+    };
+    const auto draw = [&](const Renderable &renderable, const Tag &tag) {
+        CallLog log;
+        watch_binds_and_data(log);
+        Renderer renderer(&frame.camera);
+        renderer.set_lighting(&frame.lighting);
+        renderer.render(renderable, tag);
+        renderer.end();
+        EXPECT_EQ(Texture::query_binding(191), nullptr);
+        // Each renderer streams its data through a buffer of its own: buffer
+        // names are numbered by first use.
+        std::vector<long long> buffers;
+        Drawn drawn;
+        for (auto call: log.calls()) {
+            const int buffer_arg = call.name == "glBindBufferRange"               ? 2
+                                   : call.name.rfind("glNamedBuffer", 0) == 0 ? 0
+                                                                              : -1;
+            if (buffer_arg >= 0) {
+                long long &buffer = call.args[buffer_arg].integer;
+                auto found = std::find(buffers.begin(), buffers.end(), buffer);
+                if (found == buffers.end())
+                    found = buffers.insert(found, buffer);
+                buffer = found - buffers.begin();
+            }
+            drawn.calls.push_back(call.text());
+        }
+        drawn.on_191 = log.count("glActiveTexture", GL_TEXTURE0 + 191) + log.count("glBindTextureUnit", 191u);
+        return drawn;
+    };
+    draw(frame.scene, "other");
+    const Drawn bare = draw(frame.scene, "other");
+    const Drawn disabled = draw(frame.shadow, "other");
+    EXPECT_FALSE(bare.calls.empty());
+    EXPECT_EQ(disabled.calls, bare.calls);
+    EXPECT_EQ(disabled.on_191, 0);
+    EXPECT_GT(draw(frame.shadow, "main").on_191, 0);
 }
 
 } // namespace
