@@ -7,9 +7,12 @@
 #include "datafile/input.h"
 #include "datafile/loader_action.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <type_traits>
 
@@ -47,21 +50,62 @@ BinaryParser::BinaryParser(Input &in, const std::string &src): ParserMode(in, sr
     throw parse_error("");
 }
 
-long long BinaryParser::parse_int()
+namespace {
+
+// Two's complement over the bits read; from 64 bits up the low 64 bits
+// already are.
+long long varint_value(std::uint64_t value, unsigned bits)
 {
+    if (bits < 64 && ((value >> (bits - 1)) & 1))
+        value -= std::uint64_t(1) << bits;
+    return static_cast<long long>(value);
+}
+
+unsigned count_newlines(const char *begin, const char *end)
+{
+    return static_cast<unsigned>(std::count(begin, end, '\n'));
+}
+
+// The bytes of a word equal to a line feed.
+unsigned newlines_in_word(std::uint64_t word)
+{
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Fu;
+    const std::uint64_t x = word ^ 0x0A0A0A0A0A0A0A0Au;
+    // Bit 7 of each byte of t: that byte of x is not zero.
+    const std::uint64_t t = ((x & low7) + low7) | x;
+    const std::uint64_t matches = ~t & ~low7;
+    // Rare in the data: no bit count for the common case.
+    return matches ? static_cast<unsigned>(std::popcount(matches)) : 0;
+}
+
+} // namespace
+
+long long BinaryParser::parse_long_int()
+{
+    // Straight from the input's window when it holds the whole number.
+    const char *p = in.window_begin();
+    const char *const end = in.window_end();
     std::uint64_t value = 0;
     unsigned bits = 0;
+    while (p != end) {
+        const unsigned b = static_cast<unsigned char>(*p++);
+        value = (value << 7) | (b & 0x7F);
+        bits += 7;
+        if (!(b & 0x80)) {
+            // Only the last byte can be a line feed.
+            in.skip(p, b == '\n');
+            return varint_value(value, bits);
+        }
+    }
+    value = 0;
+    bits = 0;
     int b;
     do {
         b = parse_byte();
         value = (value << 7) | static_cast<unsigned>(b & 0x7F);
         bits += 7;
     } while (b & 0x80);
-    // Two's complement over the bits read; from 64 bits up the low 64 bits
-    // already are.
-    if (bits < 64 && ((value >> (bits - 1)) & 1))
-        value -= std::uint64_t(1) << bits;
-    return static_cast<long long>(value);
+    return varint_value(value, bits);
 }
 
 int BinaryParser::parse_int32()
@@ -88,8 +132,28 @@ bool BinaryParser::parse_bool()
 double BinaryParser::parse_float()
 {
     std::uint64_t bits = 0;
-    for (unsigned n = (float_precision + 7) / 8; n > 0; --n)
-        bits = (bits << 8) | static_cast<unsigned>(parse_byte());
+    const unsigned size = (float_precision + 7) / 8;
+    const char *const p = in.window_begin();
+    if (size == 8 && in.window_end() - p >= 8) {
+        std::memcpy(&bits, p, 8);
+        in.skip(p + 8, newlines_in_word(bits));
+        if constexpr (std::endian::native == std::endian::little)
+            bits = __builtin_bswap64(bits);
+    } else if (size == 4 && in.window_end() - p >= 4) {
+        std::uint32_t word;
+        std::memcpy(&word, p, 4);
+        in.skip(p + 4, newlines_in_word(word | 0xFFFFFFFF00000000u));
+        if constexpr (std::endian::native == std::endian::little)
+            word = __builtin_bswap32(word);
+        bits = word;
+    } else if (in.window_end() - p >= static_cast<std::ptrdiff_t>(size)) {
+        for (unsigned i = 0; i < size; ++i)
+            bits = (bits << 8) | static_cast<unsigned char>(p[i]);
+        in.skip(p + size, count_newlines(p, p + size));
+    } else {
+        for (unsigned n = size; n > 0; --n)
+            bits = (bits << 8) | static_cast<unsigned>(parse_byte());
+    }
     // The IEEE widths convert exactly by the hardware, but for the zero and
     // all-ones exponents, whose readings differ.
     if (float_precision == 32) {
@@ -109,6 +173,12 @@ std::string BinaryParser::parse_string()
     const int length = parse_int32();
     if (length < 0)
         return get_item(strings, 0u - static_cast<unsigned>(length));
+    const char *const p = in.window_begin();
+    if (length > 0 && in.window_end() - p >= length) {
+        std::string text(p, static_cast<std::size_t>(length));
+        in.skip(p + length, count_newlines(p, p + length));
+        return text;
+    }
     // Grows with the bytes read, not with the declared length.
     std::string text;
     for (int i = 0; i < length; ++i)
@@ -128,7 +198,7 @@ BinaryParser::InfoPtr BinaryParser::parse_keyword(bool required)
             throw parse_error("");
         return nullptr;
     }
-    return get_item(keywords, parse_int32());
+    return find_keyword(parse_int32());
 }
 
 template<class Put>
@@ -205,11 +275,19 @@ void BinaryParser::parse_statement(Statement &st, const StatementInfo &info, uns
     }
 }
 
+const BinaryParser::InfoPtr &BinaryParser::find_keyword(int id) const
+{
+    const auto index = static_cast<unsigned>(id);
+    if (index < indexed_keywords.size() && indexed_keywords[index])
+        return *indexed_keywords[index];
+    return get_item(keywords, id);
+}
+
 const StatementInfo &BinaryParser::keyword_info()
 {
     if (in.peek() < 0)
         throw parse_error("");
-    return *get_item(keywords, parse_int32());
+    return *find_keyword(parse_int32());
 }
 
 void BinaryParser::process_control_statement(const Statement &st)
@@ -221,7 +299,13 @@ void BinaryParser::process_control_statement(const Statement &st)
         if (signature.find_first_not_of("befis") != std::string::npos)
             throw bad_definition(st.keyword);
         // A store of the old definition may be alive: it keeps it.
-        keywords[id] = std::make_shared<const StatementInfo>(st.args[1].get<std::string>(), signature);
+        InfoPtr &info = keywords[id];
+        info = std::make_shared<const StatementInfo>(st.args[1].get<std::string>(), signature);
+        if (static_cast<unsigned>(id) < max_indexed_id) {
+            if (static_cast<unsigned>(id) >= indexed_keywords.size())
+                indexed_keywords.resize(static_cast<unsigned>(id) + 1);
+            indexed_keywords[static_cast<unsigned>(id)] = &info;
+        }
     } else if (st.keyword == "__str") {
         check_signature(st, "is");
         strings[static_cast<unsigned>(definition_id(st))] = st.args[1].get<std::string>();

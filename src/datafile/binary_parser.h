@@ -41,7 +41,17 @@ public:
     const StatementKey *peek(unsigned level) override;
     bool parse_and_load(unsigned level, Loader &loader, const LoaderAction &action) override;
 
-    long long parse_int();
+    long long parse_int()
+    {
+        // Ids, counts and small numbers take one byte.
+        const char *p = in.window_begin();
+        if (p != in.window_end() && !(*p & 0x80)) {
+            const int b = *p;
+            in.skip(p + 1, b == '\n');
+            return b < 0x40 ? b : b - 0x80;
+        }
+        return parse_long_int();
+    }
     bool parse_bool();
     double parse_float();
     // Inline bytes, or the table entry of a negative length (key_error for
@@ -60,6 +70,7 @@ private:
             input_ended();
         return b;
     }
+    long long parse_long_int();
     // parse_error "at end of input".
     [[noreturn]] static void input_ended();
     // A varint that must fit in 32 bits: std::out_of_range otherwise.
@@ -83,7 +94,13 @@ private:
     template<class Put>
     void parse_args(const std::string &signature, Put put);
 
+    // The definition of an id; key_error when there is none.
+    const InfoPtr &find_keyword(int id) const;
+
     std::map<int, InfoPtr> keywords;
+    // The entries of the low ids, found without a search.
+    static constexpr unsigned max_indexed_id = 1024;
+    std::vector<const InfoPtr *> indexed_keywords;
     std::map<unsigned, std::string> strings;
     unsigned float_precision = 32;
     unsigned float_exponent_bits = 8; // of float_precision

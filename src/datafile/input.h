@@ -65,6 +65,14 @@ public:
         line += newlines;
         peeked = true;
     }
+    // The same as reading the window up to to with get: nothing is looked
+    // ahead afterwards.
+    void skip(const char *to, unsigned newlines)
+    {
+        pos = to;
+        line += newlines;
+        peeked = false;
+    }
 
 private:
     int get_slow();

@@ -2,6 +2,7 @@
 
 #include "datafile/builtin_source.h"
 #include "fs/path_utils.h"
+#include "gl/resource_manager.h"
 #include "gl/shaderlib.h"
 #include "gl/texture2d.h"
 #include "images/image.h"
@@ -29,11 +30,11 @@ Texture2D *Resources::create_texture2d(const std::string &name)
         const std::unique_ptr<IO::Seekable> stream(open_raw(name));
         if (!stream)
             return nullptr;
-        img.load_io(*stream);
+        // A managed texture decodes its picture when the manager loads it.
+        if (!resource_manager)
+            img.load_io(*stream);
     }
-    // The collection hands no texture to a resource manager: the picture goes
-    // up now.
-    auto texture = std::make_unique<Texture2D>();
+    auto texture = std::make_unique<Texture2D>(resource_manager);
     if (is_mipmapped(default_filter)) {
         texture->set_generate_mipmap(true);
         texture->set_mag_filter(LINEAR);
@@ -42,7 +43,10 @@ Texture2D *Resources::create_texture2d(const std::string &name)
     }
     texture->set_min_filter(default_filter);
     texture->set_max_anisotropy(default_anisotropy);
-    texture->image(img, srgb_conversion);
+    if (resource_manager)
+        resource_manager->set_resource_location(*texture, *this, name);
+    else
+        texture->image(img, srgb_conversion);
     return texture.release();
 }
 

@@ -3,14 +3,17 @@
 // the rest), with the defaults that image textures take and the built-in
 // source of the engine's shader modules.
 //
-// So far it knows "animation" (".anim"), "armature" (".arma"), "keyframe"
-// (".kframe"), "lighting" (".lightn"), "material" (".mat"), "mesh"
-// (".mesh"), "object" (".object"), "pose" (".pose"), "shader" (".shader", ".glsl"), "technique" (".tech") and the
-// texture kinds: "texture1d"
-// (".tex1d"), "texture2d" (".tex2d", ".png", ".jpg"), "texture3d"
-// (".tex3d"), "texture_cube" (".texcb") and "texture2d_array" (".tex2da"),
-// each also handed out as a Texture chosen by the name's suffix. A picture name becomes a Texture2D
-// made by create_texture2d; texture files are read by the kinds' loaders.
+// Item types in registration order, keyword and suffixes: "animation"
+// (".anim"), "armature" (".arma"), "camera" (".camera"), "font" (".font"),
+// "keyframe" (".kframe"), "lighting" (".lightn"), "material" (".mat"),
+// "mesh" (".mesh"), "object" (".object"), "pipeline" (".pipe"), "pose"
+// (".pose"), "shader" (".shader", ".glsl"), "technique" (".tech") and the
+// texture kinds "texture1d" (".tex1d"), "texture2d" (".tex2d", ".png",
+// ".jpg"), "texture3d" (".tex3d"), "texture_cube" (".texcb") and
+// "texture2d_array" (".tex2da"), each also handed out as a Texture chosen
+// by the name's suffix; a name of no texture suffix falls to the last, the
+// array. A picture name becomes a Texture2D made by create_texture2d;
+// texture files are read by the kinds' loaders.
 //
 // The defaults are read by the loaders and creators as items are made:
 // change them before the first request. The default filter is decided in
@@ -57,10 +60,12 @@ public:
     // exit.
     static DataFile::BuiltinSource &get_builtins();
 
-    // The texture of a picture item (not ".tex2d"), decoded at once, with
-    // the default filter and anisotropy: a mipmap filter also turns on
-    // mipmap generation and magnification LINEAR, another filter is the
-    // magnification filter too. Null when no source has the item.
+    // The texture of a picture item (not ".tex2d") with the default filter
+    // and anisotropy: a mipmap filter also turns on mipmap generation and
+    // magnification LINEAR, another filter is the magnification filter too.
+    // Decoded at once; with a resource manager, registered with it at the
+    // item's location instead and decoded when it loads. Null when no
+    // source has the item.
     Texture2D *create_texture2d(const std::string &name);
     // With a resource manager, an empty mesh registered with it at the
     // item's location (loaded as the manager decides); without one, or

@@ -155,6 +155,16 @@ float *VertexArray::append()
     return data.data() + data.size() - stride;
 }
 
+void VertexArray::truncate(unsigned count)
+{
+    const std::size_t words = std::size_t(count) * stride;
+    if (words >= data.size())
+        return;
+    data.resize(words);
+    update_offset();
+    mark_dirty();
+}
+
 float *VertexArray::modify(unsigned i)
 {
     if (!stride || i >= data.size() / stride)

@@ -59,6 +59,8 @@ public:
     // A new vertex of zeros at the end; the pointer is valid until the next
     // append or reserve.
     float *append();
+    // Drops the vertices from index count on; marks the array dirty.
+    void truncate(unsigned count);
     // Vertex i, for writing; marks the array dirty.
     float *modify(unsigned i);
 

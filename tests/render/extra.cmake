@@ -154,3 +154,20 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     "ShadowMapState.ThrowingDepthRenderRestoresWhatItChanged\;${render_draws}"
     "ShadowMapState.DepthMapHoldsOnlyTheShadowPass\;${render_draws}"
 )
+# Pipelines built from templates; the failing build keeps its leak check,
+# which sees a new pipeline that the builder did not delete.
+orv_gl_scenarios(orv_render_gl_tests LABEL render
+    CORE
+    "PipelineBuild.PassesOfBoundSlotsShareTheTemplatesStates\;${render_draws}"
+    "PipelineBuild.SamplesOnThisDriver\;${render_draws}"
+    "PipelineBuild.SamplesWithoutMultisampling\;ORVGL_DISABLE_EXTENSIONS=GL_EXT_framebuffer_multisample"
+    "PipelineBuild.BoundPostProcessorReplacesTheSlotsTemplate"
+    "PipelineBuild.FailingBuildsKeepOrDeleteTheirPipeline"
+    "PipelineBuild.DestroyedTemplateUnbindsItsOwnDepthTest"
+    "PipelineBuild.MultisampledFrameReachesTheWindow\;${render_draws}"
+)
+# The end-to-end picture in a window of its own size.
+orv_gl_scenarios(orv_render_gl_tests LABEL render
+    DISPLAY
+    "PipelinePicture.ShadowedBoxThroughBloomAndColourCurve\;${render_draws}"
+)

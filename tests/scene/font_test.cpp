@@ -2,13 +2,13 @@
 // builder that logs its primitives over a plain vertex array.
 
 #include "load_text.h"
+#include "strip_recorder.h"
 
 #include "core/exceptions.h"
 #include "datafile/data_errors.h"
 #include "gl/exceptions.h"
 #include "gl/matrix.h"
 #include "gl/scene/font.h"
-#include "gl/scene/primitive_builder.h"
 #include "gl/vertex_array.h"
 #include "stringcodec/codec_error.h"
 #include "stringcodec/utf8.h"
@@ -27,23 +27,7 @@ namespace {
 using Testing::load_text;
 using Testing::thrown_text;
 
-// Counts strips; vertices stay in the array.
-class Recorder: public PrimitiveBuilder {
-public:
-    explicit Recorder(VertexArray &array) : PrimitiveBuilder(array) {}
-
-    std::vector<unsigned> strip_starts;
-    unsigned strips_closed = 0;
-
-private:
-    void begin_() override
-    {
-        EXPECT_EQ(type, TRIANGLE_STRIP);
-        strip_starts.push_back(vertex_count());
-    }
-    void end_() override { ++strips_closed; }
-    void element_(unsigned) override {}
-};
+using Recorder = Testing::StripRecorder;
 
 constexpr unsigned G = 0xE000;
 

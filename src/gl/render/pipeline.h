@@ -92,6 +92,12 @@ public:
     // One frame through a renderer of its own on the camera.
     void render_frame();
 
+    unsigned get_width() const { return width; }
+    unsigned get_height() const { return height; }
+    bool get_hdr() const { return hdr; }
+    unsigned get_multisample() const { return samples; }
+    const std::list<Pass> &get_passes() const { return passes; }
+    const std::vector<RefPtr<PostProcessor>> &get_postprocessors() const { return postprocessors; }
     const RenderTarget *get_target(unsigned index) const { return targets[index].get(); }
     const RenderTarget *get_multisample_target() const { return multisample.get(); }
 

@@ -125,7 +125,8 @@ void Font::build_string(const std::string &text, Decoder &decoder, PrimitiveBuil
     MatrixScope scope(builder);
     Decoder::iterator cursor = text.begin();
     unsigned current = 0;
-    unsigned drawn = 0;
+    // The glyph drawn last, kept to spare a second lookup of its advance.
+    auto drawn = glyphs.end();
     while (true) {
         if (!current) {
             current = decode_next(text, decoder, cursor);
@@ -133,16 +134,25 @@ void Font::build_string(const std::string &text, Decoder &decoder, PrimitiveBuil
                 break;
         }
         unsigned next = decode_next(text, decoder, cursor);
-        if (unsigned lig = get_ligature(current, next)) {
-            current = lig;
-            next = 0;
+        if (!ligatures.empty()) {
+            if (unsigned lig = get_ligature(current, next)) {
+                current = lig;
+                next = 0;
+            }
         }
         auto g = glyphs.find(current);
         if (g != glyphs.end()) {
-            if (drawn)
-                builder.matrix *= Matrix::translation(get_glyph_advance(drawn, current), 0, 0);
+            if (drawn != glyphs.end()) {
+                float advance = drawn->second.advance;
+                if (!kerning.empty()) {
+                    auto k = kerning.find(CodePair(drawn->first, current));
+                    if (k != kerning.end())
+                        advance += k->second;
+                }
+                builder.matrix *= Matrix::translation(advance, 0, 0);
+            }
             build_glyph(g->second, builder);
-            drawn = current;
+            drawn = g;
         }
         current = next;
     }

@@ -89,7 +89,8 @@ void InstanceArray::remove(ObjectInstance &instance)
             slot->index = index;
         write_row(index);
     }
-    // The row past the list stays unused until an append writes it again.
+    if (instance_data)
+        instance_data->truncate(size());
 }
 
 void InstanceArray::update_instance_matrix(unsigned index)

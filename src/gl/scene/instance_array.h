@@ -43,7 +43,8 @@ public:
     Instance<T> &append();
     // Takes the instance over and writes its row.
     void append(ObjectInstance *instance);
-    // Deletes the instance; the last one moves into its place and row.
+    // Deletes the instance; the last one moves into its place and row, and
+    // the last row goes.
     void remove(ObjectInstance &instance);
     void update_instance_matrix(unsigned index);
 

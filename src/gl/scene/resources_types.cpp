@@ -10,10 +10,12 @@
 #include "gl/programs/program.h"
 #include "gl/render/lighting.h"
 #include "gl/render/material.h"
+#include "gl/render/pipeline_template.h"
 #include "gl/render/technique.h"
 #include "gl/scene/animation.h"
-#include "gl/scene/armature.h"
 #include "gl/resource_manager.h"
+#include "gl/scene/armature.h"
+#include "gl/scene/camera.h"
 #include "gl/scene/font.h"
 #include "gl/scene/keyframe.h"
 #include "gl/scene/mesh.h"
@@ -36,12 +38,14 @@ Resources::Resources() : default_filter(Texture::can_generate_mipmap() ? LINEAR_
     // keyword as one.
     add_type<Animation>().add_suffix(".anim").set_keyword("animation");
     add_type<Armature>().add_suffix(".arma").set_keyword("armature");
+    add_type<Camera>().set_keyword("camera");
     add_type<Font>().set_keyword("font");
     add_type<KeyFrame>().add_suffix(".kframe").set_keyword("keyframe");
     add_type<Lighting>().add_suffix(".lightn").set_keyword("lighting");
     add_type<Material>().add_suffix(".mat").set_keyword("material");
     add_type<Mesh>().set_creator(&Resources::create_mesh).set_keyword("mesh");
     add_type<Object>().set_keyword("object");
+    add_type<PipelineTemplate>().add_suffix(".pipe").set_keyword("pipeline");
     add_type<Pose>().set_keyword("pose");
     add_type<Program>().set_creator(&Resources::create_program).set_keyword("shader").add_suffix(".glsl");
     add_type<Technique>().add_suffix(".tech").set_keyword("technique");

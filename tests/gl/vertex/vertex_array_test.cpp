@@ -86,6 +86,24 @@ TEST_F(VertexArrays, Filling)
     EXPECT_EQ(array.modify(1), array.get_data() + 3);
     EXPECT_EQ(thrown_text<std::out_of_range>([&] { array.modify(2); }), "VertexArray::modify");
 
+    // Truncating keeps the first vertices and moves a follower in a buffer back.
+    Buffer buffer(ARRAY_BUFFER);
+    VertexArray follower((VERTEX2, COLOR4_UBYTE));
+    array.use_buffer(&buffer);
+    follower.use_buffer(&buffer, &array);
+    EXPECT_EQ(follower.get_offset(), 24u);
+    array.update_buffer();
+    array.truncate(5);
+    EXPECT_EQ(array.size(), 6u);
+    EXPECT_FALSE(array.is_dirty()) << "nothing dropped";
+    array.truncate(1);
+    EXPECT_TRUE(array.is_dirty());
+    EXPECT_EQ(array.size(), 3u);
+    EXPECT_EQ(array.get_data()[0], 1.5f);
+    EXPECT_EQ(follower.get_offset(), 12u);
+    follower.use_buffer(nullptr);
+    array.use_buffer(nullptr);
+
     array.clear();
     EXPECT_EQ(array.size(), 0u);
     EXPECT_EQ(thrown_text<std::out_of_range>([&] { array.modify(0); }), "VertexArray::modify");

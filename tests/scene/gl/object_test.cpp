@@ -336,6 +336,7 @@ TEST_F(InstanceArrays, RowsAndUploads)
         moved[i] = -float(i);
     array.remove(first);
     ASSERT_EQ(array.size(), 2u);
+    EXPECT_EQ(data.size(), 24u);
     EXPECT_EQ(&array.get_instance(1), &second);
     array.get_instance(0).set_matrix(Matrix(moved));
     EXPECT_EQ(data.get_data()[1], moved[4]);

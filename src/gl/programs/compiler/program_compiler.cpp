@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
-#include <set>
 #include <stdexcept>
 #include <utility>
 
@@ -191,22 +190,12 @@ void ProgramCompiler::process_stages()
     for (Stage &stage: module->stages)
         prepare_stage(stage);
     if (optimizing) {
-        // A round that removes nothing leaves a stage that the next round
-        // would not change either, until the following stage drops an
-        // input that an output of it fed: such rounds are skipped.
-        std::set<const Stage *> settled;
-        for (auto i = module->stages.begin(); i != module->stages.end();) {
-            if (settled.count(&*i)) {
-                ++i;
-            } else if (optimize_stage(*i)) {
-                if (i != module->stages.begin())
-                    settled.erase(&*std::prev(i));
-                i = module->stages.begin();
-            } else {
-                settled.insert(&*i);
-                ++i;
+        // What a stage may drop depends on the inputs of the stage after it
+        // and not the other way round: from the last stage back, each is
+        // optimised once until a round removes nothing.
+        for (auto i = module->stages.rbegin(); i != module->stages.rend(); ++i)
+            while (optimize_stage(*i)) {
             }
-        }
     }
     for (Stage &stage: module->stages)
         finalize_stage(stage);

@@ -1,0 +1,1 @@
+orv_bench(font orv_gl_render)

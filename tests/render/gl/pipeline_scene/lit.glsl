@@ -1,0 +1,3 @@
+import singlepass;
+const bool use_lighting = true;
+const bool use_shadow_map = true;
