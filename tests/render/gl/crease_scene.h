@@ -4,6 +4,7 @@
 // and a camera above the floor looking down at the crease with sky above
 // the wall. Also a program that draws white on the standard matrices.
 
+#include "flat_vertex.h"
 #include "gl/programs/program.h"
 #include "gl/render/renderable.h"
 #include "gl/render/renderer.h"
@@ -14,12 +15,7 @@
 
 namespace Orv::GL::Testing {
 
-inline const char *const white_vertex = R"(#version 330
-layout(location = 0) in vec4 vertex;
-uniform mat4 projection_matrix;
-uniform mat4 eye_obj_matrix;
-void main() { gl_Position = projection_matrix * eye_obj_matrix * vertex; }
-)";
+inline const char *const white_vertex = flat_vertex;
 
 inline const char *const white_fragment = R"(#version 330
 out vec4 frag_color;

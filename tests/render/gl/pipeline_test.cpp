@@ -1,6 +1,7 @@
 // Pipelines on a real context: what reaches the window's framebuffer, read
 // back, and the targets made, counted in the call log.
 
+#include "flat_vertex.h"
 #include "renderer_testing.h"
 
 #include "gl/blend.h"
@@ -28,14 +29,8 @@ namespace Orv::GL {
 namespace {
 
 using Orv::Testing::CallLog;
+using Testing::flat_vertex;
 using PipelineRender = Orv::Testing::GLTest;
-
-const char *const flat_vertex = R"(#version 330
-layout(location = 0) in vec4 vertex;
-uniform mat4 projection_matrix;
-uniform mat4 eye_obj_matrix;
-void main() { gl_Position = projection_matrix * eye_obj_matrix * vertex; }
-)";
 
 const char *const flat_fragment = R"(#version 330
 uniform vec4 color;

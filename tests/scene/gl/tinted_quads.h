@@ -4,6 +4,7 @@
 // read back at clip-space points. Without a camera clip space is object
 // space.
 
+#include "flat_vertex.h"
 #include "gl_harness.h"
 
 #include "gl/framebuffer.h"
@@ -15,12 +16,7 @@
 
 namespace Orv::GL::Testing {
 
-inline const char *const tint_vertex = R"(#version 330
-layout(location = 0) in vec4 vertex;
-uniform mat4 projection_matrix;
-uniform mat4 eye_obj_matrix;
-void main() { gl_Position = projection_matrix * eye_obj_matrix * vertex; }
-)";
+inline const char *const tint_vertex = flat_vertex;
 
 inline const char *const tint_fragment = R"(#version 330
 uniform vec4 tint;
