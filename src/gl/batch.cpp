@@ -157,6 +157,17 @@ void Batch::set_data_type(DataType type)
     changed();
 }
 
+void Batch::clear()
+{
+    data_type = UNSIGNED_BYTE;
+    index_size = 1;
+    type_limit = 0xFE;
+    count = 0;
+    min_index = max_index = 0;
+    restart = false;
+    changed();
+}
+
 void Batch::changed()
 {
     update_offset();

@@ -90,6 +90,9 @@ public:
             widen(max_index);
         store(index);
     }
+    // Empty again and UNSIGNED_BYTE, of the same primitive type; keeps the
+    // storage for what comes next.
+    void clear();
     // Whether a batch of that type can be appended to this one.
     bool can_append(PrimitiveType other) const;
 
