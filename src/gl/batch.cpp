@@ -157,6 +157,17 @@ void Batch::set_data_type(DataType type)
     changed();
 }
 
+void Batch::clear()
+{
+    data_type = UNSIGNED_BYTE;
+    index_size = 1;
+    type_limit = 0xFE;
+    count = 0;
+    min_index = max_index = 0;
+    restart = false;
+    changed();
+}
+
 void Batch::changed()
 {
     update_offset();
@@ -237,9 +248,13 @@ void Batch::append(const Batch &other)
     const DataType source_type = other.data_type;
     const bool source_restart = other.restart;
     const unsigned source_count = other.count;
+    const unsigned source_min = other.min_index, source_max = other.max_index;
     if (count)
         join(read_index(source, size_of(source_type)));
-    append_indices(source, source_count, source_type, source_restart);
+    if (source_restart)
+        append_indices(source, source_count, source_type, source_restart);
+    else
+        append_plain(source, source_count, size_of(source_type), source_min, source_max);
     changed();
 }
 
@@ -288,6 +303,31 @@ void Batch::append_indices(const std::uint8_t *source, unsigned source_count, Da
             append_index(v);
         }
     }
+}
+
+void Batch::append_plain(const std::uint8_t *source, unsigned source_count, unsigned source_size, unsigned lowest,
+                         unsigned highest)
+{
+    // The type ends where widening index by index would take it, and
+    // widening converts what is stored already.
+    const unsigned new_max = count ? std::max(max_index, highest) : highest;
+    if (new_max > type_limit)
+        widen(new_max);
+    min_index = count ? std::min(min_index, lowest) : lowest;
+    max_index = new_max;
+    const std::size_t end = std::size_t(count) * index_size;
+    const std::size_t needed = end + std::size_t(source_count) * index_size;
+    if (data.size() < needed)
+        grow(needed);
+    std::uint8_t *out = data.data() + end;
+    if (source_size == index_size) {
+        std::memcpy(out, source, std::size_t(source_count) * index_size);
+    } else {
+        for (unsigned i = 0; i < source_count; ++i)
+            write_index(out + std::size_t(i) * index_size, index_size,
+                        read_index(source + std::size_t(i) * source_size, source_size));
+    }
+    count += source_count;
 }
 
 bool Batch::can_append(PrimitiveType other) const

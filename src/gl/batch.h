@@ -90,6 +90,9 @@ public:
             widen(max_index);
         store(index);
     }
+    // Empty again and UNSIGNED_BYTE, of the same primitive type; keeps the
+    // storage for what comes next.
+    void clear();
     // Whether a batch of that type can be appended to this one.
     bool can_append(PrimitiveType other) const;
 
@@ -137,6 +140,10 @@ private:
     // Room for at least that many bytes, doubling.
     void grow(std::size_t bytes);
     void append_indices(const std::uint8_t *source, unsigned source_count, DataType source_type, bool source_restart);
+    // Indices without restart ones, lowest and highest known: widened
+    // once and stored in one pass.
+    void append_plain(const std::uint8_t *source, unsigned source_count, unsigned source_size, unsigned lowest,
+                      unsigned highest);
     void join(unsigned first_of_other);
     // After a change of the data size, or also of the alignment.
     void grown()

@@ -150,7 +150,9 @@ void VertexArray::reserve(unsigned vertices)
 float *VertexArray::append()
 {
     data.resize(data.size() + stride, 0.0f);
-    update_offset();
+    // Growing moves only what lies behind the array; its own offset stays.
+    if (get_next())
+        update_offset();
     mark_dirty();
     return data.data() + data.size() - stride;
 }

@@ -4,11 +4,19 @@ namespace Orv::GL {
 
 VertexBuilder::Vector4 VertexBuilder::transform(const Vector4 &v) const
 {
-    const Matrix &m = matrix.top();
-    Vector4 out;
+    // Column by column, so that the four rows go together; each row still
+    // sums its products in column order, as the plain product does.
+    const float *m = matrix.top().data();
+    float out[4];
     for (unsigned r = 0; r < 4; ++r)
-        out[r] = m(r, 0) * v.x + m(r, 1) * v.y + m(r, 2) * v.z + m(r, 3) * v.w;
-    return out;
+        out[r] = m[r] * v.x;
+    for (unsigned r = 0; r < 4; ++r)
+        out[r] += m[4 + r] * v.y;
+    for (unsigned r = 0; r < 4; ++r)
+        out[r] += m[8 + r] * v.z;
+    for (unsigned r = 0; r < 4; ++r)
+        out[r] += m[12 + r] * v.w;
+    return Vector4(out[0], out[1], out[2], out[3]);
 }
 
 void VertexBuilder::normal(float x, float y, float z)

@@ -22,6 +22,7 @@ orv_gl_scenarios(orv_scene_gl_tests LABEL scene
     "SceneResources.ItemTypes"
     "MeshBuilders.BoxesJoinIntoOneStripBatch"
     "MeshBuilders.OpenPrimitiveIsDropped"
+    "MeshBuilders.EachPrimitiveStartsEmpty"
     "ViewFrames.ClearsColourAndDepthOnly"
     "ViewFrames.ContentGetsARendererOnTheCamera"
     "ViewFrames.FailedFramesUnbindTheTarget"

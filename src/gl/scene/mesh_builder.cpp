@@ -16,13 +16,20 @@ void MeshBuilder::auto_offset()
 
 void MeshBuilder::begin_()
 {
-    batch = std::make_unique<Batch>(type);
+    // A batch per primitive would cost two allocations each; the last one
+    // is emptied and used again.
+    if (spare && spare->get_type() == type) {
+        batch = std::move(spare);
+        batch->clear();
+    } else {
+        batch = std::make_unique<Batch>(type);
+    }
 }
 
 void MeshBuilder::end_()
 {
-    const std::unique_ptr<Batch> done = std::move(batch);
-    mesh->add_batch(*done);
+    spare = std::move(batch);
+    mesh->add_batch(*spare);
 }
 
 void MeshBuilder::element_(unsigned index)

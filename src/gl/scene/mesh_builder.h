@@ -3,7 +3,8 @@
 // mesh's vertex array, and each primitive becomes a batch given to
 // Mesh::add_batch when it ends (which may join it onto the last batch).
 //
-// Holds a batch of its own only while a primitive is open; a primitive
+// Fills a batch of its own while a primitive is open (keeping it for the
+// next primitive of the same type); a primitive
 // still open when the builder is destroyed is dropped, not added. Does not
 // own the mesh, which must outlive the builder. Makes no GL call; what
 // add_batch throws passes through, and the primitive is closed then.
@@ -32,6 +33,8 @@ private:
 
     Mesh *mesh;
     std::unique_ptr<Batch> batch;
+    // The last primitive's batch, added already.
+    std::unique_ptr<Batch> spare;
 };
 
 } // namespace Orv::GL

@@ -80,6 +80,32 @@ TEST_F(MeshBuilders, OpenPrimitiveIsDropped)
     EXPECT_TRUE(mesh.get_batches().empty());
 }
 
+TEST_F(MeshBuilders, EachPrimitiveStartsEmpty)
+{
+    // The builder keeps its last batch for the next primitive: nothing of
+    // it may carry over.
+    Mesh mesh((VERTEX2));
+    MeshBuilder builder(mesh);
+    auto primitive = [&](PrimitiveType type, unsigned vertices) {
+        builder.begin(type);
+        for (unsigned i = 0; i < vertices; ++i)
+            builder.vertex(float(i), 0);
+        builder.end();
+    };
+    primitive(TRIANGLES, 300);
+    primitive(TRIANGLES, 3);
+    primitive(LINES, 2);
+    primitive(TRIANGLES, 3);
+    const auto &batches = mesh.get_batches();
+    ASSERT_EQ(batches.size(), 3u);
+    std::vector<unsigned> first(303);
+    for (unsigned i = 0; i < 303; ++i)
+        first[i] = i;
+    EXPECT_EQ(indices(batches.front()), first);
+    EXPECT_EQ(indices(batches[1]), (std::vector<unsigned>{303, 304}));
+    EXPECT_EQ(indices(batches.back()), (std::vector<unsigned>{305, 306, 307}));
+}
+
 // The left half red, or the right half green.
 void clear_window()
 {
