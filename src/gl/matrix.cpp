@@ -9,6 +9,15 @@ const Matrix identity_matrix;
 
 Matrix::Matrix() : Base(Base::identity()) {}
 
+Matrix::Vector4 Matrix::transform(const Vector4 &v) const
+{
+    const Matrix &m = *this;
+    Vector4 r;
+    for (unsigned row = 0; row < 4; ++row)
+        r[row] = m(row, 0) * v[0] + m(row, 1) * v[1] + m(row, 2) * v[2] + m(row, 3) * v[3];
+    return r;
+}
+
 Matrix::Matrix(const float *elements)
 {
     for (unsigned i = 0; i < 16; ++i)

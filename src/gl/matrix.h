@@ -14,6 +14,7 @@ class Matrix: public LinAl::Matrix<float, 4, 4> {
 public:
     using Base = LinAl::Matrix<float, 4, 4>;
     using Vector3 = LinAl::Vector<float, 3>;
+    using Vector4 = LinAl::Vector<float, 4>;
 
     // The identity.
     Matrix();
@@ -23,6 +24,8 @@ public:
 
     // std::out_of_range "Matrix::operator[]" beyond 15.
     float operator[](unsigned index) const;
+    // M × v.
+    Vector4 transform(const Vector4 &v) const;
 
     Matrix &operator*=(const Matrix &right)
     {

@@ -23,15 +23,6 @@ Vector3 normalize(const Vector3 &v)
     return v / std::sqrt(LinAl::dot(v, v));
 }
 
-Vector4 transform(const Matrix &m, const Vector4 &v)
-{
-    LinAl::Matrix<float, 4, 1> column;
-    for (unsigned i = 0; i < 4; ++i)
-        column[i] = v[i];
-    const LinAl::Matrix<float, 4, 1> r = m * column;
-    return Vector4(r[0], r[1], r[2], r[3]);
-}
-
 } // namespace
 
 Camera::Camera():
@@ -121,7 +112,7 @@ void Camera::set_object_matrix(const Matrix &m)
 
 Vector3 Camera::project(const Vector4 &p) const
 {
-    const Vector4 c = transform(projection_matrix, transform(view_matrix, p));
+    const Vector4 c = projection_matrix.transform(view_matrix.transform(p));
     return Vector3(c.x / c.w, c.y / c.w, c.z / c.w);
 }
 
@@ -134,8 +125,8 @@ Vector4 Camera::unproject(const Vector4 &v) const
 {
     Matrix inverse = projection_matrix;
     inverse.invert();
-    const Vector4 e = transform(inverse, Vector4(v.x, v.y, v.z, 1));
-    return transform(matrix, Vector4(e.x / e.w, e.y / e.w, e.z / e.w, v.w));
+    const Vector4 e = inverse.transform(Vector4(v.x, v.y, v.z, 1));
+    return matrix.transform(Vector4(e.x / e.w, e.y / e.w, e.z / e.w, v.w));
 }
 
 Vector3 Camera::unproject(const Vector3 &v) const

@@ -9,20 +9,6 @@
 
 namespace Orv::GL {
 
-namespace {
-
-using Vector4 = std::array<float, 4>;
-
-Vector4 transform(const Matrix &m, const Vector4 &v)
-{
-    Vector4 r{};
-    for (unsigned row = 0; row < 4; ++row)
-        r[row] = m(row, 0) * v[0] + m(row, 1) * v[1] + m(row, 2) * v[2] + m(row, 3) * v[3];
-    return r;
-}
-
-} // namespace
-
 Scene::Scene() = default;
 
 Scene::~Scene() = default;
@@ -66,8 +52,8 @@ bool Scene::frustum_cull(const Renderable &renderable) const
     if (!matrix || !sphere)
         return false;
 
-    const Vector4 centre{sphere->center.x, sphere->center.y, sphere->center.z, 1};
-    const Vector4 q = transform(culling_matrix, transform(*matrix, centre));
+    const Matrix::Vector4 centre(sphere->center.x, sphere->center.y, sphere->center.z, 1);
+    const Matrix::Vector4 q = culling_matrix.transform(matrix->transform(centre));
     // Only the x axis scales the radius.
     const Matrix &m = *matrix;
     const float radius = sphere->radius * std::sqrt(m(0, 0) * m(0, 0) + m(1, 0) * m(1, 0) + m(2, 0) * m(2, 0));
