@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <stdexcept>
 
@@ -138,17 +139,12 @@ void AmbientOcclusion::render(Renderer &renderer, const Texture &color, const Te
 
 AmbientOcclusion *AmbientOcclusion::Template::create(unsigned width, unsigned height) const
 {
-    auto *made = new AmbientOcclusion(divided(width), divided(height));
-    try {
-        made->set_n_samples(n_samples > 32 ? 0 : static_cast<int>(n_samples));
-        made->set_occlusion_radius(occlusion_radius);
-        made->set_darkness(darkness);
-        made->set_edge_depth_threshold(edge_depth_threshold);
-    } catch (...) {
-        delete made;
-        throw;
-    }
-    return made;
+    auto made = std::make_unique<AmbientOcclusion>(divided(width), divided(height));
+    made->set_n_samples(n_samples > 32 ? 0 : static_cast<int>(n_samples));
+    made->set_occlusion_radius(occlusion_radius);
+    made->set_darkness(darkness);
+    made->set_edge_depth_threshold(edge_depth_threshold);
+    return made.release();
 }
 
 AmbientOcclusion::Template::Loader::Loader(Template &object) : DerivedObjectLoader(object)

@@ -6,6 +6,7 @@
 #include "gl/texture2d.h"
 
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 
 namespace Orv::GL {
@@ -69,15 +70,10 @@ void Bloom::render(Renderer &renderer, const Texture &color, const Texture &)
 
 Bloom *Bloom::Template::create(unsigned width, unsigned height) const
 {
-    auto *made = new Bloom(divided(width), divided(height));
-    try {
-        made->set_radius(radius);
-        made->set_strength(strength);
-    } catch (...) {
-        delete made;
-        throw;
-    }
-    return made;
+    auto made = std::make_unique<Bloom>(divided(width), divided(height));
+    made->set_radius(radius);
+    made->set_strength(strength);
+    return made.release();
 }
 
 Bloom::Template::Loader::Loader(Template &object) : DerivedObjectLoader(object)

@@ -4,6 +4,7 @@
 #include "gl/scene/mesh.h"
 
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 
 namespace Orv::GL {
@@ -85,19 +86,14 @@ void ColorCurve::render(Renderer &renderer, const Texture &color, const Texture 
 
 ColorCurve *ColorCurve::Template::create(unsigned, unsigned) const
 {
-    auto *made = new ColorCurve;
-    try {
-        made->set_exposure_adjust(exposure_adjust);
-        made->set_brightness_response(brightness_response);
-        if (srgb)
-            made->set_srgb();
-        else
-            made->set_gamma(gamma);
-    } catch (...) {
-        delete made;
-        throw;
-    }
-    return made;
+    auto made = std::make_unique<ColorCurve>();
+    made->set_exposure_adjust(exposure_adjust);
+    made->set_brightness_response(brightness_response);
+    if (srgb)
+        made->set_srgb();
+    else
+        made->set_gamma(gamma);
+    return made.release();
 }
 
 ColorCurve::Template::Loader::Loader(Template &object) : DerivedObjectLoader(object)

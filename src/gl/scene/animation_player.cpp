@@ -29,10 +29,10 @@ void remove_first(std::vector<AnimationEventObserver *> &observers, AnimationEve
 void set_uniforms(AnimatedObject &object, const AnimationPlayer::PlayingAnimation &p)
 {
     const unsigned n = p.animation->get_n_uniforms();
-    for (unsigned i = 0; i < n; ++i) {
+    if (n)
         object.get_shader_data();
+    for (unsigned i = 0; i < n; ++i)
         object.set_uniform(p.animation->get_uniform_name(i), p.iterator.get_uniform(i));
-    }
 }
 
 // Each link gets the product of the poses of the playing animations that
