@@ -116,7 +116,7 @@ int BinaryParser::parse_int32()
     return static_cast<int>(value);
 }
 
-unsigned BinaryParser::parse_count()
+unsigned BinaryParser::parse_long_count()
 {
     const int count = parse_int32();
     if (count < 0)
@@ -283,7 +283,7 @@ const BinaryParser::InfoPtr &BinaryParser::find_keyword(int id) const
     return get_item(keywords, id);
 }
 
-const StatementInfo &BinaryParser::keyword_info()
+const StatementInfo &BinaryParser::find_keyword_info()
 {
     if (in.peek() < 0)
         throw parse_error("");

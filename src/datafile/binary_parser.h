@@ -75,8 +75,19 @@ private:
     [[noreturn]] static void input_ended();
     // A varint that must fit in 32 bits: std::out_of_range otherwise.
     int parse_int32();
-    // A block's statement count: std::out_of_range when negative.
-    unsigned parse_count();
+    // A block's statement count: std::out_of_range when negative. The usual
+    // one-byte count is taken straight from the input's window.
+    unsigned parse_count()
+    {
+        const char *p = in.window_begin();
+        if (p != in.window_end() && static_cast<unsigned char>(*p) < 0x40) {
+            const int b = *p;
+            in.skip(p + 1, b == '\n');
+            return static_cast<unsigned>(b);
+        }
+        return parse_long_count();
+    }
+    unsigned parse_long_count();
     // The definition of the next statement's id (key_error for the int id
     // when undefined). At the end of the input: null, or parse_error when
     // a statement is required.
@@ -86,8 +97,21 @@ private:
     Statement parse_statement(const StatementInfo &info, unsigned depth);
     void parse_statement(Statement &st, const StatementInfo &info, unsigned depth);
     // parse_keyword(true) without taking a share of the definition: no
-    // statement is run while nested ones are read.
-    const StatementInfo &keyword_info();
+    // statement is run while nested ones are read. One-byte ids of indexed
+    // definitions are taken straight from the input's window.
+    const StatementInfo &keyword_info()
+    {
+        const char *p = in.window_begin();
+        if (p != in.window_end()) {
+            const auto b = static_cast<unsigned char>(*p);
+            if (b < 0x40 && b < indexed_keywords.size() && indexed_keywords[b]) {
+                in.skip(p + 1, b == '\n');
+                return **indexed_keywords[b];
+            }
+        }
+        return find_keyword_info();
+    }
+    const StatementInfo &find_keyword_info();
     // Reads the arguments of a signature in order, handing each to put with
     // its index and letter: bool, long long, double, or std::string (the
     // text of 's' and 'e').

@@ -4,6 +4,7 @@
 #include "datafile/data_errors.h"
 #include "datafile/json_parser.h"
 #include "datafile/text_parser.h"
+#include "platform/memory.h"
 #include "strings/format.h"
 
 #include <stdexcept>
@@ -13,6 +14,7 @@ namespace Orv::DataFile {
 Parser::Parser(IO::Base &stream, const std::string &source)
     : in(stream), main_src(source), src(source)
 {
+    Platform::recycle_small_blocks();
     // '[' and '{' differ in bit 5 only.
     if ((in.peek() & 0xDF) == '[')
         mode = std::make_unique<JsonParser>(in, src);

@@ -23,8 +23,9 @@ struct Statement {
     int line = 0;              // 1 for the first line; 0 for binary data
     std::list<Statement> sub;  // in file order
 
-    // The empty result: not valid.
-    Statement() = default;
+    // The empty result: not valid. User-provided, so that a statement made
+    // in place (a list node) is not zero-filled before its members are set.
+    Statement() noexcept {}
     // Valid, control exactly when the keyword starts "__".
     explicit Statement(const std::string &keyword);
 

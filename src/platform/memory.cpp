@@ -1,6 +1,9 @@
 #include "platform/memory.h"
 
 #include <cstdint>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -30,6 +33,15 @@ void prefault_block(void *block, std::size_t size) noexcept
     const std::uintptr_t last = end & ~(page - 1);
     if (last > first)
         madvise(reinterpret_cast<void *>(first), last - first, MADV_POPULATE_WRITE);
+}
+
+void recycle_small_blocks() noexcept
+{
+#if defined(M_MXFAST)
+    // The largest size the library accepts.
+    static const bool done = mallopt(M_MXFAST, 80 * sizeof(std::size_t) / 4) != 0;
+    (void)done;
+#endif
 }
 
 } // namespace Orv::Platform

@@ -3,9 +3,15 @@
 
 #include "core/exceptions.h"
 
+#include "strings/number_parse.h"
+
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -95,6 +101,36 @@ TEST(Statement, AppendFromToken)
         }
     }
     EXPECT_EQ(st.get_signature(), signature);
+}
+
+// Reals take exactly the number reader's value, whose long double steps
+// differ from the correctly rounded double near rounding boundaries.
+TEST(Statement, RealsAreTheNumberReadersValue)
+{
+    std::vector<std::string> texts = {
+        // The steps round these differently from one correct division.
+        "478532.84352296", "6626.15261160", "832.31781565", "153425871.093107", "2.358487", "36.6221584",
+        "0.1", "-0.0", "+0.5", "1.", "-.25", "0.00000001", "0.000000001", "999999999999999.", "9999999.99999999",
+        "1234567890123456.", "0.30000000000000004", "1.5e3", "-2.5E-3", "4503599627370497.5", "9007199254740993.0"};
+    std::mt19937_64 rng(68);
+    for (int n = 0; n < 20000; ++n) {
+        const unsigned fraction = static_cast<unsigned>(rng() % 10);
+        const unsigned length = fraction + 1 + static_cast<unsigned>(rng() % 9);
+        std::string text = std::to_string(rng() % 10'000'000'000'000'000ull).substr(0, length);
+        while (text.size() <= fraction)
+            text.insert(0, "0");
+        text.insert(text.size() - fraction, ".");
+        if (rng() & 1)
+            text.insert(0, "-");
+        texts.push_back(text);
+    }
+    for (const std::string &text: texts) {
+        Statement st("k");
+        st.append_from_token(Token{Token::REAL, text});
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(st.args[0].value.value<double>()),
+                  std::bit_cast<std::uint64_t>(Orv::parse_float<double>(text)))
+            << text;
+    }
 }
 
 TEST(Statement, AppendFromTokenFailuresAppendNothing)
