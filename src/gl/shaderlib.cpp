@@ -53,6 +53,16 @@ void main()
 	// the stored depth is their z mapped to 0..1.
 	vec3 centre = unproject(vec3(vertex.xy, texture(depth, texcoord).r*2.0-1.0));
 	vec2 texel = 1.0/vec2(textureSize(occlusion, 0));
+	// An offset is 0.5 or 1.5 texels along each axis, so the 16 have three
+	// lengths and three depth ranges; k counts the 1.5s.
+	float near_depth[3];
+	float far_depth[3];
+	for(int k=0; k<3; ++k)
+	{
+		float z_range = occlusion_radius*length(vec2(k<2 ? 0.5 : 1.5, k<1 ? 0.5 : 1.5))*edge_depth_threshold;
+		near_depth[k] = project(centre+vec3(0.0, 0.0, z_range)).z*0.5+0.5;
+		far_depth[k] = project(centre-vec3(0.0, 0.0, z_range)).z*0.5+0.5;
+	}
 	float sum = 0.0;
 	float count = 0.0;
 	for(int i=0; i<4; ++i)
@@ -62,10 +72,8 @@ void main()
 			vec2 coord = texcoord+offset*texel;
 			float sample_occlusion = texture(occlusion, coord).r;
 			float sample_depth = texture(depth, coord).r;
-			float z_range = occlusion_radius*length(offset)*edge_depth_threshold;
-			float near_depth = project(centre+vec3(0.0, 0.0, z_range)).z*0.5+0.5;
-			float far_depth = project(centre-vec3(0.0, 0.0, z_range)).z*0.5+0.5;
-			if(sample_depth>=near_depth && sample_depth<=far_depth)
+			int k = (i==0 || i==3 ? 1 : 0)+(j==0 || j==3 ? 1 : 0);
+			if(sample_depth>=near_depth[k] && sample_depth<=far_depth[k])
 			{
 				sum += sample_occlusion;
 				count += 1.0;
