@@ -136,12 +136,17 @@ const char bloom_blur[] = R"(// One direction of the separable Gaussian blur.
 import postprocess;
 import bloom;
 
+// A program built for one "size" declares it again here: with a constant
+// count the driver unrolls the taps. Below 0 the loop reads "size".
+const int fixed_size = -1;
+
 #pragma ORV stage(fragment)
 void main()
 {
+	int n = fixed_size>=0 ? fixed_size : size;
 	vec4 sum = vec4(0.0);
-	for(int i=0; i<=size*2; ++i)
-		sum += texture(source, texcoord+delta*float(i-size))*factors[i];
+	for(int i=0; i<=n*2; ++i)
+		sum += texture(source, texcoord+delta*float(i-n))*factors[i];
 	frag_color = sum;
 }
 )";

@@ -8,10 +8,11 @@
 #include <cmath>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace Orv::GL {
 
-Bloom::Bloom(unsigned width, unsigned height) : blur("bloom_blur.glsl"), combine("bloom_combine.glsl")
+Bloom::Bloom(unsigned width, unsigned height) : combine("bloom_combine.glsl")
 {
     for (auto &target: targets)
         target = std::make_unique<RenderTarget>(width, height, (RENDER_COLOR, RGB16F));
@@ -39,8 +40,17 @@ void Bloom::set_radius(float r)
     }
     for (int i = 0; i <= 2 * size; ++i)
         factors[i] /= sum;
+    blur = &blur_program(size);
     common.uniform("size", size);
     common.uniform1_array("factors", 2 * size + 1, factors);
+}
+
+const Program &Bloom::blur_program(int size)
+{
+    std::unique_ptr<Program> &program = blur_programs[size];
+    if (!program)
+        program = std::make_unique<Program>("import bloom_blur;\nconst int fixed_size = " + std::to_string(size) + ";\n");
+    return *program;
 }
 
 void Bloom::set_strength(float s)
@@ -53,7 +63,7 @@ void Bloom::set_strength(float s)
 void Bloom::render(Renderer &renderer, const Texture &color, const Texture &)
 {
     PushedState outer(renderer);
-    renderer.set_shader_program(&blur, &common);
+    renderer.set_shader_program(blur, &common);
     const Mesh &quad = get_fullscreen_quad();
     for (unsigned i = 0; i < 2; ++i) {
         BindRestore<Framebuffer> bound(&targets[i]->get_framebuffer());

@@ -38,9 +38,14 @@ public:
     const RenderTarget &get_target(unsigned i) const { return *targets[i]; }
 
 private:
+    // The blur for one size, built on first use: with the tap count fixed
+    // the driver unrolls the loop, at a third less time per pass.
+    const Program &blur_program(int size);
+
     std::unique_ptr<RenderTarget> targets[2];
     ProgramData common;
-    Program blur;
+    std::unique_ptr<Program> blur_programs[10];
+    const Program *blur = nullptr;
     ProgramData direction[2];
     Program combine;
     Texturing combine_texturing;

@@ -92,7 +92,9 @@ void BloomStrengthZeroKeepsTheInput()
     EXPECT_EQ(Testing::run(bloom, source), input);
 }
 
-// A single bright pixel spreads as the product of the factors.
+// A single bright pixel spreads as the product of the factors, as far as
+// the radius reaches: the constructor's, then radii set later (each size
+// has a blur program of its own).
 void BloomSpreadsASinglePixel()
 {
     const unsigned w = 32, h = 32, cx = 16, cy = 15;
@@ -102,16 +104,22 @@ void BloomSpreadsASinglePixel()
         input[3 * (cy * w + cx) + k] = 10.0f;
     source.set_color(input);
     Bloom bloom(w, h);
-    const auto f = factors(bloom);
-    const auto out = Testing::run(bloom, source);
-    for (int dy = -7; dy <= 7; ++dy)
-        for (int dx = -7; dx <= 7; ++dx) {
-            const float got = out[3 * ((cy + dy) * w + cx + dx)];
-            float expected = 0.0f;
-            if (std::abs(dx) <= 6 && std::abs(dy) <= 6)
-                expected = 10.0f * 0.2f * f[dx + 6] * f[dy + 6] + (dx == 0 && dy == 0 ? 8.0f : 0.0f);
-            EXPECT_NEAR(got, expected, 2e-3f * expected + 1e-5f) << dx << ", " << dy;
-        }
+    // 0 stands for the radius the constructor set.
+    for (float radius: {0.0f, 1.0f, 0.3f, 2.0f}) {
+        if (radius > 0.0f)
+            bloom.set_radius(radius);
+        const int size = int_value(bloom.get_shader_data(), "size");
+        const auto f = factors(bloom);
+        const auto out = Testing::run(bloom, source);
+        for (int dy = -7; dy <= 7; ++dy)
+            for (int dx = -7; dx <= 7; ++dx) {
+                const float got = out[3 * ((cy + dy) * w + cx + dx)];
+                float expected = 0.0f;
+                if (std::abs(dx) <= size && std::abs(dy) <= size)
+                    expected = 10.0f * 0.2f * f[dx + size] * f[dy + size] + (dx == 0 && dy == 0 ? 8.0f : 0.0f);
+                EXPECT_NEAR(got, expected, 2e-3f * expected + 1e-5f) << radius << ": " << dx << ", " << dy;
+            }
+    }
 }
 
 void OcclusionKernelAndRotate()
