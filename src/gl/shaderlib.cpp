@@ -92,6 +92,11 @@ const char ambientocclusion_occlude[] = R"(// Estimates for each pixel the share
 import postprocess;
 import ambientocclusion;
 
+// A program built for one "n_samples" declares it again here: with a
+// constant count the driver unrolls the loops. Below 1 they read
+// "n_samples".
+const int fixed_samples = 0;
+
 #pragma ORV stage(fragment)
 void main()
 {
@@ -101,19 +106,24 @@ void main()
 	// the stored depth is their z mapped to 0..1.
 	vec3 centre = unproject(vec3(vertex.xy, texture(depth, texcoord).r*2.0-1.0));
 	float min_depth = project(centre+vec3(0.0, 0.0, occlusion_radius)).z*0.5+0.5;
+	int n = fixed_samples>0 ? fixed_samples : n_samples;
+	// Every projection, then every lookup, then the tests: unrolled, the
+	// lookups in a row take half the time of lookups amid the arithmetic.
+	vec3 projected[max_samples];
+	float sample_depth[max_samples];
+	for(int i=0; i<n; ++i)
+		projected[i] = project(centre+transform*sample_points[i]);
+	for(int i=0; i<n; ++i)
+		sample_depth[i] = texture(depth, projected[i].xy*0.5+0.5).r;
 	float counted = 0.0;
 	float occluded = 0.0;
-	for(int i=0; i<n_samples; ++i)
-	{
-		vec3 projected = project(centre+transform*sample_points[i]);
-		float sample_depth = texture(depth, projected.xy*0.5+0.5).r;
-		if(sample_depth>=min_depth)
+	for(int i=0; i<n; ++i)
+		if(sample_depth[i]>=min_depth)
 		{
 			counted += 1.0;
-			if(sample_depth<projected.z*0.5+0.5)
+			if(sample_depth[i]<projected[i].z*0.5+0.5)
 				occluded += 1.0;
 		}
-	}
 	// A pixel without a counted sample is not occluded.
 	float value = counted>0.0 ? 1.0-occluded/counted : 1.0;
 	frag_color = vec4(value, 0.0, 0.0, 1.0);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <numbers>
 #include <stdexcept>
+#include <string>
 
 namespace Orv::GL {
 
@@ -33,7 +34,6 @@ private:
 
 AmbientOcclusion::AmbientOcclusion(unsigned width, unsigned height) :
     occlusion(width, height, (RENDER_COLOR, RED)),
-    occlude_program("ambientocclusion_occlude.glsl"),
     combine_program("ambientocclusion_combine.glsl")
 {
     const auto texels = make_rotate_texels();
@@ -97,8 +97,18 @@ void AmbientOcclusion::set_n_samples(int n)
     if (n < 1 || n > 32)
         throw std::out_of_range("AmbientOcclusion::set_n_samples");
     const std::vector<float> kernel = make_kernel(n);
+    occlude_program = &occlude_program_for(n);
     shdata.uniform3_array("sample_points", n, kernel.data());
     shdata.uniform("n_samples", n);
+}
+
+const Program &AmbientOcclusion::occlude_program_for(int n)
+{
+    std::unique_ptr<Program> &program = occlude_programs[n];
+    if (!program)
+        program = std::make_unique<Program>("import ambientocclusion_occlude;\nconst int fixed_samples = " +
+                                            std::to_string(n) + ";\n");
+    return *program;
 }
 
 void AmbientOcclusion::set_occlusion_radius(float radius)
@@ -127,7 +137,7 @@ void AmbientOcclusion::render(Renderer &renderer, const Texture &color, const Te
     }
     PushedState pushed(renderer);
     renderer.set_texturing(&texturing);
-    renderer.set_shader_program(&occlude_program, &shdata);
+    renderer.set_shader_program(occlude_program, &shdata);
     const Mesh &quad = get_fullscreen_quad();
     {
         BindRestore<Framebuffer> bound(&occlusion.get_framebuffer());
