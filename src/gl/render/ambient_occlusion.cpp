@@ -11,7 +11,6 @@
 #include <memory>
 #include <numbers>
 #include <stdexcept>
-#include <string>
 
 namespace Orv::GL {
 
@@ -97,18 +96,9 @@ void AmbientOcclusion::set_n_samples(int n)
     if (n < 1 || n > 32)
         throw std::out_of_range("AmbientOcclusion::set_n_samples");
     const std::vector<float> kernel = make_kernel(n);
-    occlude_program = &occlude_program_for(n);
+    occlude_program = &program_with_constant(occlude_programs[n], "ambientocclusion_occlude", "fixed_samples", n);
     shdata.uniform3_array("sample_points", n, kernel.data());
     shdata.uniform("n_samples", n);
-}
-
-const Program &AmbientOcclusion::occlude_program_for(int n)
-{
-    std::unique_ptr<Program> &program = occlude_programs[n];
-    if (!program)
-        program = std::make_unique<Program>("import ambientocclusion_occlude;\nconst int fixed_samples = " +
-                                            std::to_string(n) + ";\n");
-    return *program;
 }
 
 void AmbientOcclusion::set_occlusion_radius(float radius)

@@ -57,13 +57,11 @@ public:
     static std::array<std::uint8_t, 64> make_rotate_texels();
 
 private:
-    // The occlusion pass for n samples, built on first use: with the count
-    // fixed the driver unrolls its loops, at a third less time per pass.
-    const Program &occlude_program_for(int n);
-
     Texture2D rotate;
     RenderTarget occlusion;
     Texturing texturing;
+    // One occlusion pass per sample count n, at index n, its count fixed:
+    // unrolled, a pass takes half the time.
     std::unique_ptr<Program> occlude_programs[33];
     const Program *occlude_program = nullptr;
     Program combine_program;

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <memory>
 #include <stdexcept>
-#include <string>
 
 namespace Orv::GL {
 
@@ -40,17 +39,9 @@ void Bloom::set_radius(float r)
     }
     for (int i = 0; i <= 2 * size; ++i)
         factors[i] /= sum;
-    blur = &blur_program(size);
+    blur = &program_with_constant(blur_programs[size], "bloom_blur", "fixed_size", size);
     common.uniform("size", size);
     common.uniform1_array("factors", 2 * size + 1, factors);
-}
-
-const Program &Bloom::blur_program(int size)
-{
-    std::unique_ptr<Program> &program = blur_programs[size];
-    if (!program)
-        program = std::make_unique<Program>("import bloom_blur;\nconst int fixed_size = " + std::to_string(size) + ";\n");
-    return *program;
 }
 
 void Bloom::set_strength(float s)

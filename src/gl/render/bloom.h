@@ -38,12 +38,10 @@ public:
     const RenderTarget &get_target(unsigned i) const { return *targets[i]; }
 
 private:
-    // The blur for one size, built on first use: with the tap count fixed
-    // the driver unrolls the loop, at a third less time per pass.
-    const Program &blur_program(int size);
-
     std::unique_ptr<RenderTarget> targets[2];
     ProgramData common;
+    // One blur per size, its tap count fixed: unrolled, a pass takes a
+    // third less time.
     std::unique_ptr<Program> blur_programs[10];
     const Program *blur = nullptr;
     ProgramData direction[2];

@@ -251,7 +251,8 @@ void OcclusionDarkensACrease()
 // from "n_samples", over an occlusion's shader data and rotate texture.
 class ModuleOcclusion: public PostProcessor {
 public:
-    explicit ModuleOcclusion(const AmbientOcclusion &ao) : ao(ao), target(crease_width, crease_height, (RENDER_COLOR, RED))
+    explicit ModuleOcclusion(const AmbientOcclusion &ao) :
+        ao(ao), target(crease_width, crease_height, (RENDER_COLOR, RED))
     {
         target.set_texture_filter(LINEAR);
         texturing.attach(2, target.get_target_texture(0));
