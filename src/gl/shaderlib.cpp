@@ -53,6 +53,16 @@ void main()
 	// the stored depth is their z mapped to 0..1.
 	vec3 centre = unproject(vec3(vertex.xy, texture(depth, texcoord).r*2.0-1.0));
 	vec2 texel = 1.0/vec2(textureSize(occlusion, 0));
+	// An offset is 0.5 or 1.5 texels along each axis, so the 16 have three
+	// lengths and three depth ranges; k counts the 1.5s.
+	float near_depth[3];
+	float far_depth[3];
+	for(int k=0; k<3; ++k)
+	{
+		float z_range = occlusion_radius*length(vec2(k<2 ? 0.5 : 1.5, k<1 ? 0.5 : 1.5))*edge_depth_threshold;
+		near_depth[k] = project(centre+vec3(0.0, 0.0, z_range)).z*0.5+0.5;
+		far_depth[k] = project(centre-vec3(0.0, 0.0, z_range)).z*0.5+0.5;
+	}
 	float sum = 0.0;
 	float count = 0.0;
 	for(int i=0; i<4; ++i)
@@ -62,10 +72,8 @@ void main()
 			vec2 coord = texcoord+offset*texel;
 			float sample_occlusion = texture(occlusion, coord).r;
 			float sample_depth = texture(depth, coord).r;
-			float z_range = occlusion_radius*length(offset)*edge_depth_threshold;
-			float near_depth = project(centre+vec3(0.0, 0.0, z_range)).z*0.5+0.5;
-			float far_depth = project(centre-vec3(0.0, 0.0, z_range)).z*0.5+0.5;
-			if(sample_depth>=near_depth && sample_depth<=far_depth)
+			int k = (i==0 || i==3 ? 1 : 0)+(j==0 || j==3 ? 1 : 0);
+			if(sample_depth>=near_depth[k] && sample_depth<=far_depth[k])
 			{
 				sum += sample_occlusion;
 				count += 1.0;
@@ -84,6 +92,11 @@ const char ambientocclusion_occlude[] = R"(// Estimates for each pixel the share
 import postprocess;
 import ambientocclusion;
 
+// A program built for one "n_samples" declares it again here: with a
+// constant count the driver unrolls the loops. Below 1 they read
+// "n_samples".
+const int fixed_samples = 0;
+
 #pragma ORV stage(fragment)
 void main()
 {
@@ -93,19 +106,24 @@ void main()
 	// the stored depth is their z mapped to 0..1.
 	vec3 centre = unproject(vec3(vertex.xy, texture(depth, texcoord).r*2.0-1.0));
 	float min_depth = project(centre+vec3(0.0, 0.0, occlusion_radius)).z*0.5+0.5;
+	int n = fixed_samples>0 ? fixed_samples : n_samples;
+	// Every projection, then every lookup, then the tests: unrolled, the
+	// lookups in a row take half the time of lookups amid the arithmetic.
+	vec3 projected[max_samples];
+	float sample_depth[max_samples];
+	for(int i=0; i<n; ++i)
+		projected[i] = project(centre+transform*sample_points[i]);
+	for(int i=0; i<n; ++i)
+		sample_depth[i] = texture(depth, projected[i].xy*0.5+0.5).r;
 	float counted = 0.0;
 	float occluded = 0.0;
-	for(int i=0; i<n_samples; ++i)
-	{
-		vec3 projected = project(centre+transform*sample_points[i]);
-		float sample_depth = texture(depth, projected.xy*0.5+0.5).r;
-		if(sample_depth>=min_depth)
+	for(int i=0; i<n; ++i)
+		if(sample_depth[i]>=min_depth)
 		{
 			counted += 1.0;
-			if(sample_depth<projected.z*0.5+0.5)
+			if(sample_depth[i]<projected[i].z*0.5+0.5)
 				occluded += 1.0;
 		}
-	}
 	// A pixel without a counted sample is not occluded.
 	float value = counted>0.0 ? 1.0-occluded/counted : 1.0;
 	frag_color = vec4(value, 0.0, 0.0, 1.0);
@@ -128,12 +146,17 @@ const char bloom_blur[] = R"(// One direction of the separable Gaussian blur.
 import postprocess;
 import bloom;
 
+// A program built for one "size" declares it again here: with a constant
+// count the driver unrolls the taps. Below 0 the loop reads "size".
+const int fixed_size = -1;
+
 #pragma ORV stage(fragment)
 void main()
 {
+	int n = fixed_size>=0 ? fixed_size : size;
 	vec4 sum = vec4(0.0);
-	for(int i=0; i<=size*2; ++i)
-		sum += texture(source, texcoord+delta*float(i-size))*factors[i];
+	for(int i=0; i<=n*2; ++i)
+		sum += texture(source, texcoord+delta*float(i-n))*factors[i];
 	frag_color = sum;
 }
 )";

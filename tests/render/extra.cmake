@@ -126,6 +126,7 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     "PostEffects.OcclusionKernelAndRotateCore\;${render_draws}"
     "PostEffects.OcclusionSamplesCore\;${render_draws}"
     "PostEffects.OcclusionDarkensACreaseCore\;${render_draws}"
+    "PostEffects.OcclusionPassFollowsTheSampleCountCore\;${render_draws}"
     COMPATIBILITY
     "ColorCurves.CurveEntriesCompatibility\;${render_draws}"
     "ColorCurves.TemplatesCompatibility\;${render_draws}"
@@ -135,6 +136,7 @@ orv_gl_scenarios(orv_render_gl_tests LABEL render
     "PostEffects.OcclusionKernelAndRotateCompatibility\;${render_draws}"
     "PostEffects.OcclusionSamplesCompatibility\;${render_draws}"
     "PostEffects.OcclusionDarkensACreaseCompatibility\;${render_draws}"
+    "PostEffects.OcclusionPassFollowsTheSampleCountCompatibility\;${render_draws}"
 )
 # Pipelines: read-backs of the window's framebuffer, targets in the call log.
 orv_gl_scenarios(orv_render_gl_tests LABEL render

@@ -62,6 +62,19 @@ inline const std::vector<NamedProgram> &effect_programs()
     return programs;
 }
 
+// The looping passes as the post-processors build them, with their count
+// fixed, at the ends of its range.
+inline const std::vector<NamedProgram> &fixed_count_programs()
+{
+    static const std::vector<NamedProgram> programs{
+        {"bloom_blur size 0", "import bloom_blur;\nconst int fixed_size = 0;\n"},
+        {"bloom_blur size 9", "import bloom_blur;\nconst int fixed_size = 9;\n"},
+        {"ambientocclusion_occlude 1 sample", "import ambientocclusion_occlude;\nconst int fixed_samples = 1;\n"},
+        {"ambientocclusion_occlude 32 samples", "import ambientocclusion_occlude;\nconst int fixed_samples = 32;\n"},
+    };
+    return programs;
+}
+
 inline const std::vector<NamedProgram> &library_mains()
 {
     static const std::vector<NamedProgram> programs{

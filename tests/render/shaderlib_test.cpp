@@ -153,7 +153,8 @@ TEST(BuiltinShaderlib, EachSwitchAndAllAtEveryTarget)
             for (unsigned set: {0u, Testing::all_switches()})
                 validation.add(target_label(version) + " clip set " + std::to_string(set),
                                compile(Testing::singlepass_program(set, 2), target));
-        for (const auto *list: {&Testing::effect_programs(), &Testing::library_mains()})
+        for (const auto *list:
+             {&Testing::effect_programs(), &Testing::fixed_count_programs(), &Testing::library_mains()})
             for (const Testing::NamedProgram &program: *list)
                 // The combine pass sizes its blur by textureSize, which
                 // arrived with 1.30.

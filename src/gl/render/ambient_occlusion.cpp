@@ -33,7 +33,6 @@ private:
 
 AmbientOcclusion::AmbientOcclusion(unsigned width, unsigned height) :
     occlusion(width, height, (RENDER_COLOR, RED)),
-    occlude_program("ambientocclusion_occlude.glsl"),
     combine_program("ambientocclusion_combine.glsl")
 {
     const auto texels = make_rotate_texels();
@@ -97,6 +96,7 @@ void AmbientOcclusion::set_n_samples(int n)
     if (n < 1 || n > 32)
         throw std::out_of_range("AmbientOcclusion::set_n_samples");
     const std::vector<float> kernel = make_kernel(n);
+    occlude_program = &program_with_constant(occlude_programs[n], "ambientocclusion_occlude", "fixed_samples", n);
     shdata.uniform3_array("sample_points", n, kernel.data());
     shdata.uniform("n_samples", n);
 }
@@ -127,7 +127,7 @@ void AmbientOcclusion::render(Renderer &renderer, const Texture &color, const Te
     }
     PushedState pushed(renderer);
     renderer.set_texturing(&texturing);
-    renderer.set_shader_program(&occlude_program, &shdata);
+    renderer.set_shader_program(occlude_program, &shdata);
     const Mesh &quad = get_fullscreen_quad();
     {
         BindRestore<Framebuffer> bound(&occlusion.get_framebuffer());

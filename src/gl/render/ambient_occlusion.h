@@ -24,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Orv::GL {
@@ -59,7 +60,10 @@ private:
     Texture2D rotate;
     RenderTarget occlusion;
     Texturing texturing;
-    Program occlude_program;
+    // One occlusion pass per sample count n, at index n, its count fixed:
+    // unrolled, a pass takes half the time.
+    std::unique_ptr<Program> occlude_programs[33];
+    const Program *occlude_program = nullptr;
     Program combine_program;
     ProgramData shdata;
 };

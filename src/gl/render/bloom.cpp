@@ -11,7 +11,7 @@
 
 namespace Orv::GL {
 
-Bloom::Bloom(unsigned width, unsigned height) : blur("bloom_blur.glsl"), combine("bloom_combine.glsl")
+Bloom::Bloom(unsigned width, unsigned height) : combine("bloom_combine.glsl")
 {
     for (auto &target: targets)
         target = std::make_unique<RenderTarget>(width, height, (RENDER_COLOR, RGB16F));
@@ -39,6 +39,7 @@ void Bloom::set_radius(float r)
     }
     for (int i = 0; i <= 2 * size; ++i)
         factors[i] /= sum;
+    blur = &program_with_constant(blur_programs[size], "bloom_blur", "fixed_size", size);
     common.uniform("size", size);
     common.uniform1_array("factors", 2 * size + 1, factors);
 }
@@ -53,7 +54,7 @@ void Bloom::set_strength(float s)
 void Bloom::render(Renderer &renderer, const Texture &color, const Texture &)
 {
     PushedState outer(renderer);
-    renderer.set_shader_program(&blur, &common);
+    renderer.set_shader_program(blur, &common);
     const Mesh &quad = get_fullscreen_quad();
     for (unsigned i = 0; i < 2; ++i) {
         BindRestore<Framebuffer> bound(&targets[i]->get_framebuffer());

@@ -40,7 +40,10 @@ public:
 private:
     std::unique_ptr<RenderTarget> targets[2];
     ProgramData common;
-    Program blur;
+    // One blur per size, its tap count fixed: unrolled, a pass takes a
+    // third less time.
+    std::unique_ptr<Program> blur_programs[10];
+    const Program *blur = nullptr;
     ProgramData direction[2];
     Program combine;
     Texturing combine_texturing;

@@ -1,5 +1,6 @@
 #include "gl/render/post_processor.h"
 
+#include "gl/programs/program.h"
 #include "gl/programs/shader.h"
 #include "gl/scene/mesh.h"
 #include "gl/scene/mesh_builder.h"
@@ -54,6 +55,15 @@ VertexShader &PostProcessor::get_fullscreen_vertex_shader()
 {
     static VertexShader shader(fullscreen_vertex_source);
     return shader;
+}
+
+const Program &PostProcessor::program_with_constant(std::unique_ptr<Program> &slot, const std::string &module,
+                                                     const std::string &constant, int value)
+{
+    if (!slot)
+        slot = std::make_unique<Program>("import " + module + ";\nconst int " + constant + " = " +
+                                         std::to_string(value) + ";\n");
+    return *slot;
 }
 
 unsigned PostProcessor::Template::divided(unsigned size) const

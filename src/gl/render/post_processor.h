@@ -10,10 +10,13 @@
 #include "datafile/object_loader.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 namespace Orv::GL {
 
 class Mesh;
+class Program;
 class Renderer;
 class Texture;
 class VertexShader;
@@ -36,6 +39,13 @@ public:
     // Attribute "vertex" in, "texcoord" (0 to 1 across the quad) out.
     // Throws the driver's compile_error.
     static VertexShader &get_fullscreen_vertex_shader();
+
+protected:
+    // The program importing a built-in module that declares the int
+    // constant again with the value, made into the slot on first use. A
+    // loop count the driver knows when it compiles is one it unrolls.
+    static const Program &program_with_constant(std::unique_ptr<Program> &slot, const std::string &module,
+                                                const std::string &constant, int value);
 };
 
 class PostProcessor::Template {

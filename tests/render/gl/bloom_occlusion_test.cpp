@@ -92,7 +92,9 @@ void BloomStrengthZeroKeepsTheInput()
     EXPECT_EQ(Testing::run(bloom, source), input);
 }
 
-// A single bright pixel spreads as the product of the factors.
+// A single bright pixel spreads as the product of the factors, as far as
+// the radius reaches: the constructor's, then radii set later (each size
+// has a blur program of its own).
 void BloomSpreadsASinglePixel()
 {
     const unsigned w = 32, h = 32, cx = 16, cy = 15;
@@ -102,16 +104,22 @@ void BloomSpreadsASinglePixel()
         input[3 * (cy * w + cx) + k] = 10.0f;
     source.set_color(input);
     Bloom bloom(w, h);
-    const auto f = factors(bloom);
-    const auto out = Testing::run(bloom, source);
-    for (int dy = -7; dy <= 7; ++dy)
-        for (int dx = -7; dx <= 7; ++dx) {
-            const float got = out[3 * ((cy + dy) * w + cx + dx)];
-            float expected = 0.0f;
-            if (std::abs(dx) <= 6 && std::abs(dy) <= 6)
-                expected = 10.0f * 0.2f * f[dx + 6] * f[dy + 6] + (dx == 0 && dy == 0 ? 8.0f : 0.0f);
-            EXPECT_NEAR(got, expected, 2e-3f * expected + 1e-5f) << dx << ", " << dy;
-        }
+    // 0 stands for the radius the constructor set.
+    for (float radius: {0.0f, 1.0f, 0.3f, 2.0f}) {
+        if (radius > 0.0f)
+            bloom.set_radius(radius);
+        const int size = int_value(bloom.get_shader_data(), "size");
+        const auto f = factors(bloom);
+        const auto out = Testing::run(bloom, source);
+        for (int dy = -7; dy <= 7; ++dy)
+            for (int dx = -7; dx <= 7; ++dx) {
+                const float got = out[3 * ((cy + dy) * w + cx + dx)];
+                float expected = 0.0f;
+                if (std::abs(dx) <= size && std::abs(dy) <= size)
+                    expected = 10.0f * 0.2f * f[dx + size] * f[dy + size] + (dx == 0 && dy == 0 ? 8.0f : 0.0f);
+                EXPECT_NEAR(got, expected, 2e-3f * expected + 1e-5f) << radius << ": " << dx << ", " << dy;
+            }
+    }
 }
 
 void OcclusionKernelAndRotate()
@@ -183,30 +191,37 @@ void OcclusionSamples()
     EXPECT_EQ(small->get_occlusion_target().get_height(), 16u);
 }
 
+constexpr unsigned crease_width = 128, crease_height = 96;
+
+// The white crease through a pipeline ending in the post-processor, read
+// back from a float output.
+Testing::Image crease_image(PostProcessor &processor, const Camera &camera)
+{
+    Program white(Testing::white_vertex, Testing::white_fragment);
+    Testing::Crease scene(white);
+    Pipeline pipeline(crease_width, crease_height, true);
+    pipeline.add_pass("", scene).set_depth_test(&DepthTest::lequal());
+    pipeline.add_postprocessor(processor);
+    pipeline.set_camera(&camera);
+    RenderTarget output(crease_width, crease_height, (RENDER_COLOR, RGBA32F));
+    Testing::Image image(3 * crease_width * crease_height);
+    BindRestore<Framebuffer> bound(&output.get_framebuffer());
+    pipeline.render_frame();
+    ::glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    ::glReadPixels(0, 0, crease_width, crease_height, GL_RGB, GL_FLOAT, image.data());
+    return image;
+}
+
 // The crease through a pipeline ending in the occlusion, into a float
 // output: the white floor and wall come out as the occlusion factor. The
 // sky above the wall has the depth 1.
 void OcclusionDarkensACrease()
 {
-    constexpr unsigned width = 128, height = 96;
-    Program white(Testing::white_vertex, Testing::white_fragment);
-    Testing::Crease scene(white);
+    constexpr unsigned width = crease_width, height = crease_height;
     Camera camera;
     Testing::Crease::place(camera, 4.0f / 3.0f);
-    Pipeline pipeline(width, height, true);
-    pipeline.add_pass("", scene).set_depth_test(&DepthTest::lequal());
     AmbientOcclusion ao(width, height);
-    pipeline.add_postprocessor(ao);
-    pipeline.set_camera(&camera);
-
-    RenderTarget output(width, height, (RENDER_COLOR, RGBA32F));
-    Testing::Image image(3 * width * height);
-    {
-        BindRestore<Framebuffer> bound(&output.get_framebuffer());
-        pipeline.render_frame();
-        ::glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        ::glReadPixels(0, 0, width, height, GL_RGB, GL_FLOAT, image.data());
-    }
+    const Testing::Image image = crease_image(ao, camera);
     int nans = 0;
     for (float v: image)
         nans += std::isnan(v);
@@ -232,13 +247,72 @@ void OcclusionDarkensACrease()
     EXPECT_EQ(image[3 * (width * height - 1)], 0.0f) << "the sky keeps the clear colour";
 }
 
+// The two passes built straight from their modules, which read the count
+// from "n_samples", over an occlusion's shader data and rotate texture.
+class ModuleOcclusion: public PostProcessor {
+public:
+    explicit ModuleOcclusion(const AmbientOcclusion &ao) :
+        ao(ao), target(crease_width, crease_height, (RENDER_COLOR, RED))
+    {
+        target.set_texture_filter(LINEAR);
+        texturing.attach(2, target.get_target_texture(0));
+        texturing.attach(3, ao.get_rotate_texture());
+    }
+
+    void render(Renderer &renderer, const Texture &color, const Texture &depth) override
+    {
+        texturing.attach(0, color);
+        texturing.attach(1, depth);
+        renderer.push_state();
+        renderer.set_texturing(&texturing);
+        renderer.set_shader_program(&occlude, &ao.get_shader_data());
+        {
+            BindRestore<Framebuffer> bound(&target.get_framebuffer());
+            get_fullscreen_quad().draw(renderer);
+        }
+        renderer.set_shader_program(&combine);
+        get_fullscreen_quad().draw(renderer);
+        renderer.pop_state();
+    }
+
+private:
+    const AmbientOcclusion &ao;
+    RenderTarget target;
+    Texturing texturing;
+    Program occlude{"ambientocclusion_occlude.glsl"};
+    Program combine{"ambientocclusion_combine.glsl"};
+};
+
+// The occlusion runs a pass built for its sample count, which must give
+// the picture of the pass that reads the count, bit for bit, whichever
+// count was set last.
+void OcclusionPassFollowsTheSampleCount()
+{
+    Camera camera;
+    Testing::Crease::place(camera, 4.0f / 3.0f);
+    AmbientOcclusion ao(crease_width, crease_height);
+    ModuleOcclusion reference(ao);
+    Testing::Image first;
+    for (int n: {16, 1, 5, 32, 16}) {
+        ao.set_n_samples(n);
+        // Also sets the inverse projection that the reference reads.
+        const Testing::Image image = crease_image(ao, camera);
+        EXPECT_TRUE(image == crease_image(reference, camera)) << n;
+        if (first.empty())
+            first = image;
+        else
+            EXPECT_EQ(image == first, n == 16) << n;
+    }
+}
+
 #define POST_EFFECTS_SCENARIO(suffix) \
     TEST_F(PostEffects, BloomFactors##suffix) { BloomFactors(); } \
     TEST_F(PostEffects, BloomStrengthZeroKeepsTheInput##suffix) { BloomStrengthZeroKeepsTheInput(); } \
     TEST_F(PostEffects, BloomSpreadsASinglePixel##suffix) { BloomSpreadsASinglePixel(); } \
     TEST_F(PostEffects, OcclusionKernelAndRotate##suffix) { OcclusionKernelAndRotate(); } \
     TEST_F(PostEffects, OcclusionSamples##suffix) { OcclusionSamples(); } \
-    TEST_F(PostEffects, OcclusionDarkensACrease##suffix) { OcclusionDarkensACrease(); }
+    TEST_F(PostEffects, OcclusionDarkensACrease##suffix) { OcclusionDarkensACrease(); } \
+    TEST_F(PostEffects, OcclusionPassFollowsTheSampleCount##suffix) { OcclusionPassFollowsTheSampleCount(); }
 
 POST_EFFECTS_SCENARIO(Core)
 POST_EFFECTS_SCENARIO(Compatibility)

@@ -81,7 +81,9 @@ void SinglepassSwitchesLink()
 
 void EffectPassesLink()
 {
-    for (const Testing::NamedProgram &effect: Testing::effect_programs()) {
+    std::vector<Testing::NamedProgram> effects = Testing::effect_programs();
+    effects.insert(effects.end(), Testing::fixed_count_programs().begin(), Testing::fixed_count_programs().end());
+    for (const Testing::NamedProgram &effect: effects) {
         if (effect.name == "ambientocclusion_combine" && glsl_version() < 130)
             continue;
         Program program;
