@@ -2,6 +2,7 @@
 
 #include "core/exceptions.h"
 #include "gl/matrix.h"
+#include "gl/matrix_stack.h"
 #include "gl/scene/immediate.h"
 #include "gl/scene/primitive_builder.h"
 #include "gl/texture2d.h"
@@ -26,6 +27,22 @@ public:
 private:
     PrimitiveBuilder &builder;
 };
+
+// top × translation(x, 0, 0) without the full product's 64 multiplications;
+// for finite elements the result is the product's to the bit (its sums turn
+// a zero's sign positive, hence the 0 + c).
+void translate_x(MatrixStack &stack, float x)
+{
+    Matrix m = stack.top();
+    for (unsigned r = 0; r < 4; ++r) {
+        const float c0 = m(r, 0), c1 = m(r, 1), c2 = m(r, 2), c3 = m(r, 3);
+        m(r, 0) = 0.0f + c0;
+        m(r, 1) = 0.0f + c1;
+        m(r, 2) = 0.0f + c2;
+        m(r, 3) = 0.0f + c0 * x + c1 * 0.0f + c2 * 0.0f + c3;
+    }
+    stack.load(m);
+}
 
 unsigned decode_next(const std::string &text, Font::Decoder &decoder, Font::Decoder::iterator &cursor)
 {
@@ -65,32 +82,31 @@ void Font::add_glyph(const Glyph &glyph)
 
 void Font::set_kerning(unsigned first, unsigned second, float distance)
 {
-    kerning.insert_or_assign(CodePair(first, second), distance);
+    kerning.insert_or_assign(kerning.pair_key(first, second), distance);
 }
 
 void Font::set_ligature(unsigned first, unsigned second, unsigned code)
 {
-    ligatures.insert_or_assign(CodePair(first, second), code);
+    ligatures.insert_or_assign(ligatures.pair_key(first, second), code);
 }
 
 float Font::get_glyph_advance(unsigned code, unsigned next) const
 {
-    auto g = glyphs.find(code);
-    if (g == glyphs.end())
+    const Glyph *g = find_glyph(code);
+    if (!g)
         return 0;
-    float advance = g->second.advance;
+    float advance = g->advance;
     if (next) {
-        auto k = kerning.find(CodePair(code, next));
-        if (k != kerning.end())
-            advance += k->second;
+        if (const float *k = kerning.find(kerning.pair_key(code, next)))
+            advance += *k;
     }
     return advance;
 }
 
 unsigned Font::get_ligature(unsigned first, unsigned second) const
 {
-    auto l = ligatures.find(CodePair(first, second));
-    return l == ligatures.end() ? 0 : l->second;
+    const unsigned *l = ligatures.find(ligatures.pair_key(first, second));
+    return l ? *l : 0;
 }
 
 float Font::get_string_width(const std::string &text, Decoder &decoder) const
@@ -125,8 +141,10 @@ void Font::build_string(const std::string &text, Decoder &decoder, PrimitiveBuil
     MatrixScope scope(builder);
     Decoder::iterator cursor = text.begin();
     unsigned current = 0;
-    // The glyph drawn last, kept to spare a second lookup of its advance.
-    auto drawn = glyphs.end();
+    // The glyph drawn last and its code, kept to spare a second lookup of
+    // its advance.
+    const Glyph *drawn = nullptr;
+    unsigned drawn_code = 0;
     while (true) {
         if (!current) {
             current = decode_next(text, decoder, cursor);
@@ -140,19 +158,18 @@ void Font::build_string(const std::string &text, Decoder &decoder, PrimitiveBuil
                 next = 0;
             }
         }
-        auto g = glyphs.find(current);
-        if (g != glyphs.end()) {
-            if (drawn != glyphs.end()) {
-                float advance = drawn->second.advance;
+        if (const Glyph *g = find_glyph(current)) {
+            if (drawn) {
+                float advance = drawn->advance;
                 if (!kerning.empty()) {
-                    auto k = kerning.find(CodePair(drawn->first, current));
-                    if (k != kerning.end())
-                        advance += k->second;
+                    if (const float *k = kerning.find(kerning.pair_key(drawn_code, current)))
+                        advance += *k;
                 }
-                builder.matrix *= Matrix::translation(advance, 0, 0);
+                translate_x(builder.matrix, advance);
             }
-            build_glyph(g->second, builder);
+            build_glyph(*g, builder);
             drawn = g;
+            drawn_code = current;
         }
         current = next;
     }

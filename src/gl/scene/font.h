@@ -18,9 +18,9 @@
 
 #include "core/ref_ptr.h"
 #include "datafile/collection_object_loader.h"
+#include "gl/scene/code_table.h"
 #include "stringcodec/codec.h"
 
-#include <map>
 #include <string>
 #include <utility>
 
@@ -76,6 +76,7 @@ public:
 
 private:
     void build_glyph(const Glyph &glyph, PrimitiveBuilder &builder) const;
+    const Glyph *find_glyph(unsigned code) const { return glyphs.find(code); }
 
     RefPtr<const Texture2D> texture;
     float native_size = 1;
@@ -83,9 +84,11 @@ private:
     float descent = 0;
     float cap_height = 1;
     float x_height = 0.5f;
-    std::map<unsigned, Glyph> glyphs;
-    std::map<CodePair, float> kerning;
-    std::map<CodePair, unsigned> ligatures;
+    // Hashed, since nothing walks them in order and build_string looks up
+    // every code.
+    CodeTable<Glyph> glyphs;
+    CodeTable<float> kerning;
+    CodeTable<unsigned> ligatures;
 };
 
 // "native_size", "ascent", "cap_height", "descent", "x_height" value;
