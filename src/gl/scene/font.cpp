@@ -34,13 +34,11 @@ private:
 void translate_x(MatrixStack &stack, float x)
 {
     Matrix m = stack.top();
-    for (unsigned r = 0; r < 4; ++r) {
-        const float c0 = m(r, 0), c1 = m(r, 1), c2 = m(r, 2), c3 = m(r, 3);
-        m(r, 0) = 0.0f + c0;
-        m(r, 1) = 0.0f + c1;
-        m(r, 2) = 0.0f + c2;
-        m(r, 3) = 0.0f + c0 * x + c1 * 0.0f + c2 * 0.0f + c3;
-    }
+    float *e = m.data();
+    for (unsigned r = 0; r < 4; ++r)
+        e[12 + r] = 0.0f + e[r] * x + e[4 + r] * 0.0f + e[8 + r] * 0.0f + e[12 + r];
+    for (unsigned i = 0; i < 12; ++i)
+        e[i] = 0.0f + e[i];
     stack.load(m);
 }
 
@@ -82,12 +80,22 @@ void Font::add_glyph(const Glyph &glyph)
 
 void Font::set_kerning(unsigned first, unsigned second, float distance)
 {
-    kerning.insert_or_assign(kerning.pair_key(first, second), distance);
+    if ((first | second) >= ascii) {
+        kerning.insert_or_assign(kerning.pair_key(first, second), distance);
+        return;
+    }
+    if (!ascii_rows[first]) {
+        ascii_rows[first] = std::uint8_t(ascii_kerning.size() / ascii);
+        ascii_kerning.resize(ascii_kerning.size() + ascii, -0.0f);
+    }
+    ascii_kerning[ascii_rows[first] * ascii + second] = distance;
 }
 
 void Font::set_ligature(unsigned first, unsigned second, unsigned code)
 {
     ligatures.insert_or_assign(ligatures.pair_key(first, second), code);
+    if (first < ascii)
+        ligature_firsts[first / 64] |= std::uint64_t(1) << first % 64;
 }
 
 float Font::get_glyph_advance(unsigned code, unsigned next) const
@@ -96,10 +104,8 @@ float Font::get_glyph_advance(unsigned code, unsigned next) const
     if (!g)
         return 0;
     float advance = g->advance;
-    if (next) {
-        if (const float *k = kerning.find(kerning.pair_key(code, next)))
-            advance += *k;
-    }
+    if (next)
+        advance += find_kerning(code, next);
     return advance;
 }
 
@@ -152,7 +158,7 @@ void Font::build_string(const std::string &text, Decoder &decoder, PrimitiveBuil
                 break;
         }
         unsigned next = decode_next(text, decoder, cursor);
-        if (!ligatures.empty()) {
+        if (!ligatures.empty() && may_start_ligature(current)) {
             if (unsigned lig = get_ligature(current, next)) {
                 current = lig;
                 next = 0;
@@ -160,12 +166,7 @@ void Font::build_string(const std::string &text, Decoder &decoder, PrimitiveBuil
         }
         if (const Glyph *g = find_glyph(current)) {
             if (drawn) {
-                float advance = drawn->advance;
-                if (!kerning.empty()) {
-                    if (const float *k = kerning.find(kerning.pair_key(drawn_code, current)))
-                        advance += *k;
-                }
-                translate_x(builder.matrix, advance);
+                translate_x(builder.matrix, drawn->advance + find_kerning(drawn_code, current));
             }
             build_glyph(*g, builder);
             drawn = g;
