@@ -28,19 +28,31 @@ private:
     PrimitiveBuilder &builder;
 };
 
-// top × translation(x, 0, 0) without the full product's 64 multiplications;
-// for finite elements the result is the product's to the bit (its sums turn
-// a zero's sign positive, hence the 0 + c).
-void translate_x(MatrixStack &stack, float x)
-{
-    Matrix m = stack.top();
-    float *e = m.data();
-    for (unsigned r = 0; r < 4; ++r)
-        e[12 + r] = 0.0f + e[r] * x + e[4 + r] * 0.0f + e[8 + r] * 0.0f + e[12 + r];
-    for (unsigned i = 0; i < 12; ++i)
-        e[i] = 0.0f + e[i];
-    stack.load(m);
-}
+// The builder's matrix as the pen moves: each step multiplies it by
+// translation(x, 0, 0) without the full product's 64 multiplications, and
+// for finite elements gives the product's result to the bit (its sums turn
+// a zero's sign positive, hence the 0 + c). Kept here rather than read back
+// from the stack, which only the build changes meanwhile.
+class Pen {
+public:
+    explicit Pen(const Matrix &top) : m(top)
+    {
+        float *e = m.data();
+        for (unsigned i = 0; i < 12; ++i)
+            e[i] = 0.0f + e[i];
+    }
+
+    void advance(MatrixStack &stack, float x)
+    {
+        float *e = m.data();
+        for (unsigned r = 0; r < 4; ++r)
+            e[12 + r] = 0.0f + e[r] * x + e[4 + r] * 0.0f + e[8 + r] * 0.0f + e[12 + r];
+        stack.load(m);
+    }
+
+private:
+    Matrix m;
+};
 
 unsigned decode_next(const std::string &text, Font::Decoder &decoder, Font::Decoder::iterator &cursor)
 {
@@ -74,8 +86,19 @@ const Texture2D &Font::get_texture() const
 
 void Font::add_glyph(const Glyph &glyph)
 {
-    if (!glyphs.emplace(glyph.code, glyph).second)
+    if (!insert_glyph(glyph))
         throw key_error(glyph.code);
+}
+
+bool Font::insert_glyph(const Glyph &glyph)
+{
+    if (glyphs.find(glyph.code))
+        return false;
+    const Glyph *stored = &glyph_store.emplace_back(glyph);
+    glyphs.emplace(glyph.code, stored);
+    if (glyph.code < ascii)
+        ascii_glyphs[glyph.code] = stored;
+    return true;
 }
 
 void Font::set_kerning(unsigned first, unsigned second, float distance)
@@ -145,6 +168,7 @@ void Font::build_glyph(const Glyph &g, PrimitiveBuilder &builder) const
 void Font::build_string(const std::string &text, Decoder &decoder, PrimitiveBuilder &builder) const
 {
     MatrixScope scope(builder);
+    Pen pen(builder.matrix.top());
     Decoder::iterator cursor = text.begin();
     unsigned current = 0;
     // The glyph drawn last and its code, kept to spare a second lookup of
@@ -165,9 +189,8 @@ void Font::build_string(const std::string &text, Decoder &decoder, PrimitiveBuil
             }
         }
         if (const Glyph *g = find_glyph(current)) {
-            if (drawn) {
-                translate_x(builder.matrix, drawn->advance + find_kerning(drawn_code, current));
-            }
+            if (drawn)
+                pen.advance(builder.matrix, drawn->advance + find_kerning(drawn_code, current));
             build_glyph(*g, builder);
             drawn = g;
             drawn_code = current;
@@ -264,7 +287,7 @@ void Font::Loader::glyph(unsigned code)
     Glyph g;
     g.code = code;
     load_sub(g);
-    obj->glyphs.emplace(code, g);
+    obj->insert_glyph(g);
 }
 
 void Font::Loader::kerning(unsigned first, unsigned second, float distance)

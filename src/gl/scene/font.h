@@ -23,6 +23,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,7 +82,15 @@ private:
     static constexpr unsigned ascii = 128;
 
     void build_glyph(const Glyph &glyph, PrimitiveBuilder &builder) const;
-    const Glyph *find_glyph(unsigned code) const { return glyphs.find(code); }
+    const Glyph *find_glyph(unsigned code) const
+    {
+        if (code < ascii)
+            return ascii_glyphs[code];
+        const Glyph *const *g = glyphs.find(code);
+        return g ? *g : nullptr;
+    }
+    // false, changing nothing, when the code has a glyph.
+    bool insert_glyph(const Glyph &glyph);
     // The pair's distance, or -0, which leaves any advance it is added to
     // as it was.
     float find_kerning(unsigned first, unsigned second) const
@@ -103,8 +112,11 @@ private:
     float cap_height = 1;
     float x_height = 0.5f;
     // Hashed, since nothing walks them in order and build_string looks up
-    // every code.
-    CodeTable<Glyph> glyphs;
+    // every code; codes below 128 also by index. The deque keeps the
+    // glyphs where they are as it grows.
+    std::deque<Glyph> glyph_store;
+    CodeTable<const Glyph *> glyphs;
+    std::array<const Glyph *, ascii> ascii_glyphs{};
     // Pairs of codes below 128 in rows of 128 distances, one row per first
     // code that has pairs and row 0, all -0, for the others: a lookup
     // without a branch to mispredict. Other pairs are hashed.
