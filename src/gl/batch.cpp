@@ -75,6 +75,19 @@ bool restart_available()
     return ORV_primitive_restart || (NV_primitive_restart && ORV_legacy_features);
 }
 
+void require_nv_restart()
+{
+    static const Require nv(NV_primitive_restart);
+    static const Require legacy(ORV_legacy_features);
+}
+
+// Loops, line strips and fans join only by restart indices.
+inline void require_joins(PrimitiveType type)
+{
+    if (joins_by_restart_only(type) && !ORV_primitive_restart)
+        require_nv_restart();
+}
+
 // How the context restarts primitives, chosen at the first change.
 struct RestartCalls {
     void (*enable)();
@@ -230,10 +243,7 @@ void Batch::append(const Batch &other)
 {
     if (other.prim_type != prim_type)
         throw std::invalid_argument("Batch::append");
-    if (joins_by_restart_only(prim_type) && !ORV_primitive_restart) {
-        static const Require nv(NV_primitive_restart);
-        static const Require legacy(ORV_legacy_features);
-    }
+    require_joins(prim_type);
     if (!other.count)
         return;
 
@@ -256,6 +266,16 @@ void Batch::append(const Batch &other)
     else
         append_plain(source, source_count, size_of(source_type), source_min, source_max);
     changed();
+}
+
+void Batch::append_joined(const std::vector<unsigned> &indices)
+{
+    require_joins(prim_type);
+    if (indices.empty())
+        return;
+    if (count)
+        join(indices[0]);
+    append(indices);
 }
 
 void Batch::join(unsigned first_of_other)

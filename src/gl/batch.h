@@ -77,6 +77,9 @@ public:
     void append(const std::vector<unsigned> &indices);
     // other may be this batch: a copy of its indices is appended.
     void append(const Batch &other);
+    // What append of a batch of this type holding the indices does, joins
+    // and errors included, without making that batch.
+    void append_joined(const std::vector<unsigned> &indices);
     // One index, without offset update or dirty flag.
     void append_index(unsigned index)
     {

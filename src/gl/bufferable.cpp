@@ -58,9 +58,15 @@ unsigned Bufferable::computed_offset() const
 {
     // The predecessor's last byte (or -1 for the first object) plus the
     // alignment, rounded down to it; the sums wrap on purpose.
-    const unsigned alignment = get_alignment() ? get_alignment() : 1;
+    unsigned alignment = get_alignment();
+    if (!alignment)
+        alignment = 1;
     const unsigned end = prev ? prev->offset + prev->get_data_size() - 1 : 0xFFFFFFFFu;
     const unsigned past = end + alignment;
+    // Batches realign at every change of their size; a mask spares them
+    // the division.
+    if (!(alignment & (alignment - 1)))
+        return past & ~(alignment - 1);
     return past - past % alignment;
 }
 

@@ -2,12 +2,10 @@
 // A VertexBuilder that appends its vertices to a VertexArray, one vertex of
 // the array's format per vertex call: position, normal, colour, texture
 // coordinates and attributes take the builder's current values, each cut to
-// its component's words.
+// its component's words (VertexBuilder::append_vertex: colour bytes, and
+// texture units 4 to 7 sharing the generic attributes 12 to 15).
 //
-// A COLOR4_UBYTE word holds red, green, blue and alpha from the lowest
-// byte, each channel × 255 truncated; channels below 0 (and NaN) give 0,
-// above 1 give 255. Texture units 4 to 7 share the generic attributes 12 to
-// 15. Appending marks the array dirty and moves what lies behind it in its
+// Appending marks the array dirty and moves what lies behind it in its
 // buffer; no GL call. Does not own the array, which must outlive it.
 
 #include "gl/vertex_builder.h"

@@ -17,8 +17,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Orv::GL {
@@ -179,6 +181,111 @@ TEST_F(FontLayout, BadTextLeavesTheMatrixStack)
     EXPECT_THROW(builder.matrix.pop(), stack_underflow);
     StringCodec::Utf8::Decoder again;
     EXPECT_THROW(font.get_string_width("\xc3", again), StringCodec::codec_error);
+}
+
+// UTF-8 of codes below 0x800.
+std::string utf8(const std::vector<unsigned> &codes)
+{
+    std::string text;
+    for (unsigned c: codes) {
+        if (c < 0x80) {
+            text += char(c);
+        } else {
+            text += char(0xC0 | c >> 6);
+            text += char(0x80 | (c & 0x3F));
+        }
+    }
+    return text;
+}
+
+// Hundreds of glyphs and pairs, so the font's tables grow many times, laid
+// out under a turned and scaled matrix: every vertex is, to the bit, that
+// matrix times the pen's translations multiplied in one by one, times the
+// corner.
+TEST(FontTables, ManyGlyphsUnderATurnedMatrix)
+{
+    Font font;
+    std::map<unsigned, Font::Glyph> glyphs;
+    std::map<std::pair<unsigned, unsigned>, float> kerning;
+    for (unsigned c = 1; c <= 600; ++c) {
+        Font::Glyph g;
+        g.code = c;
+        g.x1 = float(c) / 600;
+        g.y1 = 0.25f;
+        g.x2 = g.x1 + 0.001f;
+        g.y2 = 0.5f;
+        g.w = 0.5f + 0.001f * float(c);
+        g.h = 0.7f;
+        g.off_x = 0.01f * float(c % 7);
+        g.off_y = -0.1f;
+        g.advance = 0.6f + 0.0001f * float(c);
+        font.add_glyph(g);
+        glyphs[c] = g;
+    }
+    for (unsigned a = 1; a <= 600; a += 3)
+        for (unsigned b = 1; b <= 600; b += 7) {
+            const float d = -0.001f * float((a + b) % 13 + 1);
+            font.set_kerning(a, b, d);
+            kerning[{a, b}] = d;
+        }
+    // Replaced values hold.
+    font.set_kerning(4, 8, 0.5f);
+    kerning[{4, 8}] = 0.5f;
+    EXPECT_EQ(font.get_glyph_advance(4, 8), glyphs[4].advance + 0.5f);
+    EXPECT_EQ(font.get_glyph_advance(601, 1), 0.0f);
+    EXPECT_EQ(font.get_glyph_advance(5, 8), glyphs[5].advance);
+
+    // Every code once, scrambled, with codes that have no glyph between.
+    std::vector<unsigned> codes;
+    for (unsigned i = 0; i < 600; ++i) {
+        codes.push_back(1 + i * 257 % 600);
+        if (i % 50 == 0)
+            codes.push_back(1000 + i);
+    }
+    codes.push_back(8);
+    codes.insert(codes.end() - 1, 4);
+
+    VertexArray array((TEXCOORD2, VERTEX2));
+    Recorder builder(array);
+    const Matrix start = Matrix::translation(3, -2, 0.5f) * Matrix::rotation(0.3f, {0.2f, 0.1f, 1}) *
+                         Matrix::scaling({2, 3, 1});
+    builder.matrix = start;
+    StringCodec::Utf8::Decoder decoder;
+    font.build_string(utf8(codes), decoder, builder);
+    EXPECT_EQ(builder.matrix.top(), start);
+
+    Matrix m = start;
+    unsigned drawn = 0, strip = 0;
+    for (unsigned c: codes) {
+        if (!glyphs.count(c))
+            continue;
+        if (drawn) {
+            float advance = glyphs[drawn].advance;
+            if (auto k = kerning.find({drawn, c}); k != kerning.end())
+                advance += k->second;
+            m *= Matrix::translation(advance, 0, 0);
+        }
+        drawn = c;
+        ASSERT_LT(strip, builder.strip_starts.size());
+        const Font::Glyph &g = glyphs[c];
+        const float corners[4][4] = {
+            {g.x1, g.y2, g.off_x, g.off_y + g.h},
+            {g.x1, g.y1, g.off_x, g.off_y},
+            {g.x2, g.y2, g.off_x + g.w, g.off_y + g.h},
+            {g.x2, g.y1, g.off_x + g.w, g.off_y},
+        };
+        for (unsigned i = 0; i < 4; ++i) {
+            const float *v = array.get_data() + (builder.strip_starts[strip] + i) * array.get_stride();
+            const Matrix::Vector4 p = m.transform({corners[i][2], corners[i][3], 0.0f, 1.0f});
+            EXPECT_EQ(v[0], corners[i][0]) << c;
+            EXPECT_EQ(v[1], corners[i][1]) << c;
+            EXPECT_EQ(v[2], p.x) << c << ' ' << i;
+            EXPECT_EQ(v[3], p.y) << c << ' ' << i;
+        }
+        ++strip;
+    }
+    EXPECT_EQ(strip, 602u);
+    EXPECT_EQ(builder.strip_starts.size(), 602u);
 }
 
 } // namespace

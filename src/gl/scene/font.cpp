@@ -2,6 +2,7 @@
 
 #include "core/exceptions.h"
 #include "gl/matrix.h"
+#include "gl/matrix_stack.h"
 #include "gl/scene/immediate.h"
 #include "gl/scene/primitive_builder.h"
 #include "gl/texture2d.h"
@@ -25,6 +26,32 @@ public:
 
 private:
     PrimitiveBuilder &builder;
+};
+
+// The builder's matrix as the pen moves: each step multiplies it by
+// translation(x, 0, 0) without the full product's 64 multiplications, and
+// for finite elements gives the product's result to the bit (its sums turn
+// a zero's sign positive, hence the 0 + c). Kept here rather than read back
+// from the stack, which only the build changes meanwhile.
+class Pen {
+public:
+    explicit Pen(const Matrix &top) : m(top)
+    {
+        float *e = m.data();
+        for (unsigned i = 0; i < 12; ++i)
+            e[i] = 0.0f + e[i];
+    }
+
+    void advance(MatrixStack &stack, float x)
+    {
+        float *e = m.data();
+        for (unsigned r = 0; r < 4; ++r)
+            e[12 + r] = 0.0f + e[r] * x + e[4 + r] * 0.0f + e[8 + r] * 0.0f + e[12 + r];
+        stack.load(m);
+    }
+
+private:
+    Matrix m;
 };
 
 unsigned decode_next(const std::string &text, Font::Decoder &decoder, Font::Decoder::iterator &cursor)
@@ -59,38 +86,56 @@ const Texture2D &Font::get_texture() const
 
 void Font::add_glyph(const Glyph &glyph)
 {
-    if (!glyphs.emplace(glyph.code, glyph).second)
+    if (!insert_glyph(glyph))
         throw key_error(glyph.code);
+}
+
+bool Font::insert_glyph(const Glyph &glyph)
+{
+    if (glyphs.find(glyph.code))
+        return false;
+    const Glyph *stored = &glyph_store.emplace_back(glyph);
+    glyphs.emplace(glyph.code, stored);
+    if (glyph.code < ascii)
+        ascii_glyphs[glyph.code] = stored;
+    return true;
 }
 
 void Font::set_kerning(unsigned first, unsigned second, float distance)
 {
-    kerning.insert_or_assign(CodePair(first, second), distance);
+    if ((first | second) >= ascii) {
+        kerning.insert_or_assign(kerning.pair_key(first, second), distance);
+        return;
+    }
+    if (!ascii_rows[first]) {
+        ascii_rows[first] = std::uint8_t(ascii_kerning.size() / ascii);
+        ascii_kerning.resize(ascii_kerning.size() + ascii, -0.0f);
+    }
+    ascii_kerning[ascii_rows[first] * ascii + second] = distance;
 }
 
 void Font::set_ligature(unsigned first, unsigned second, unsigned code)
 {
-    ligatures.insert_or_assign(CodePair(first, second), code);
+    ligatures.insert_or_assign(ligatures.pair_key(first, second), code);
+    if (first < ascii)
+        ligature_firsts[first / 64] |= std::uint64_t(1) << first % 64;
 }
 
 float Font::get_glyph_advance(unsigned code, unsigned next) const
 {
-    auto g = glyphs.find(code);
-    if (g == glyphs.end())
+    const Glyph *g = find_glyph(code);
+    if (!g)
         return 0;
-    float advance = g->second.advance;
-    if (next) {
-        auto k = kerning.find(CodePair(code, next));
-        if (k != kerning.end())
-            advance += k->second;
-    }
+    float advance = g->advance;
+    if (next)
+        advance += find_kerning(code, next);
     return advance;
 }
 
 unsigned Font::get_ligature(unsigned first, unsigned second) const
 {
-    auto l = ligatures.find(CodePair(first, second));
-    return l == ligatures.end() ? 0 : l->second;
+    const unsigned *l = ligatures.find(ligatures.pair_key(first, second));
+    return l ? *l : 0;
 }
 
 float Font::get_string_width(const std::string &text, Decoder &decoder) const
@@ -123,10 +168,13 @@ void Font::build_glyph(const Glyph &g, PrimitiveBuilder &builder) const
 void Font::build_string(const std::string &text, Decoder &decoder, PrimitiveBuilder &builder) const
 {
     MatrixScope scope(builder);
+    Pen pen(builder.matrix.top());
     Decoder::iterator cursor = text.begin();
     unsigned current = 0;
-    // The glyph drawn last, kept to spare a second lookup of its advance.
-    auto drawn = glyphs.end();
+    // The glyph drawn last and its code, kept to spare a second lookup of
+    // its advance.
+    const Glyph *drawn = nullptr;
+    unsigned drawn_code = 0;
     while (true) {
         if (!current) {
             current = decode_next(text, decoder, cursor);
@@ -134,25 +182,18 @@ void Font::build_string(const std::string &text, Decoder &decoder, PrimitiveBuil
                 break;
         }
         unsigned next = decode_next(text, decoder, cursor);
-        if (!ligatures.empty()) {
+        if (!ligatures.empty() && may_start_ligature(current)) {
             if (unsigned lig = get_ligature(current, next)) {
                 current = lig;
                 next = 0;
             }
         }
-        auto g = glyphs.find(current);
-        if (g != glyphs.end()) {
-            if (drawn != glyphs.end()) {
-                float advance = drawn->second.advance;
-                if (!kerning.empty()) {
-                    auto k = kerning.find(CodePair(drawn->first, current));
-                    if (k != kerning.end())
-                        advance += k->second;
-                }
-                builder.matrix *= Matrix::translation(advance, 0, 0);
-            }
-            build_glyph(g->second, builder);
+        if (const Glyph *g = find_glyph(current)) {
+            if (drawn)
+                pen.advance(builder.matrix, drawn->advance + find_kerning(drawn_code, current));
+            build_glyph(*g, builder);
             drawn = g;
+            drawn_code = current;
         }
         current = next;
     }
@@ -246,7 +287,7 @@ void Font::Loader::glyph(unsigned code)
     Glyph g;
     g.code = code;
     load_sub(g);
-    obj->glyphs.emplace(code, g);
+    obj->insert_glyph(g);
 }
 
 void Font::Loader::kerning(unsigned first, unsigned second, float distance)

@@ -18,11 +18,15 @@
 
 #include "core/ref_ptr.h"
 #include "datafile/collection_object_loader.h"
+#include "gl/scene/code_table.h"
 #include "stringcodec/codec.h"
 
-#include <map>
+#include <array>
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Orv::GL {
 
@@ -75,7 +79,31 @@ public:
     void draw_string(const std::string &text, Decoder &decoder, const float color[4]) const;
 
 private:
+    static constexpr unsigned ascii = 128;
+
     void build_glyph(const Glyph &glyph, PrimitiveBuilder &builder) const;
+    const Glyph *find_glyph(unsigned code) const
+    {
+        if (code < ascii)
+            return ascii_glyphs[code];
+        const Glyph *const *g = glyphs.find(code);
+        return g ? *g : nullptr;
+    }
+    // false, changing nothing, when the code has a glyph.
+    bool insert_glyph(const Glyph &glyph);
+    // The pair's distance, or -0, which leaves any advance it is added to
+    // as it was.
+    float find_kerning(unsigned first, unsigned second) const
+    {
+        if ((first | second) < ascii)
+            return ascii_kerning[ascii_rows[first] * ascii + second];
+        const float *k = kerning.find(kerning.pair_key(first, second));
+        return k ? *k : -0.0f;
+    }
+    bool may_start_ligature(unsigned code) const
+    {
+        return code >= ascii || (ligature_firsts[code / 64] >> code % 64 & 1);
+    }
 
     RefPtr<const Texture2D> texture;
     float native_size = 1;
@@ -83,9 +111,21 @@ private:
     float descent = 0;
     float cap_height = 1;
     float x_height = 0.5f;
-    std::map<unsigned, Glyph> glyphs;
-    std::map<CodePair, float> kerning;
-    std::map<CodePair, unsigned> ligatures;
+    // Hashed, since nothing walks them in order and build_string looks up
+    // every code; codes below 128 also by index. The deque keeps the
+    // glyphs where they are as it grows.
+    std::deque<Glyph> glyph_store;
+    CodeTable<const Glyph *> glyphs;
+    std::array<const Glyph *, ascii> ascii_glyphs{};
+    // Pairs of codes below 128 in rows of 128 distances, one row per first
+    // code that has pairs and row 0, all -0, for the others: a lookup
+    // without a branch to mispredict. Other pairs are hashed.
+    std::vector<float> ascii_kerning = std::vector<float>(ascii, -0.0f);
+    std::array<std::uint8_t, ascii> ascii_rows{};
+    CodeTable<float> kerning;
+    // The codes below 128 that start a ligature, one bit each.
+    std::array<std::uint64_t, ascii / 64> ligature_firsts{};
+    CodeTable<unsigned> ligatures;
 };
 
 // "native_size", "ascent", "cap_height", "descent", "x_height" value;

@@ -55,19 +55,30 @@ void Mesh::detach_batches()
         i->unlink();
 }
 
-void Mesh::add_batch(const Batch &batch)
+template<class F>
+void Mesh::add_indices(PrimitiveType type, const F &append)
 {
     if (dirty)
         create_buffers();
-    if (!batches.empty() && batches.back().can_append(batch.get_type())) {
-        batches.back().append(batch);
+    if (!batches.empty() && batches.back().can_append(type)) {
+        append(batches.back());
         return;
     }
     Batch *previous = batches.empty() ? nullptr : &batches.back();
-    Batch &added = batches.emplace_back(batch.get_type());
-    added.append(batch);
+    Batch &added = batches.emplace_back(type);
+    append(added);
     if (index_buffer)
         added.use_buffer(index_buffer.get(), previous);
+}
+
+void Mesh::add_batch(const Batch &batch)
+{
+    add_indices(batch.get_type(), [&batch](Batch &to) { to.append(batch); });
+}
+
+void Mesh::add_primitive(PrimitiveType type, const std::vector<unsigned> &indices)
+{
+    add_indices(type, [&indices](Batch &to) { to.append_joined(indices); });
 }
 
 unsigned Mesh::get_n_vertices() const

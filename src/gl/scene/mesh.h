@@ -102,8 +102,16 @@ public:
     void unload() override;
 
 private:
-    // Appends to the vertices in place.
+    // Appends to the vertices in place, and its primitives through
+    // add_primitive.
     friend class MeshBuilder;
+
+    // add_batch of a batch of that type holding the indices.
+    void add_primitive(PrimitiveType type, const std::vector<unsigned> &indices);
+    // append (Batch&) onto the last batch when it takes the type, else onto
+    // a new one.
+    template<class F>
+    void add_indices(PrimitiveType type, const F &append);
 
     void create_buffers();
     // Takes the format of a "vertices" statement.

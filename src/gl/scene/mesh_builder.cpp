@@ -1,6 +1,5 @@
 #include "gl/scene/mesh_builder.h"
 
-#include "gl/batch.h"
 #include "gl/scene/mesh.h"
 
 namespace Orv::GL {
@@ -16,25 +15,17 @@ void MeshBuilder::auto_offset()
 
 void MeshBuilder::begin_()
 {
-    // A batch per primitive would cost two allocations each; the last one
-    // is emptied and used again.
-    if (spare && spare->get_type() == type) {
-        batch = std::move(spare);
-        batch->clear();
-    } else {
-        batch = std::make_unique<Batch>(type);
-    }
+    indices.clear();
 }
 
 void MeshBuilder::end_()
 {
-    spare = std::move(batch);
-    mesh->add_batch(*spare);
+    mesh->add_primitive(type, indices);
 }
 
 void MeshBuilder::element_(unsigned index)
 {
-    batch->append(index);
+    indices.push_back(index);
 }
 
 } // namespace Orv::GL

@@ -3,19 +3,18 @@
 // mesh's vertex array, and each primitive becomes a batch given to
 // Mesh::add_batch when it ends (which may join it onto the last batch).
 //
-// Fills a batch of its own while a primitive is open (keeping it for the
-// next primitive of the same type); a primitive
-// still open when the builder is destroyed is dropped, not added. Does not
-// own the mesh, which must outlive the builder. Makes no GL call; what
-// add_batch throws passes through, and the primitive is closed then.
+// Gathers the open primitive's elements in a list of its own, which the
+// mesh joins as it would a batch holding them; a primitive still open when
+// the builder is destroyed is dropped, not added. Does not own the mesh,
+// which must outlive the builder. Makes no GL call; what add_batch throws
+// passes through, and the primitive is closed then.
 
 #include "gl/scene/primitive_builder.h"
 
-#include <memory>
+#include <vector>
 
 namespace Orv::GL {
 
-class Batch;
 class Mesh;
 
 class MeshBuilder: public PrimitiveBuilder {
@@ -32,9 +31,8 @@ private:
     void element_(unsigned index) override;
 
     Mesh *mesh;
-    std::unique_ptr<Batch> batch;
-    // The last primitive's batch, added already.
-    std::unique_ptr<Batch> spare;
+    // Its storage serves every primitive.
+    std::vector<unsigned> indices;
 };
 
 } // namespace Orv::GL

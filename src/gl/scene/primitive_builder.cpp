@@ -8,7 +8,7 @@
 
 namespace Orv::GL {
 
-PrimitiveBuilder::PrimitiveBuilder(VertexArray &array) : array(&array), builder(array) {}
+PrimitiveBuilder::PrimitiveBuilder(VertexArray &array) : array(&array) {}
 
 void PrimitiveBuilder::begin(PrimitiveType t)
 {
@@ -66,22 +66,18 @@ unsigned PrimitiveBuilder::vertex_count() const
 
 void PrimitiveBuilder::vertex_(const Vector4 &position)
 {
-    builder.append(current_normal, current_color, texc, attr, position);
-    if (in_primitive)
-        element_(vertex_count() - 1);
-}
-
-void PrimitiveBuilder::Appender::append(const VertexBuilder::Vector3 &normal, const Vector4 &color,
-                                        const std::map<unsigned, Vector4> &texcoords,
-                                        const std::map<unsigned, Vector4> &attributes, const Vector4 &position)
-{
-    current_normal = normal;
-    current_color = color;
-    for (const auto &[unit, value]: texcoords)
-        texc[unit] = value;
-    for (const auto &[index, value]: attributes)
-        attr[index] = value;
-    vertex_(position);
+    append_vertex(*array, position);
+    if (!in_primitive)
+        return;
+    const unsigned words = array->size();
+    const unsigned stride = array->get_stride();
+    if (stride == counted_stride && words == counted_words + stride)
+        ++counted_vertices;
+    else
+        counted_vertices = stride ? words / stride : 0;
+    counted_words = words;
+    counted_stride = stride;
+    element_(counted_vertices - 1);
 }
 
 } // namespace Orv::GL

@@ -5,11 +5,10 @@
 // offset), and end closes it. Subclasses decide where a primitive goes
 // (MeshBuilder into a mesh's batches, Immediate onto the screen).
 //
-// Each vertex copies the current normal and colour, and the texture units
-// and attributes set so far, into the array builder, which appends it to
-// the array in the array's format; units never set keep whatever the array
-// builder had. The automatic element of a vertex is its own index, without
-// the offset.
+// Each vertex is appended to the array in the array's format from the
+// current normal, colour, texture units and attributes, as a
+// VertexArrayBuilder fed the same calls would append it. The automatic
+// element of a vertex is its own index, without the offset.
 //
 // Does not own the array, which must outlive the builder. Makes no GL call
 // itself. Errors leave the builder unchanged: invalid_operation
@@ -20,7 +19,7 @@
 // vertex.
 
 #include "gl/primitive_type.h"
-#include "gl/vertex_array_builder.h"
+#include "gl/vertex_builder.h"
 
 namespace Orv::GL {
 
@@ -56,18 +55,11 @@ protected:
     unsigned index_offset = 0;
 
 private:
-    // Lets the primitive builder hand its current values over; the two are
-    // different VertexBuilders, so protected access alone does not reach.
-    class Appender: public VertexArrayBuilder {
-    public:
-        using VertexArrayBuilder::VertexArrayBuilder;
-
-        void append(const VertexBuilder::Vector3 &normal, const Vector4 &color,
-                    const std::map<unsigned, Vector4> &texcoords, const std::map<unsigned, Vector4> &attributes,
-                    const Vector4 &position);
-    };
-
-    Appender builder;
+    // The array's size and stride at the last vertex, and its vertex count
+    // then, which spares a division per vertex.
+    unsigned counted_words = 0;
+    unsigned counted_stride = 0;
+    unsigned counted_vertices = 0;
 };
 
 } // namespace Orv::GL

@@ -190,6 +190,15 @@ void check_joins(bool restart, const char *missing = "GL_NV_primitive_restart")
         fill(other, j.second);
         const bool joinable = batch.can_append(j.type);
         const std::string text = thrown_text([&] { batch.append(other); });
+        // A plain list joins as the batch holding it does.
+        Batch listed(j.type);
+        fill(listed, j.first);
+        EXPECT_EQ(thrown_text([&] { listed.append_joined(j.second); }), text) << j.type;
+        EXPECT_EQ(indices(listed), indices(batch)) << j.type;
+        EXPECT_EQ(listed.get_data_type(), batch.get_data_type()) << j.type;
+        EXPECT_EQ(listed.get_min_index(), batch.get_min_index()) << j.type;
+        EXPECT_EQ(listed.get_max_index(), batch.get_max_index()) << j.type;
+        EXPECT_EQ(listed.has_restart(), batch.has_restart()) << j.type;
         if (expected.empty()) {
             EXPECT_FALSE(joinable) << j.type;
             EXPECT_EQ(text, missing) << j.type;

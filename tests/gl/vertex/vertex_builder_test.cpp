@@ -111,6 +111,11 @@ TEST_F(VertexBuilders, SharedAttributes)
     builder.attrib(5, 7.0f);
     builder.attrib(12, 0.5f, 0.25f);
     builder.attrib(6, 1.0f, 2.0f);
+    // Units and indices that no component reads go nowhere.
+    builder.multitexcoord(8, 3.0f);
+    builder.multitexcoord(1000, 3.0f);
+    builder.attrib(48, 3.0f);
+    builder.attrib(0xFFFFFFFF, 3.0f);
     builder.vertex(0.0f, 0.0f);
     builder.attrib(4, 4.0f, 5.0f, 6.0f);
     builder.binormal(0.0f, 0.0f, 1.0f);
