@@ -89,24 +89,31 @@ Order compare_records(const std::uint64_t *a, const std::uint64_t *b, std::size_
     return Order::SAME;
 }
 
-// Equality of two short strings, nearly always equal, without a call.
+// Equality of two short strings, nearly always equal, without a call: the
+// differences of 16-byte pieces are gathered without a branch each, the
+// last piece overlapping the one before.
 bool same_bytes(const std::string &a, const std::string &b)
 {
     const std::size_t n = a.size();
     if (n != b.size())
         return false;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t x, y;
-        std::memcpy(&x, a.data() + i, 8);
-        std::memcpy(&y, b.data() + i, 8);
-        if (x != y)
-            return false;
+    const char *x = a.data(), *y = b.data();
+    if (n < 16) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (x[i] != y[i])
+                return false;
+        return true;
     }
-    for (; i < n; ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
+    using Piece = std::uint64_t __attribute__((vector_size(16)));
+    auto piece = [](const char *s) {
+        Piece v;
+        std::memcpy(&v, s, sizeof v);
+        return v;
+    };
+    Piece differ = piece(x + n - 16) ^ piece(y + n - 16);
+    for (std::size_t i = 0; i + 16 <= n; i += 16)
+        differ |= piece(x + i) ^ piece(y + i);
+    return (differ[0] | differ[1]) == 0;
 }
 
 // Storage that lives inside its owner up to N elements and on the heap
@@ -772,9 +779,10 @@ private:
             if (step & OnePass::STAYS) {
                 // The bytes it keeps, each a match when it matches: only
                 // the last can be the best.
-                const Program::ByteSet &keeps = table.states[row >> table.row_shift].keeps;
+                const std::uint8_t *const keeps =
+                    table.keep_flags.data() + table.states[row >> table.row_shift].keep_flags;
                 std::size_t q = p + 1;
-                while (q < stop && keeps.has(text[q]))
+                while (q < stop && keeps[text[q]])
                     ++q;
                 if (matches && q > p + 1)
                     matched_in(row, q - 1);
@@ -933,6 +941,36 @@ struct Drain {
 // Storage beyond this many records is not kept.
 constexpr std::size_t KEPT_RECORDS = 16;
 
+// A group's text: nearly always short, and the kept records' texts mostly
+// have room already, so the bytes are moved without a call.
+void set_text(std::string &str, const char *from, std::size_t n)
+{
+    if (n > 16) {
+        str.assign(from, n);
+        return;
+    }
+    if (n != str.size())
+        str.resize(n);
+    char *to = str.data();
+    if (n >= 8) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + n - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + n - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + n - 4, &tail, 4);
+    } else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+
 } // namespace
 
 RegMatch::~RegMatch()
@@ -959,20 +997,22 @@ RegMatch::RegMatch(const std::string &subject, const std::uint64_t *records, std
         s.records().~vector();
         s.held = false;
     }
-    groups.resize(count);
+    if (groups.size() != count)
+        groups.resize(count);
     for (std::size_t g = 0; g < count; ++g) {
         Group &r = groups[g];
-        if (records[2 * g + 1] == UNMATCHED) {
+        const std::uint64_t begin = records[2 * g], end = records[2 * g + 1];
+        if (end == UNMATCHED) {
             r.match = false;
             r.begin = r.end = r.length = 0;
             r.str.clear();
             continue;
         }
         r.match = true;
-        r.begin = records[2 * g];
-        r.end = records[2 * g + 1];
-        r.length = r.end - r.begin;
-        r.str.assign(subject.data() + r.begin, r.length);
+        r.begin = begin;
+        r.end = end;
+        r.length = end - begin;
+        set_text(r.str, subject.data() + begin, end - begin);
     }
 }
 

@@ -274,6 +274,13 @@ void Regex::Program::build_one_pass()
         if (!(next.keeps == ByteSet()))
             step |= OnePass::STAYS;
     }
+    for (OnePass::State &state: table.states) {
+        if (state.keeps == ByteSet())
+            continue;
+        state.keep_flags = static_cast<std::uint32_t>(table.keep_flags.size());
+        for (unsigned v = 0; v < 256; ++v)
+            table.keep_flags.push_back(state.keeps.has(v));
+    }
     table.latest_wins = !later_begin;
     table.usable = true;
     one_pass = std::move(table);

@@ -159,6 +159,7 @@ struct Regex::Program {
             std::uint32_t match = NONE;
             std::uint32_t end = NONE;
             ByteSet keeps;
+            std::uint32_t keep_flags = 0; // where its flag per byte value starts
         };
         struct Move {
             std::uint32_t state;
@@ -170,6 +171,9 @@ struct Regex::Program {
         std::uint32_t row_shift = 0;     // rows are 1 << row_shift steps long
         std::uint8_t byte_class[256] = {};
         std::vector<State> states;
+        // The kept bytes once more, a flag per byte value and keeping state,
+        // for the run through them.
+        std::vector<std::uint8_t> keep_flags;
         // Per state, a row with a step per class, and beside it the writes
         // of the steps that have some: up to two untested writes as two
         // record words (SPARE for none) in the low and high 16 bits, or
