@@ -1001,7 +1001,10 @@ RegMatch::RegMatch(const std::string &subject, const std::uint64_t *records, std
         groups.resize(count);
     for (std::size_t g = 0; g < count; ++g) {
         Group &r = groups[g];
-        const std::uint64_t begin = records[2 * g], end = records[2 * g + 1];
+        // One word at a time: the matcher has just written them so, and a
+        // wider read would wait until those writes reach the cache.
+        const volatile std::uint64_t *pair = records + 2 * g;
+        const std::uint64_t begin = pair[0], end = pair[1];
         if (end == UNMATCHED) {
             r.match = false;
             r.begin = r.end = r.length = 0;
