@@ -766,13 +766,7 @@ private:
                 break;
             if (step & OnePass::WRITES) {
                 settle();
-                const std::uint32_t writes = table.step_writes[at];
-                if (writes & OnePass::LISTED) {
-                    write(writes & ~OnePass::LISTED, records, p);
-                } else {
-                    records[writes & 0xffff] = p;
-                    records[writes >> 16] = p;
-                }
+                apply(table.step_writes[at], records, p);
             }
             row = step >> OnePass::FLAGS;
             matches = step & OnePass::MATCHES;
@@ -793,10 +787,21 @@ private:
         // The records go no further: a match noted last is made in them.
         winner = best;
         if (pending) {
-            write(pending_list, records, pending_at);
+            apply(pending_list, records, pending_at);
             winner = records;
         }
         return found ? Outcome::MATCHED : Outcome::FAILED;
+    }
+
+    // Applies the writes of a step or a match at p.
+    void apply(std::uint32_t writes, std::uint64_t *r, std::uint64_t p) const
+    {
+        if (writes & OnePass::LISTED) {
+            write(writes & ~OnePass::LISTED, r, p);
+        } else {
+            r[writes & 0xffff] = p;
+            r[writes >> 16] = p;
+        }
     }
 
     // Applies a list of group writes at p: a group that has not matched
@@ -839,9 +844,9 @@ private:
     void matched(std::uint32_t list, std::uint64_t p)
     {
         settle();
-        std::uint64_t candidate[2 * OnePass::MAX_GROUPS];
+        std::uint64_t candidate[2 * OnePass::MAX_GROUPS + 1];
         std::copy_n(records, 2 * groups, candidate);
-        write(list, candidate, p);
+        apply(list, candidate, p);
         if (found) {
             const bool better = candidate[0] != best[0] ? candidate[0] < best[0]
                 : candidate[1] != best[1]               ? candidate[1] > best[1]
@@ -859,7 +864,7 @@ private:
             return;
         pending = false;
         std::copy_n(records, 2 * groups, best);
-        write(pending_list, best, pending_at);
+        apply(pending_list, best, pending_at);
     }
 
     const Program &program;
@@ -870,7 +875,7 @@ private:
     std::size_t spent = 0; // bytes run by failed starts
 
     std::uint64_t records[2 * OnePass::MAX_GROUPS + 1]; // and the spare word
-    std::uint64_t best[2 * OnePass::MAX_GROUPS];
+    std::uint64_t best[2 * OnePass::MAX_GROUPS + 1];
     bool found = false;
     const std::uint64_t *winner = best;
     bool pending = false; // the best match is the records with these writes

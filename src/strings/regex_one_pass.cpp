@@ -275,6 +275,10 @@ void Regex::Program::build_one_pass()
             step |= OnePass::STAYS;
     }
     for (OnePass::State &state: table.states) {
+        if (state.match != OnePass::NONE)
+            state.match = pair(state.match);
+        if (state.end != OnePass::NONE)
+            state.end = pair(state.end);
         if (state.keeps == ByteSet())
             continue;
         state.keep_flags = static_cast<std::uint32_t>(table.keep_flags.size());

@@ -151,7 +151,8 @@ struct Regex::Program {
         // A state is the code position of a thread inside the subject; the
         // first two are the starts at offset 0 and later. Per state its
         // match and end are the writes of its path to the end of the
-        // pattern inside the subject and at its end, or NONE.
+        // pattern inside the subject and at its end, as a step's writes
+        // are kept, or NONE.
         //
         // A state that some bytes lead back to itself without writes keeps
         // those bytes; they are run through as a set, without steps.
