@@ -699,6 +699,11 @@ public:
     // matches, or the start at which the table gave up.
     bool search(std::size_t &from)
     {
+        if (program.anchored) {
+            // One start: no budget.
+            from = size;
+            return program.may_start_at(text, size, 0) && run(0, size) == Outcome::MATCHED;
+        }
         const std::size_t first = program.may_start_at(text, size, 0) ? 0 : program.next_start(text, size, 1);
         for (std::size_t s = first; s < size;
              s = program.next_start(text, size, s + 1)) {
@@ -898,23 +903,32 @@ RegMatch Regex::match(const std::string &subject) const
 {
     if (subject.empty())
         return {};
-    // Fields changed since construction are decoded for this call.
     const Program *decoded = program.get();
-    std::unique_ptr<const Program> redecoded;
-    if (!decoded || decoded->n_groups != n_groups || !same_bytes(decoded->code, code)) {
-        redecoded = std::make_unique<const Program>(code, n_groups);
-        decoded = redecoded.get();
-    }
-    const std::size_t count = n_groups > 0 ? static_cast<std::size_t>(n_groups) : 0;
+    if (!decoded || decoded->n_groups != n_groups || !same_bytes(decoded->code, code))
+        return match_redecoded(subject);
+    return match_decoded(*decoded, subject);
+}
+
+// Fields changed since construction are decoded for the call; apart, so
+// that the usual path holds nothing to clean up.
+[[gnu::noinline]] RegMatch Regex::match_redecoded(const std::string &subject) const
+{
+    const Program decoded(code, n_groups);
+    return match_decoded(decoded, subject);
+}
+
+RegMatch Regex::match_decoded(const Program &decoded, const std::string &subject)
+{
+    const std::size_t count = decoded.n_groups > 0 ? static_cast<std::size_t>(decoded.n_groups) : 0;
     std::size_t from = 0;
-    if (decoded->one_pass.usable) {
-        TableMatcher table(*decoded, subject);
+    if (decoded.one_pass.usable) {
+        TableMatcher table(decoded, subject);
         if (table.search(from))
             return RegMatch(subject, table.result(), count);
         if (from == subject.size())
             return {};
     }
-    return match_all(*decoded, subject, from, count);
+    return match_all(decoded, subject, from, count);
 }
 
 namespace {
@@ -978,10 +992,10 @@ void set_text(std::string &str, const char *from, std::size_t n)
 
 } // namespace
 
-RegMatch::~RegMatch()
+void RegMatch::keep_storage()
 {
     Spare &s = spare;
-    if (s.held || s.ended || groups.capacity() == 0 || groups.capacity() > KEPT_RECORDS)
+    if (s.held || s.ended || groups.capacity() > KEPT_RECORDS)
         return;
     thread_local Drain drain;
     (void)drain;
