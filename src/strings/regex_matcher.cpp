@@ -697,7 +697,7 @@ public:
 
     // True when a start matched. Otherwise from is the size when none
     // matches, or the start at which the table gave up.
-    bool search(std::size_t &from)
+    [[gnu::always_inline]] bool search(std::size_t &from)
     {
         if (program.anchored) {
             // One start: no budget.
@@ -734,7 +734,7 @@ private:
 
     // Runs one start until it dies, reaches the end, or reaches stop
     // before the end. A state is known by the place of its row.
-    Outcome run(std::size_t start, std::size_t stop)
+    [[gnu::always_inline]] Outcome run(std::size_t start, std::size_t stop)
     {
         for (std::size_t g = 0; g < groups; ++g) {
             records[2 * g] = 0;
@@ -888,49 +888,6 @@ private:
     std::uint64_t pending_at = 0;
 };
 
-// All starts from the offset from on in one pass; apart, so that the
-// table's path keeps a small frame.
-[[gnu::noinline]] RegMatch Regex::match_all(const Program &decoded, const std::string &subject,
-                                            std::size_t from, std::size_t count)
-{
-    Matcher matcher(decoded, subject);
-    if (matcher.search(from))
-        return RegMatch(subject, matcher.result(), count);
-    return {};
-}
-
-RegMatch Regex::match(const std::string &subject) const
-{
-    if (subject.empty())
-        return {};
-    const Program *decoded = program.get();
-    if (!decoded || decoded->n_groups != n_groups || !same_bytes(decoded->code, code))
-        return match_redecoded(subject);
-    return match_decoded(*decoded, subject);
-}
-
-// Fields changed since construction are decoded for the call; apart, so
-// that the usual path holds nothing to clean up.
-[[gnu::noinline]] RegMatch Regex::match_redecoded(const std::string &subject) const
-{
-    const Program decoded(code, n_groups);
-    return match_decoded(decoded, subject);
-}
-
-RegMatch Regex::match_decoded(const Program &decoded, const std::string &subject)
-{
-    const std::size_t count = decoded.n_groups > 0 ? static_cast<std::size_t>(decoded.n_groups) : 0;
-    std::size_t from = 0;
-    if (decoded.one_pass.usable) {
-        TableMatcher table(decoded, subject);
-        if (table.search(from))
-            return RegMatch(subject, table.result(), count);
-        if (from == subject.size())
-            return {};
-    }
-    return match_all(decoded, subject, from, count);
-}
-
 namespace {
 
 // Per thread, the storage of one dropped result. Trivially destructible,
@@ -962,7 +919,7 @@ constexpr std::size_t KEPT_RECORDS = 16;
 
 // A group's text: nearly always short, and the kept records' texts mostly
 // have room already, so the bytes are moved without a call.
-void set_text(std::string &str, const char *from, std::size_t n)
+[[gnu::always_inline]] inline void set_text(std::string &str, const char *from, std::size_t n)
 {
     if (n > 16) {
         str.assign(from, n);
@@ -1000,7 +957,7 @@ void RegMatch::keep_storage()
     thread_local Drain drain;
     (void)drain;
     // The records stay as they are, to be overwritten; long texts go.
-    static const std::size_t local_text = std::string().capacity();
+    constexpr std::size_t local_text = std::string().capacity();
     for (Group &g: groups)
         if (g.str.capacity() > local_text)
             std::string().swap(g.str);
@@ -1008,7 +965,9 @@ void RegMatch::keep_storage()
     s.held = true;
 }
 
-RegMatch::RegMatch(const std::string &subject, const std::uint64_t *records, std::size_t count)
+// Inlined into the matchers: a call costs as much as a short match.
+[[gnu::always_inline]] inline RegMatch::RegMatch(const std::string &subject, const std::uint64_t *records,
+                                                 std::size_t count)
 {
     Spare &s = spare;
     if (s.held) {
@@ -1036,6 +995,51 @@ RegMatch::RegMatch(const std::string &subject, const std::uint64_t *records, std
         r.length = end - begin;
         set_text(r.str, subject.data() + begin, end - begin);
     }
+}
+
+// All starts from the offset from on in one pass; apart, so that the
+// table's path keeps a small frame.
+[[gnu::noinline]] RegMatch Regex::match_all(const Program &decoded, const std::string &subject,
+                                            std::size_t from, std::size_t count)
+{
+    Matcher matcher(decoded, subject);
+    if (matcher.search(from))
+        return RegMatch(subject, matcher.result(), count);
+    return {};
+}
+
+// The usual path, a start at a time through the table, made inline.
+[[gnu::always_inline]] inline RegMatch Regex::match_decoded(const Program &decoded,
+                                                            const std::string &subject)
+{
+    const std::size_t count = decoded.n_groups > 0 ? static_cast<std::size_t>(decoded.n_groups) : 0;
+    std::size_t from = 0;
+    if (decoded.one_pass.usable) {
+        TableMatcher table(decoded, subject);
+        if (table.search(from))
+            return RegMatch(subject, table.result(), count);
+        if (from == subject.size())
+            return {};
+    }
+    return match_all(decoded, subject, from, count);
+}
+
+RegMatch Regex::match(const std::string &subject) const
+{
+    if (subject.empty())
+        return {};
+    const Program *decoded = program.get();
+    if (!decoded || decoded->n_groups != n_groups || !same_bytes(decoded->code, code))
+        return match_redecoded(subject);
+    return match_decoded(*decoded, subject);
+}
+
+// Fields changed since construction are decoded for the call; apart, so
+// that the usual path holds nothing to clean up.
+[[gnu::noinline]] RegMatch Regex::match_redecoded(const std::string &subject) const
+{
+    const Program decoded(code, n_groups);
+    return match_decoded(decoded, subject);
 }
 
 const RegMatch::Group &RegMatch::group(std::uint32_t n) const
