@@ -744,6 +744,7 @@ private:
         pending = false;
         const std::uint32_t *const steps = table.steps.data();
         const std::uint8_t *const byte_class = table.byte_class;
+        const std::uint8_t *const keep_flags = table.keep_flags.data();
         const std::uint32_t first = start == 0 ? 0 : 1;
         std::uint32_t row = first << table.row_shift;
         bool matches = table.states[first].match != OnePass::NONE;
@@ -773,13 +774,12 @@ private:
                 settle();
                 apply(table.step_writes[at], records, p);
             }
-            row = step >> OnePass::FLAGS;
+            row = OnePass::row_of(step);
             matches = step & OnePass::MATCHES;
             if (step & OnePass::STAYS) {
                 // The bytes it keeps, each a match when it matches: only
                 // the last can be the best.
-                const std::uint8_t *const keeps =
-                    table.keep_flags.data() + table.states[row >> table.row_shift].keep_flags;
+                const std::uint8_t *const keeps = keep_flags + (step >> OnePass::KEEPS << 8);
                 std::size_t q = p + 1;
                 while (q < stop && keeps[text[q]])
                     ++q;
@@ -895,14 +895,16 @@ namespace {
 // find it; the drain frees what it holds when the thread ends.
 struct Spare {
     using Records = std::vector<RegMatch::Group>;
-    alignas(Records) unsigned char bytes[sizeof(Records)];
+    alignas(Records) unsigned char bytes[sizeof(Records)] = {};
     bool held = false;
     bool ended = false;
+    bool draining = false; // the drain is set up
 
     Records &records() { return *std::launder(reinterpret_cast<Records *>(bytes)); }
 };
 
-thread_local Spare spare;
+// Made before the thread runs, so that reaching it needs no test.
+constinit thread_local Spare spare;
 
 struct Drain {
     ~Drain()
@@ -954,8 +956,11 @@ void RegMatch::keep_storage()
     Spare &s = spare;
     if (s.held || s.ended || groups.capacity() > KEPT_RECORDS)
         return;
-    thread_local Drain drain;
-    (void)drain;
+    if (!s.draining) {
+        thread_local Drain drain;
+        (void)drain;
+        s.draining = true;
+    }
     // The records stay as they are, to be overwritten; long texts go.
     constexpr std::size_t local_text = std::string().capacity();
     for (Group &g: groups)
@@ -965,20 +970,29 @@ void RegMatch::keep_storage()
     s.held = true;
 }
 
+// The storage the thread kept, if any.
+[[gnu::always_inline]] static inline Spare::Records take_spare()
+{
+    Spare &s = spare;
+    if (!s.held)
+        return {};
+    s.held = false;
+    // Moving leaves the kept vector empty, so its place is reused without
+    // destroying it.
+    return std::move(s.records());
+}
+
 // Inlined into the matchers: a call costs as much as a short match.
 [[gnu::always_inline]] inline RegMatch::RegMatch(const std::string &subject, const std::uint64_t *records,
                                                  std::size_t count)
+    : groups(take_spare())
 {
-    Spare &s = spare;
-    if (s.held) {
-        groups = std::move(s.records());
-        s.records().~vector();
-        s.held = false;
-    }
     if (groups.size() != count)
         groups.resize(count);
+    Group *const out = groups.data();
+    const char *const text = subject.data();
     for (std::size_t g = 0; g < count; ++g) {
-        Group &r = groups[g];
+        Group &r = out[g];
         // One word at a time: the matcher has just written them so, and a
         // wider read would wait until those writes reach the cache.
         const volatile std::uint64_t *pair = records + 2 * g;
@@ -993,7 +1007,7 @@ void RegMatch::keep_storage()
         r.begin = begin;
         r.end = end;
         r.length = end - begin;
-        set_text(r.str, subject.data() + begin, end - begin);
+        set_text(r.str, text + begin, end - begin);
     }
 }
 
