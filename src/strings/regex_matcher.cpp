@@ -895,10 +895,14 @@ namespace {
 // find it; the drain frees what it holds when the thread ends.
 struct Spare {
     using Records = std::vector<RegMatch::Group>;
+    enum State: unsigned char {
+        UNUSED, // nothing kept yet, the drain not set up
+        EMPTY,  // nothing kept
+        HELD,   // bytes hold the records
+        ENDED,  // the thread's drain has run
+    };
     alignas(Records) unsigned char bytes[sizeof(Records)] = {};
-    bool held = false;
-    bool ended = false;
-    bool draining = false; // the drain is set up
+    State state = UNUSED;
 
     Records &records() { return *std::launder(reinterpret_cast<Records *>(bytes)); }
 };
@@ -909,15 +913,17 @@ constinit thread_local Spare spare;
 struct Drain {
     ~Drain()
     {
-        spare.ended = true;
-        if (spare.held)
+        if (spare.state == Spare::HELD)
             spare.records().~vector();
-        spare.held = false;
+        spare.state = Spare::ENDED;
     }
 };
 
 // Storage beyond this many records is not kept.
 constexpr std::size_t KEPT_RECORDS = 16;
+
+// The room of a text held in place.
+const std::size_t LOCAL_TEXT = std::string().capacity();
 
 // A group's text: nearly always short, and the kept records' texts mostly
 // have room already, so the bytes are moved without a call.
@@ -954,29 +960,30 @@ constexpr std::size_t KEPT_RECORDS = 16;
 void RegMatch::keep_storage()
 {
     Spare &s = spare;
-    if (s.held || s.ended || groups.capacity() > KEPT_RECORDS)
-        return;
-    if (!s.draining) {
+    if (s.state != Spare::EMPTY) {
+        if (s.state != Spare::UNUSED)
+            return;
         thread_local Drain drain;
         (void)drain;
-        s.draining = true;
+        s.state = Spare::EMPTY;
     }
+    if (groups.capacity() > KEPT_RECORDS)
+        return;
     // The records stay as they are, to be overwritten; long texts go.
-    constexpr std::size_t local_text = std::string().capacity();
     for (Group &g: groups)
-        if (g.str.capacity() > local_text)
+        if (g.str.capacity() > LOCAL_TEXT)
             std::string().swap(g.str);
     new (s.bytes) Spare::Records(std::move(groups));
-    s.held = true;
+    s.state = Spare::HELD;
 }
 
 // The storage the thread kept, if any.
 [[gnu::always_inline]] static inline Spare::Records take_spare()
 {
     Spare &s = spare;
-    if (!s.held)
+    if (s.state != Spare::HELD)
         return {};
-    s.held = false;
+    s.state = Spare::EMPTY;
     // Moving leaves the kept vector empty, so its place is reused without
     // destroying it.
     return std::move(s.records());
