@@ -925,11 +925,11 @@ constexpr std::size_t KEPT_RECORDS = 16;
 // The room of a text held in place.
 const std::size_t LOCAL_TEXT = std::string().capacity();
 
-// A group's text: nearly always short, and the kept records' texts mostly
-// have room already, so the bytes are moved without a call.
+// A group's text: nearly always short. One no longer than the kept text it
+// replaces is written in place without a call (growing would fill it first).
 [[gnu::always_inline]] inline void set_text(std::string &str, const char *from, std::size_t n)
 {
-    if (n > 16) {
+    if (n > 16 || n > str.size()) {
         str.assign(from, n);
         return;
     }
