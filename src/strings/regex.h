@@ -92,6 +92,8 @@ private:
 
     static std::string disassemble_instruction(const std::string &code, std::size_t &pos);
 
+    RegMatch match_redecoded(const std::string &subject) const;
+    static RegMatch match_decoded(const Program &decoded, const std::string &subject);
     static RegMatch match_all(const Program &decoded, const std::string &subject, std::size_t from,
                               std::size_t count);
 

@@ -89,24 +89,31 @@ Order compare_records(const std::uint64_t *a, const std::uint64_t *b, std::size_
     return Order::SAME;
 }
 
-// Equality of two short strings, nearly always equal, without a call.
+// Equality of two short strings, nearly always equal, without a call: the
+// differences of 16-byte pieces are gathered without a branch each, the
+// last piece overlapping the one before.
 bool same_bytes(const std::string &a, const std::string &b)
 {
     const std::size_t n = a.size();
     if (n != b.size())
         return false;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t x, y;
-        std::memcpy(&x, a.data() + i, 8);
-        std::memcpy(&y, b.data() + i, 8);
-        if (x != y)
-            return false;
+    const char *x = a.data(), *y = b.data();
+    if (n < 16) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (x[i] != y[i])
+                return false;
+        return true;
     }
-    for (; i < n; ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
+    using Piece = std::uint64_t __attribute__((vector_size(16)));
+    auto piece = [](const char *s) {
+        Piece v;
+        std::memcpy(&v, s, sizeof v);
+        return v;
+    };
+    Piece differ = piece(x + n - 16) ^ piece(y + n - 16);
+    for (std::size_t i = 0; i + 16 <= n; i += 16)
+        differ |= piece(x + i) ^ piece(y + i);
+    return (differ[0] | differ[1]) == 0;
 }
 
 // Storage that lives inside its owner up to N elements and on the heap
@@ -690,8 +697,13 @@ public:
 
     // True when a start matched. Otherwise from is the size when none
     // matches, or the start at which the table gave up.
-    bool search(std::size_t &from)
+    [[gnu::always_inline]] bool search(std::size_t &from)
     {
+        if (program.anchored) {
+            // One start: no budget.
+            from = size;
+            return program.may_start_at(text, size, 0) && run(0, size) == Outcome::MATCHED;
+        }
         const std::size_t first = program.may_start_at(text, size, 0) ? 0 : program.next_start(text, size, 1);
         for (std::size_t s = first; s < size;
              s = program.next_start(text, size, s + 1)) {
@@ -722,7 +734,7 @@ private:
 
     // Runs one start until it dies, reaches the end, or reaches stop
     // before the end. A state is known by the place of its row.
-    Outcome run(std::size_t start, std::size_t stop)
+    [[gnu::always_inline]] Outcome run(std::size_t start, std::size_t stop)
     {
         for (std::size_t g = 0; g < groups; ++g) {
             records[2 * g] = 0;
@@ -732,6 +744,7 @@ private:
         pending = false;
         const std::uint32_t *const steps = table.steps.data();
         const std::uint8_t *const byte_class = table.byte_class;
+        const std::uint8_t *const keep_flags = table.keep_flags.data();
         const std::uint32_t first = start == 0 ? 0 : 1;
         std::uint32_t row = first << table.row_shift;
         bool matches = table.states[first].match != OnePass::NONE;
@@ -759,22 +772,16 @@ private:
                 break;
             if (step & OnePass::WRITES) {
                 settle();
-                const std::uint32_t writes = table.step_writes[at];
-                if (writes & OnePass::LISTED) {
-                    write(writes & ~OnePass::LISTED, records, p);
-                } else {
-                    records[writes & 0xffff] = p;
-                    records[writes >> 16] = p;
-                }
+                apply(table.step_writes[at], records, p);
             }
-            row = step >> OnePass::FLAGS;
+            row = OnePass::row_of(step);
             matches = step & OnePass::MATCHES;
             if (step & OnePass::STAYS) {
                 // The bytes it keeps, each a match when it matches: only
                 // the last can be the best.
-                const Program::ByteSet &keeps = table.states[row >> table.row_shift].keeps;
+                const std::uint8_t *const keeps = keep_flags + (step >> OnePass::KEEPS << 8);
                 std::size_t q = p + 1;
-                while (q < stop && keeps.has(text[q]))
+                while (q < stop && keeps[text[q]])
                     ++q;
                 if (matches && q > p + 1)
                     matched_in(row, q - 1);
@@ -785,10 +792,21 @@ private:
         // The records go no further: a match noted last is made in them.
         winner = best;
         if (pending) {
-            write(pending_list, records, pending_at);
+            apply(pending_list, records, pending_at);
             winner = records;
         }
         return found ? Outcome::MATCHED : Outcome::FAILED;
+    }
+
+    // Applies the writes of a step or a match at p.
+    void apply(std::uint32_t writes, std::uint64_t *r, std::uint64_t p) const
+    {
+        if (writes & OnePass::LISTED) {
+            write(writes & ~OnePass::LISTED, r, p);
+        } else {
+            r[writes & 0xffff] = p;
+            r[writes >> 16] = p;
+        }
     }
 
     // Applies a list of group writes at p: a group that has not matched
@@ -831,9 +849,9 @@ private:
     void matched(std::uint32_t list, std::uint64_t p)
     {
         settle();
-        std::uint64_t candidate[2 * OnePass::MAX_GROUPS];
+        std::uint64_t candidate[2 * OnePass::MAX_GROUPS + 1];
         std::copy_n(records, 2 * groups, candidate);
-        write(list, candidate, p);
+        apply(list, candidate, p);
         if (found) {
             const bool better = candidate[0] != best[0] ? candidate[0] < best[0]
                 : candidate[1] != best[1]               ? candidate[1] > best[1]
@@ -851,7 +869,7 @@ private:
             return;
         pending = false;
         std::copy_n(records, 2 * groups, best);
-        write(pending_list, best, pending_at);
+        apply(pending_list, best, pending_at);
     }
 
     const Program &program;
@@ -862,13 +880,143 @@ private:
     std::size_t spent = 0; // bytes run by failed starts
 
     std::uint64_t records[2 * OnePass::MAX_GROUPS + 1]; // and the spare word
-    std::uint64_t best[2 * OnePass::MAX_GROUPS];
+    std::uint64_t best[2 * OnePass::MAX_GROUPS + 1];
     bool found = false;
     const std::uint64_t *winner = best;
     bool pending = false; // the best match is the records with these writes
     std::uint32_t pending_list = 0;
     std::uint64_t pending_at = 0;
 };
+
+namespace {
+
+// Per thread, the storage of one dropped result. Trivially destructible,
+// so that results dropped while the thread's objects are destroyed still
+// find it; the drain frees what it holds when the thread ends.
+struct Spare {
+    using Records = std::vector<RegMatch::Group>;
+    enum State: unsigned char {
+        UNUSED, // nothing kept yet, the drain not set up
+        EMPTY,  // nothing kept
+        HELD,   // bytes hold the records
+        ENDED,  // the thread's drain has run
+    };
+    alignas(Records) unsigned char bytes[sizeof(Records)] = {};
+    State state = UNUSED;
+
+    Records &records() { return *std::launder(reinterpret_cast<Records *>(bytes)); }
+};
+
+// Made before the thread runs, so that reaching it needs no test.
+constinit thread_local Spare spare;
+
+struct Drain {
+    ~Drain()
+    {
+        if (spare.state == Spare::HELD)
+            spare.records().~vector();
+        spare.state = Spare::ENDED;
+    }
+};
+
+// Storage beyond this many records is not kept.
+constexpr std::size_t KEPT_RECORDS = 16;
+
+// The room of a text held in place.
+const std::size_t LOCAL_TEXT = std::string().capacity();
+
+// A group's text: nearly always short. One no longer than the kept text it
+// replaces is written in place without a call (growing would fill it first).
+[[gnu::always_inline]] inline void set_text(std::string &str, const char *from, std::size_t n)
+{
+    if (n > 16 || n > str.size()) {
+        str.assign(from, n);
+        return;
+    }
+    if (n != str.size())
+        str.resize(n);
+    char *to = str.data();
+    if (n >= 8) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + n - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + n - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + n - 4, &tail, 4);
+    } else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+
+} // namespace
+
+void RegMatch::keep_storage()
+{
+    Spare &s = spare;
+    if (s.state != Spare::EMPTY) {
+        if (s.state != Spare::UNUSED)
+            return;
+        thread_local Drain drain;
+        (void)drain;
+        s.state = Spare::EMPTY;
+    }
+    if (groups.capacity() > KEPT_RECORDS)
+        return;
+    // The records stay as they are, to be overwritten; long texts go.
+    for (Group &g: groups)
+        if (g.str.capacity() > LOCAL_TEXT)
+            std::string().swap(g.str);
+    new (s.bytes) Spare::Records(std::move(groups));
+    s.state = Spare::HELD;
+}
+
+// The storage the thread kept, if any.
+[[gnu::always_inline]] static inline Spare::Records take_spare()
+{
+    Spare &s = spare;
+    if (s.state != Spare::HELD)
+        return {};
+    s.state = Spare::EMPTY;
+    // Moving leaves the kept vector empty, so its place is reused without
+    // destroying it.
+    return std::move(s.records());
+}
+
+// Inlined into the matchers: a call costs as much as a short match.
+[[gnu::always_inline]] inline RegMatch::RegMatch(const std::string &subject, const std::uint64_t *records,
+                                                 std::size_t count)
+    : groups(take_spare())
+{
+    if (groups.size() != count)
+        groups.resize(count);
+    Group *const out = groups.data();
+    const char *const text = subject.data();
+    for (std::size_t g = 0; g < count; ++g) {
+        Group &r = out[g];
+        // One word at a time: the matcher has just written them so, and a
+        // wider read would wait until those writes reach the cache.
+        const volatile std::uint64_t *pair = records + 2 * g;
+        const std::uint64_t begin = pair[0], end = pair[1];
+        if (end == UNMATCHED) {
+            r.match = false;
+            r.begin = r.end = r.length = 0;
+            r.str.clear();
+            continue;
+        }
+        r.match = true;
+        r.begin = begin;
+        r.end = end;
+        r.length = end - begin;
+        set_text(r.str, text + begin, end - begin);
+    }
+}
 
 // All starts from the offset from on in one pass; apart, so that the
 // table's path keeps a small frame.
@@ -881,99 +1029,38 @@ private:
     return {};
 }
 
-RegMatch Regex::match(const std::string &subject) const
+// The usual path, a start at a time through the table, made inline.
+[[gnu::always_inline]] inline RegMatch Regex::match_decoded(const Program &decoded,
+                                                            const std::string &subject)
 {
-    if (subject.empty())
-        return {};
-    // Fields changed since construction are decoded for this call.
-    const Program *decoded = program.get();
-    std::unique_ptr<const Program> redecoded;
-    if (!decoded || decoded->n_groups != n_groups || !same_bytes(decoded->code, code)) {
-        redecoded = std::make_unique<const Program>(code, n_groups);
-        decoded = redecoded.get();
-    }
-    const std::size_t count = n_groups > 0 ? static_cast<std::size_t>(n_groups) : 0;
+    const std::size_t count = decoded.n_groups > 0 ? static_cast<std::size_t>(decoded.n_groups) : 0;
     std::size_t from = 0;
-    if (decoded->one_pass.usable) {
-        TableMatcher table(*decoded, subject);
+    if (decoded.one_pass.usable) {
+        TableMatcher table(decoded, subject);
         if (table.search(from))
             return RegMatch(subject, table.result(), count);
         if (from == subject.size())
             return {};
     }
-    return match_all(*decoded, subject, from, count);
+    return match_all(decoded, subject, from, count);
 }
 
-namespace {
-
-// Per thread, the storage of one dropped result. Trivially destructible,
-// so that results dropped while the thread's objects are destroyed still
-// find it; the drain frees what it holds when the thread ends.
-struct Spare {
-    using Records = std::vector<RegMatch::Group>;
-    alignas(Records) unsigned char bytes[sizeof(Records)];
-    bool held = false;
-    bool ended = false;
-
-    Records &records() { return *std::launder(reinterpret_cast<Records *>(bytes)); }
-};
-
-thread_local Spare spare;
-
-struct Drain {
-    ~Drain()
-    {
-        spare.ended = true;
-        if (spare.held)
-            spare.records().~vector();
-        spare.held = false;
-    }
-};
-
-// Storage beyond this many records is not kept.
-constexpr std::size_t KEPT_RECORDS = 16;
-
-} // namespace
-
-RegMatch::~RegMatch()
+RegMatch Regex::match(const std::string &subject) const
 {
-    Spare &s = spare;
-    if (s.held || s.ended || groups.capacity() == 0 || groups.capacity() > KEPT_RECORDS)
-        return;
-    thread_local Drain drain;
-    (void)drain;
-    // The records stay as they are, to be overwritten; long texts go.
-    static const std::size_t local_text = std::string().capacity();
-    for (Group &g: groups)
-        if (g.str.capacity() > local_text)
-            std::string().swap(g.str);
-    new (s.bytes) Spare::Records(std::move(groups));
-    s.held = true;
+    if (subject.empty())
+        return {};
+    const Program *decoded = program.get();
+    if (!decoded || decoded->n_groups != n_groups || !same_bytes(decoded->code, code))
+        return match_redecoded(subject);
+    return match_decoded(*decoded, subject);
 }
 
-RegMatch::RegMatch(const std::string &subject, const std::uint64_t *records, std::size_t count)
+// Fields changed since construction are decoded for the call; apart, so
+// that the usual path holds nothing to clean up.
+[[gnu::noinline]] RegMatch Regex::match_redecoded(const std::string &subject) const
 {
-    Spare &s = spare;
-    if (s.held) {
-        groups = std::move(s.records());
-        s.records().~vector();
-        s.held = false;
-    }
-    groups.resize(count);
-    for (std::size_t g = 0; g < count; ++g) {
-        Group &r = groups[g];
-        if (records[2 * g + 1] == UNMATCHED) {
-            r.match = false;
-            r.begin = r.end = r.length = 0;
-            r.str.clear();
-            continue;
-        }
-        r.match = true;
-        r.begin = records[2 * g];
-        r.end = records[2 * g + 1];
-        r.length = r.end - r.begin;
-        r.str.assign(subject.data() + r.begin, r.length);
-    }
+    const Program decoded(code, n_groups);
+    return match_decoded(decoded, subject);
 }
 
 const RegMatch::Group &RegMatch::group(std::uint32_t n) const

@@ -262,6 +262,14 @@ void Regex::Program::build_one_pass()
                 table.steps[(k << shift) + c] = move.state << shift << OnePass::FLAGS;
                 table.step_writes[(k << shift) + c] = move.writes == 0 ? 0 : pair(move.writes);
             }
+    // The flags per byte value of each keeping state, numbered in its steps.
+    for (OnePass::State &state: table.states) {
+        if (state.keeps == ByteSet())
+            continue;
+        state.keep_flags = static_cast<std::uint32_t>(table.keep_flags.size() >> 8);
+        for (unsigned v = 0; v < 256; ++v)
+            table.keep_flags.push_back(state.keeps.has(v));
+    }
     for (std::size_t at = 0; at < table.steps.size(); ++at) {
         std::uint32_t &step = table.steps[at];
         if (step == 0)
@@ -272,7 +280,13 @@ void Regex::Program::build_one_pass()
         if (next.match != OnePass::NONE)
             step |= OnePass::MATCHES;
         if (!(next.keeps == ByteSet()))
-            step |= OnePass::STAYS;
+            step |= OnePass::STAYS | next.keep_flags << OnePass::KEEPS;
+    }
+    for (OnePass::State &state: table.states) {
+        if (state.match != OnePass::NONE)
+            state.match = pair(state.match);
+        if (state.end != OnePass::NONE)
+            state.end = pair(state.end);
     }
     table.latest_wins = !later_begin;
     table.usable = true;

@@ -60,7 +60,7 @@ std::size_t Regex::Program::next_start(const unsigned char *text, std::size_t si
                 return size;
             q = static_cast<std::size_t>(static_cast<const unsigned char *>(hit) - text);
         } else {
-            while (!starts_inside.has(text[q]))
+            while (!start_flags[text[q]])
                 if (++q == size)
                     return size;
         }
@@ -221,6 +221,8 @@ Regex::Program::Program(const std::string &code, std::int32_t n_groups)
     if (!lead.empty())
         starts_inside.keep(sets[lead[0]]);
     anchored = starts_inside == ByteSet();
+    for (unsigned v = 0; v < 256; ++v)
+        start_flags[v] = starts_inside.has(v);
 
     // Where a new start inside the subject goes at its first byte: the
     // tests it reaches, unless it can also match, fail or go on otherwise.

@@ -113,6 +113,7 @@ struct Regex::Program {
     int lead_byte = -1;
     // The bytes at which a start inside the subject may take part.
     ByteSet starts_inside;
+    std::uint8_t start_flags[256] = {}; // the same, a flag per byte value
     bool anchored = false; // none may
 
     // Whether a start at an offset before the end of the text may take
@@ -125,7 +126,7 @@ struct Regex::Program {
         for (std::size_t i = 0; i < lead.size(); ++i)
             if (!sets[lead[i]].has(text[start + i]))
                 return false;
-        return start == 0 || starts_inside.has(text[start]);
+        return start == 0 || start_flags[text[start]];
     }
 
     // The first offset from from on where a start may take part, or the
@@ -142,16 +143,20 @@ struct Regex::Program {
         static constexpr std::uint32_t NONE = ~std::uint32_t(0);
         static constexpr std::int32_t MAX_GROUPS = 16; // more make each match a long copy
         // A step: 0 when the byte kills the thread, else the place of the
-        // next state's row in steps, shifted by FLAGS, and these flags.
+        // next state's row in steps, shifted by FLAGS, and these flags;
+        // from bit KEEPS on, the number of the next state's keep flags.
         static constexpr std::uint32_t WRITES = 1;  // group writes come before the byte
         static constexpr std::uint32_t MATCHES = 2; // the next state matches inside
         static constexpr std::uint32_t STAYS = 4;   // the next state keeps some bytes
         static constexpr std::uint32_t FLAGS = 3;
+        static constexpr std::uint32_t KEEPS = 24;  // rows fit below (states times classes)
+        static std::uint32_t row_of(std::uint32_t step) { return (step & ((1u << KEEPS) - 1)) >> FLAGS; }
 
         // A state is the code position of a thread inside the subject; the
         // first two are the starts at offset 0 and later. Per state its
         // match and end are the writes of its path to the end of the
-        // pattern inside the subject and at its end, or NONE.
+        // pattern inside the subject and at its end, as a step's writes
+        // are kept, or NONE.
         //
         // A state that some bytes lead back to itself without writes keeps
         // those bytes; they are run through as a set, without steps.
@@ -159,6 +164,7 @@ struct Regex::Program {
             std::uint32_t match = NONE;
             std::uint32_t end = NONE;
             ByteSet keeps;
+            std::uint32_t keep_flags = 0; // the number of its flags in keep_flags
         };
         struct Move {
             std::uint32_t state;
@@ -170,6 +176,9 @@ struct Regex::Program {
         std::uint32_t row_shift = 0;     // rows are 1 << row_shift steps long
         std::uint8_t byte_class[256] = {};
         std::vector<State> states;
+        // The kept bytes once more, 256 flags (one per byte value) per
+        // keeping state, for the run through them.
+        std::vector<std::uint8_t> keep_flags;
         // Per state, a row with a step per class, and beside it the writes
         // of the steps that have some: up to two untested writes as two
         // record words (SPARE for none) in the low and high 16 bits, or

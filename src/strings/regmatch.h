@@ -29,7 +29,11 @@ public:
     RegMatch &operator=(RegMatch &&) noexcept = default;
     // Keeps the records' storage for the thread's next match: callers
     // mostly read a result and drop it before they match again.
-    ~RegMatch();
+    ~RegMatch()
+    {
+        if (groups.capacity() != 0)
+            keep_storage();
+    }
 
     // The match succeeded.
     explicit operator bool() const { return !groups.empty(); }
@@ -48,6 +52,8 @@ private:
     // Takes the winner's records, per group its begin and its end, the end
     // all ones for a group that did not take part.
     RegMatch(const std::string &subject, const std::uint64_t *records, std::size_t count);
+
+    void keep_storage();
 
     std::vector<Group> groups;
 };
