@@ -23,6 +23,7 @@
 #include "gl/programs/compiler/node_ptr.h"
 #include "gl/version.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -40,6 +41,11 @@ class NodeVisitor;
 class Node {
 public:
     virtual ~Node() = default;
+
+    // A compile makes and drops thousands of nodes of a few sizes; they are
+    // kept for reuse per thread (node_cache.cpp).
+    static void *operator new(std::size_t size);
+    static void operator delete(void *node, std::size_t size) noexcept;
 
     // A deep copy of the same dynamic type, owned by the caller: children
     // are cloned with fresh counts, references are kept.

@@ -1,0 +1,121 @@
+// Syntax nodes kept for reuse per thread, one free list per size class of
+// 16 bytes. The C library's own per-thread cache keeps a few blocks of each
+// size, far fewer than a compile drops at once, and its slow paths then
+// cost more than the passes themselves.
+//
+// Every block comes from ::operator new on its own, so any thread may
+// release it; a thread gives its cached blocks back to the heap when it
+// ends.
+
+#include "gl/programs/compiler/syntax.h"
+
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ORV_NODE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORV_NODE_ASAN 1
+#endif
+#endif
+#ifdef ORV_NODE_ASAN
+#include <sanitizer/asan_interface.h>
+#define ORV_NODE_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define ORV_NODE_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define ORV_NODE_POISON(p, n) ((void)(p), (void)(n))
+#define ORV_NODE_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace Orv::GL::ProgramSyntax {
+
+namespace {
+
+constexpr std::size_t granule = 16;
+constexpr std::size_t n_classes = 32;
+constexpr unsigned max_cached = 4096;
+
+struct FreeBlock {
+    FreeBlock *next;
+};
+
+struct FreeList {
+    FreeBlock *head = nullptr;
+    unsigned count = 0;
+};
+
+// Trivially destructible, so that nodes can still be released while the
+// thread's other objects are destroyed; Drain empties it when the thread
+// ends.
+struct Cache {
+    FreeList lists[n_classes];
+    bool ended = false;
+};
+
+thread_local Cache cache;
+
+struct Drain {
+    ~Drain()
+    {
+        cache.ended = true;
+        for (std::size_t c = 0; c < n_classes; ++c) {
+            FreeList &list = cache.lists[c];
+            while (FreeBlock *block = list.head) {
+                ORV_NODE_UNPOISON(block, (c + 1) * granule);
+                list.head = block->next;
+                ::operator delete(block);
+            }
+            list.count = 0;
+        }
+    }
+};
+
+// The class of a size, or n_classes for sizes the cache does not keep.
+std::size_t size_class(std::size_t size)
+{
+    const std::size_t c = (size + granule - 1) / granule;
+    return c == 0 || c > n_classes ? n_classes : c - 1;
+}
+
+} // namespace
+
+void *Node::operator new(std::size_t size)
+{
+    const std::size_t c = size_class(size);
+    if (c == n_classes)
+        return ::operator new(size);
+    FreeList &list = cache.lists[c];
+    if (FreeBlock *block = list.head) {
+        ORV_NODE_UNPOISON(block, (c + 1) * granule);
+        list.head = block->next;
+        --list.count;
+        return block;
+    }
+    return ::operator new((c + 1) * granule);
+}
+
+void Node::operator delete(void *node, std::size_t size) noexcept
+{
+    if (!node)
+        return;
+    const std::size_t c = size_class(size);
+    if (c == n_classes || cache.ended) {
+        ::operator delete(node);
+        return;
+    }
+    FreeList &list = cache.lists[c];
+    if (list.count >= max_cached) {
+        ::operator delete(node);
+        return;
+    }
+    {
+        // Registers the thread's drain before its first cached block.
+        thread_local Drain drain;
+        (void)drain;
+    }
+    list.head = new (node) FreeBlock{list.head};
+    ORV_NODE_POISON(node, (c + 1) * granule);
+    ++list.count;
+}
+
+} // namespace Orv::GL::ProgramSyntax
