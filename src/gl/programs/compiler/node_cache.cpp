@@ -1,11 +1,8 @@
-// Syntax nodes kept for reuse per thread, one free list per size class of
-// 16 bytes. The C library's own per-thread cache keeps a few blocks of each
-// size, far fewer than a compile drops at once, and its slow paths then
-// cost more than the passes themselves.
-//
-// Every block comes from ::operator new on its own, so any thread may
+// One free list per size class of 16 bytes. Every block comes from ::operator new on its own, so any thread may
 // release it; a thread gives its cached blocks back to the heap when it
 // ends.
+
+#include "gl/programs/compiler/node_cache.h"
 
 #include "gl/programs/compiler/syntax.h"
 
@@ -79,7 +76,7 @@ std::size_t size_class(std::size_t size)
 
 } // namespace
 
-void *Node::operator new(std::size_t size)
+void *cache_allocate(std::size_t size)
 {
     const std::size_t c = size_class(size);
     if (c == n_classes)
@@ -94,7 +91,7 @@ void *Node::operator new(std::size_t size)
     return ::operator new((c + 1) * granule);
 }
 
-void Node::operator delete(void *node, std::size_t size) noexcept
+void cache_release(void *node, std::size_t size) noexcept
 {
     if (!node)
         return;
@@ -116,6 +113,16 @@ void Node::operator delete(void *node, std::size_t size) noexcept
     list.head = new (node) FreeBlock{list.head};
     ORV_NODE_POISON(node, (c + 1) * granule);
     ++list.count;
+}
+
+void *Node::operator new(std::size_t size)
+{
+    return cache_allocate(size);
+}
+
+void Node::operator delete(void *node, std::size_t size) noexcept
+{
+    cache_release(node, size);
 }
 
 } // namespace Orv::GL::ProgramSyntax

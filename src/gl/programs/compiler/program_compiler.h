@@ -51,7 +51,7 @@ class ProgramCompiler {
 public:
     // Nodes keyed by address, as the passes that find removable nodes
     // produce them.
-    using NodeSet = std::set<ProgramSyntax::Node *>;
+    using NodeSet = ProgramSyntax::CachedSet<ProgramSyntax::Node *>;
 
     class Visitor;
     class BlockModifier;

@@ -42,8 +42,7 @@ class Node {
 public:
     virtual ~Node() = default;
 
-    // A compile makes and drops thousands of nodes of a few sizes; they are
-    // kept for reuse per thread (node_cache.cpp).
+    // Kept for reuse per thread (node_cache.h).
     static void *operator new(std::size_t size);
     static void operator delete(void *node, std::size_t size) noexcept;
 
