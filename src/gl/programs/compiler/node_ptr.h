@@ -143,6 +143,6 @@ using NodeList = NodeContainer<T, CachedList>;
 
 // Call arguments and function parameters.
 template<class T>
-using NodeArray = NodeContainer<T, std::vector>;
+using NodeArray = NodeContainer<T, CachedVector>;
 
 } // namespace Orv::GL::ProgramSyntax

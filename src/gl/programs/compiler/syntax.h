@@ -84,8 +84,8 @@ public:
     // Printed in braces.
     bool use_braces = false;
     // Caches of the resolution pass: what this scope declares, by name.
-    std::map<std::string, StructDeclaration *> struct_types;
-    std::map<std::string, VariableDeclaration *> variables;
+    CachedMap<std::string, StructDeclaration *> struct_types;
+    CachedMap<std::string, VariableDeclaration *> variables;
 };
 
 // The qualifiers of "layout(...)". Not a statement; embedded or held by a
