@@ -11,6 +11,7 @@
 #include <list>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace Orv::GL::ProgramSyntax {
@@ -45,5 +46,20 @@ using CachedSet = std::set<T, std::less<T>, CachedAllocator<T>>;
 
 template<class K, class V>
 using CachedMap = std::map<K, V, std::less<K>, CachedAllocator<std::pair<const K, V>>>;
+
+// Names ordered by length first: most names a lookup meets differ in
+// length, and then no byte is compared. For maps whose order nothing
+// depends on.
+struct NameOrder {
+    bool operator()(const std::string &a, const std::string &b) const noexcept
+    {
+        if (a.size() != b.size())
+            return a.size() < b.size();
+        return a.compare(b) < 0;
+    }
+};
+
+template<class V>
+using NameMap = std::map<std::string, V, NameOrder, CachedAllocator<std::pair<const std::string, V>>>;
 
 } // namespace Orv::GL::ProgramSyntax

@@ -84,8 +84,8 @@ public:
     // Printed in braces.
     bool use_braces = false;
     // Caches of the resolution pass: what this scope declares, by name.
-    CachedMap<std::string, StructDeclaration *> struct_types;
-    CachedMap<std::string, VariableDeclaration *> variables;
+    NameMap<StructDeclaration *> struct_types;
+    NameMap<VariableDeclaration *> variables;
 };
 
 // The qualifiers of "layout(...)". Not a statement; embedded or held by a
