@@ -1,10 +1,11 @@
 #pragma once
-// Blocks for syntax nodes and for the passes' lists, sets and maps, kept
-// for reuse per thread in free lists by size (node_cache.cpp). A compile
-// makes and drops tens of thousands of small blocks; the C library's own
-// per-thread cache keeps a few of each size, and its slow paths, made
-// slower still by a driver's large blocks between two compiles, then cost
-// more than the passes themselves.
+// Syntax nodes and the passes' lists, sets and maps take their blocks from
+// the per-thread BlockCache: a compile makes and drops tens of thousands of
+// small blocks, and the C library's slow paths, made slower still by a
+// driver's large blocks between two compiles, would cost more than the
+// passes themselves.
+
+#include "core/block_cache.h"
 
 #include <cstddef>
 #include <functional>
@@ -16,9 +17,6 @@
 
 namespace Orv::GL::ProgramSyntax {
 
-void *cache_allocate(std::size_t size);
-void cache_release(void *block, std::size_t size) noexcept;
-
 template<class T>
 struct CachedAllocator {
     using value_type = T;
@@ -29,8 +27,8 @@ struct CachedAllocator {
     {
     }
 
-    T *allocate(std::size_t n) { return static_cast<T *>(cache_allocate(n * sizeof(T))); }
-    void deallocate(T *block, std::size_t n) noexcept { cache_release(block, n * sizeof(T)); }
+    T *allocate(std::size_t n) { return static_cast<T *>(BlockCache::allocate(n * sizeof(T))); }
+    void deallocate(T *block, std::size_t n) noexcept { BlockCache::release(block, n * sizeof(T)); }
 
     friend bool operator==(const CachedAllocator &, const CachedAllocator &) noexcept { return true; }
 };

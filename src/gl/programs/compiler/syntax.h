@@ -42,7 +42,7 @@ class Node {
 public:
     virtual ~Node() = default;
 
-    // Kept for reuse per thread (node_cache.h).
+    // Kept for reuse per thread (BlockCache).
     static void *operator new(std::size_t size);
     static void operator delete(void *node, std::size_t size) noexcept;
 

@@ -1,36 +1,30 @@
-// One free list per size class of 16 bytes. Every block comes from ::operator new on its own, so any thread may
-// release it; a thread gives its cached blocks back to the heap when it
-// ends.
-
-#include "gl/programs/compiler/node_cache.h"
-
-#include "gl/programs/compiler/syntax.h"
+#include "core/block_cache.h"
 
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
-#define ORV_NODE_ASAN 1
+#define ORV_BLOCK_ASAN 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define ORV_NODE_ASAN 1
+#define ORV_BLOCK_ASAN 1
 #endif
 #endif
-#ifdef ORV_NODE_ASAN
+#ifdef ORV_BLOCK_ASAN
 #include <sanitizer/asan_interface.h>
-#define ORV_NODE_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#define ORV_NODE_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#define ORV_BLOCK_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define ORV_BLOCK_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
 #else
-#define ORV_NODE_POISON(p, n) ((void)(p), (void)(n))
-#define ORV_NODE_UNPOISON(p, n) ((void)(p), (void)(n))
+#define ORV_BLOCK_POISON(p, n) ((void)(p), (void)(n))
+#define ORV_BLOCK_UNPOISON(p, n) ((void)(p), (void)(n))
 #endif
 
-namespace Orv::GL::ProgramSyntax {
+namespace Orv {
 
 namespace {
 
-constexpr std::size_t granule = 16;
-constexpr std::size_t n_classes = 32;
-constexpr unsigned max_cached = 4096;
+constexpr std::size_t granule = BlockCache::granule;
+constexpr std::size_t n_classes = BlockCache::max_size / BlockCache::granule;
+constexpr unsigned max_cached = BlockCache::max_cached;
 
 struct FreeBlock {
     FreeBlock *next;
@@ -58,7 +52,7 @@ struct Drain {
         for (std::size_t c = 0; c < n_classes; ++c) {
             FreeList &list = cache.lists[c];
             while (FreeBlock *block = list.head) {
-                ORV_NODE_UNPOISON(block, (c + 1) * granule);
+                ORV_BLOCK_UNPOISON(block, (c + 1) * granule);
                 list.head = block->next;
                 ::operator delete(block);
             }
@@ -76,14 +70,14 @@ std::size_t size_class(std::size_t size)
 
 } // namespace
 
-void *cache_allocate(std::size_t size)
+void *BlockCache::allocate(std::size_t size)
 {
     const std::size_t c = size_class(size);
     if (c == n_classes)
         return ::operator new(size);
     FreeList &list = cache.lists[c];
     if (FreeBlock *block = list.head) {
-        ORV_NODE_UNPOISON(block, (c + 1) * granule);
+        ORV_BLOCK_UNPOISON(block, (c + 1) * granule);
         list.head = block->next;
         --list.count;
         return block;
@@ -91,7 +85,7 @@ void *cache_allocate(std::size_t size)
     return ::operator new((c + 1) * granule);
 }
 
-void cache_release(void *node, std::size_t size) noexcept
+void BlockCache::release(void *node, std::size_t size) noexcept
 {
     if (!node)
         return;
@@ -111,18 +105,8 @@ void cache_release(void *node, std::size_t size) noexcept
         (void)drain;
     }
     list.head = new (node) FreeBlock{list.head};
-    ORV_NODE_POISON(node, (c + 1) * granule);
+    ORV_BLOCK_POISON(node, (c + 1) * granule);
     ++list.count;
 }
 
-void *Node::operator new(std::size_t size)
-{
-    return cache_allocate(size);
-}
-
-void Node::operator delete(void *node, std::size_t size) noexcept
-{
-    cache_release(node, size);
-}
-
-} // namespace Orv::GL::ProgramSyntax
+} // namespace Orv
