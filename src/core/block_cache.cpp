@@ -24,7 +24,6 @@ namespace {
 
 constexpr std::size_t granule = BlockCache::granule;
 constexpr std::size_t n_classes = BlockCache::max_size / BlockCache::granule;
-constexpr unsigned max_cached = BlockCache::max_cached;
 
 struct FreeBlock {
     FreeBlock *next;
@@ -35,7 +34,7 @@ struct FreeList {
     unsigned count = 0;
 };
 
-// Trivially destructible, so that nodes can still be released while the
+// Trivially destructible, so that blocks can still be released while the
 // thread's other objects are destroyed; Drain empties it when the thread
 // ends.
 struct Cache {
@@ -85,18 +84,18 @@ void *BlockCache::allocate(std::size_t size)
     return ::operator new((c + 1) * granule);
 }
 
-void BlockCache::release(void *node, std::size_t size) noexcept
+void BlockCache::release(void *block, std::size_t size) noexcept
 {
-    if (!node)
+    if (!block)
         return;
     const std::size_t c = size_class(size);
     if (c == n_classes || cache.ended) {
-        ::operator delete(node);
+        ::operator delete(block);
         return;
     }
     FreeList &list = cache.lists[c];
     if (list.count >= max_cached) {
-        ::operator delete(node);
+        ::operator delete(block);
         return;
     }
     {
@@ -104,8 +103,8 @@ void BlockCache::release(void *node, std::size_t size) noexcept
         thread_local Drain drain;
         (void)drain;
     }
-    list.head = new (node) FreeBlock{list.head};
-    ORV_BLOCK_POISON(node, (c + 1) * granule);
+    list.head = new (block) FreeBlock{list.head};
+    ORV_BLOCK_POISON(block, (c + 1) * granule);
     ++list.count;
 }
 
