@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/block_cache.h"
+
 #include <concepts>
 #include <cstdint>
+#include <new>
 #include <utility>
 
 namespace Orv {
@@ -96,7 +99,7 @@ public:
         T *object = std::exchange(data, nullptr);
         std::uint32_t *word = std::exchange(counts, nullptr);
         if (word && (--*word & ~keep_flag) == 0)
-            delete word;
+            release_word(word);
         return object;
     }
 
@@ -117,12 +120,16 @@ private:
         if (!object)
             return nullptr;
         try {
-            return new std::uint32_t(1);
+            return new (BlockCache::allocate(sizeof(std::uint32_t))) std::uint32_t(1);
         } catch (...) {
             delete object;
             throw;
         }
     }
+
+    // Words are made and dropped by the thousand: kept for reuse per
+    // thread.
+    static void release_word(std::uint32_t *word) noexcept { BlockCache::release(word, sizeof(std::uint32_t)); }
 
     void add_share() noexcept
     {
@@ -153,9 +160,9 @@ private:
         std::uint32_t left = --*word;
         if (left == 0) {
             delete object;
-            delete word;
+            release_word(word);
         } else if (left == keep_flag) {
-            delete word;
+            release_word(word);
         }
     }
 

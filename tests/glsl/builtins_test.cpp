@@ -52,7 +52,7 @@ TEST(Builtins, ModuleHoldsTheVertexAndGeometryDeclarations)
 TEST(Builtins, OutputMembersAreVisibleAndLinkedToThemselves)
 {
     for (Stage &stage: ProgramCompiler::get_builtins_module().stages) {
-        std::map<std::string, VariableDeclaration *> &variables = stage.content.variables;
+        auto &variables = stage.content.variables;
         ASSERT_EQ(variables.size(), 2u) << "stage " << stage.type;
         for (const char *name: {"gl_Position", "gl_ClipDistance"}) {
             VariableDeclaration *var = variables.at(name);

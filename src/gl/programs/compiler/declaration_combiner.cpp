@@ -17,7 +17,7 @@ void ProgramCompiler::DeclarationCombiner::visit(Block &block)
 
 void ProgramCompiler::DeclarationCombiner::visit(FunctionDeclaration &func)
 {
-    std::vector<FunctionDeclaration *> &declarations = functions[func.name];
+    CachedVector<FunctionDeclaration *> &declarations = functions[func.name];
     if (func.definition) {
         for (FunctionDeclaration *earlier: declarations) {
             // A prototype tied to an earlier definition must not empty it.

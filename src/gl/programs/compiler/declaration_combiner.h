@@ -31,9 +31,9 @@ public:
 
 private:
     bool toplevel = true;
-    std::map<std::string, std::vector<ProgramSyntax::FunctionDeclaration *>> functions;
+    ProgramSyntax::CachedMap<std::string, ProgramSyntax::CachedVector<ProgramSyntax::FunctionDeclaration *>> functions;
     // The first declaration of each name.
-    std::map<std::string, ProgramSyntax::VariableDeclaration *> variables;
+    ProgramSyntax::CachedMap<std::string, ProgramSyntax::VariableDeclaration *> variables;
 };
 
 } // namespace Orv::GL

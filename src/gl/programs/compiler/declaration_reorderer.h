@@ -40,10 +40,10 @@ private:
     unsigned depth = 0;
     // Of the statement visited last.
     Kind kind = OTHER;
-    std::set<ProgramSyntax::FunctionDeclaration *> placed;
+    ProgramSyntax::CachedSet<ProgramSyntax::FunctionDeclaration *> placed;
     // Definitions that the function visited last calls and that do not
     // stand before it yet.
-    std::set<ProgramSyntax::FunctionDeclaration *> needed;
+    ProgramSyntax::CachedSet<ProgramSyntax::FunctionDeclaration *> needed;
 };
 
 } // namespace Orv::GL

@@ -23,7 +23,7 @@ namespace Orv::GL {
 class ProgramCompiler::ExpressionEvaluator: public ProgramSyntax::NodeVisitor {
 public:
     // A variable's known value; a null expression means unknown.
-    using ValueMap = std::map<ProgramSyntax::VariableDeclaration *, ProgramSyntax::Expression *>;
+    using ValueMap = ProgramSyntax::CachedMap<ProgramSyntax::VariableDeclaration *, ProgramSyntax::Expression *>;
 
     static constexpr unsigned max_references = 1000;
 

@@ -14,7 +14,7 @@ void ProgramCompiler::FunctionResolver::visit(FunctionCall &call)
 
 void ProgramCompiler::FunctionResolver::visit(FunctionDeclaration &func)
 {
-    std::vector<FunctionDeclaration *> &declarations = functions[func.name];
+    CachedVector<FunctionDeclaration *> &declarations = functions[func.name];
     if (func.definition) {
         for (FunctionDeclaration *earlier: declarations)
             earlier->definition = func.definition;

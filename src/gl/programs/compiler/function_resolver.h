@@ -28,7 +28,7 @@ public:
 private:
     // Since the last definition of each name: that definition, or the
     // prototypes met.
-    std::map<std::string, std::vector<ProgramSyntax::FunctionDeclaration *>> functions;
+    ProgramSyntax::CachedMap<std::string, ProgramSyntax::CachedVector<ProgramSyntax::FunctionDeclaration *>> functions;
 };
 
 } // namespace Orv::GL

@@ -12,7 +12,7 @@ namespace Orv::GL {
 
 class ProgramCompiler::InlineableFunctionLocator: public Visitor {
 public:
-    using FunctionSet = std::set<ProgramSyntax::FunctionDeclaration *>;
+    using FunctionSet = ProgramSyntax::CachedSet<ProgramSyntax::FunctionDeclaration *>;
 
     using Visitor::visit;
 
@@ -23,7 +23,7 @@ public:
     const FunctionSet &get_result() const { return inlineable; }
 
 private:
-    std::map<ProgramSyntax::FunctionDeclaration *, unsigned> call_counts;
+    ProgramSyntax::CachedMap<ProgramSyntax::FunctionDeclaration *, unsigned> call_counts;
     FunctionSet inlineable;
     ProgramSyntax::FunctionDeclaration *current_function = nullptr;
 };

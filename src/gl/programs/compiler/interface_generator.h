@@ -59,7 +59,7 @@ private:
     // Function bodies being walked.
     unsigned function_depth = 0;
     bool parameters = false;
-    std::map<std::string, ProgramSyntax::NodePtr<ProgramSyntax::VariableDeclaration>> pending;
+    ProgramSyntax::CachedMap<std::string, ProgramSyntax::NodePtr<ProgramSyntax::VariableDeclaration>> pending;
 };
 
 } // namespace Orv::GL

@@ -72,7 +72,7 @@ private:
     // Every output removed, kept alive until no reference of the stage can
     // still point at it.
     std::vector<ProgramSyntax::NodePtr<ProgramSyntax::Statement>> removed_outputs;
-    std::set<const ProgramSyntax::VariableDeclaration *> removed;
+    ProgramSyntax::CachedSet<const ProgramSyntax::VariableDeclaration *> removed;
     bool parameters = false;
 };
 

@@ -18,6 +18,7 @@
 // Take references. Counts are not atomic: one thread per tree.
 
 #include "core/ref_ptr.h"
+#include "gl/programs/compiler/node_cache.h"
 
 #include <concepts>
 #include <cstddef>
@@ -138,10 +139,10 @@ private:
 // Statements of a Block: inserting or erasing one element leaves the others
 // (and iterators to them) in place, so a pass may edit the list it walks.
 template<class T>
-using NodeList = NodeContainer<T, std::list>;
+using NodeList = NodeContainer<T, CachedList>;
 
 // Call arguments and function parameters.
 template<class T>
-using NodeArray = NodeContainer<T, std::vector>;
+using NodeArray = NodeContainer<T, CachedVector>;
 
 } // namespace Orv::GL::ProgramSyntax

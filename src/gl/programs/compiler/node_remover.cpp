@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 namespace Orv::GL {
 
@@ -23,6 +24,8 @@ bool erase_entry(std::map<std::string, VariableDeclaration *> &variables, const 
 } // namespace
 
 ProgramCompiler::NodeRemover::NodeRemover(const NodeSet &to_remove): to_remove(to_remove) {}
+
+ProgramCompiler::NodeRemover::NodeRemover(NodeSet &&to_remove): to_remove(std::move(to_remove)) {}
 
 bool ProgramCompiler::NodeRemover::removes(const Node *node) const
 {

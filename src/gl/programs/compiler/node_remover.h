@@ -17,6 +17,7 @@ class ProgramCompiler::NodeRemover: public Visitor {
 public:
     // Keeps its own copy of the set.
     explicit NodeRemover(const NodeSet &to_remove);
+    explicit NodeRemover(NodeSet &&to_remove);
 
     using Visitor::visit;
 

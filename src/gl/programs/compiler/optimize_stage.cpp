@@ -4,6 +4,8 @@
 #include "gl/programs/compiler/unused_function_locator.h"
 #include "gl/programs/compiler/unused_variable_locator.h"
 
+#include <utility>
+
 namespace Orv::GL {
 
 using namespace ProgramSyntax;
@@ -22,7 +24,7 @@ bool ProgramCompiler::optimize_stage(Stage &stage)
     unused.insert(unused_functions.begin(), unused_functions.end());
     if (unused.empty())
         return false;
-    apply<NodeRemover>(stage, unused);
+    apply<NodeRemover>(stage, std::move(unused));
     return true;
 }
 

@@ -151,7 +151,10 @@ void ProgramCompiler::import_module(const std::string &name)
                                                : get_builtin_source().open(file_name));
     if (!io)
         throw std::runtime_error(format("module %s not found", name));
-    std::string text;
+    // Kept from import to import: growing a fresh text of several
+    // kilobytes each time costs more than the copy of its parsed tree.
+    thread_local std::string text;
+    text.clear();
     char block[4096];
     while (!io->eof())
         text.append(block, io->read(block, sizeof block));

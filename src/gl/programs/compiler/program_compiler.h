@@ -31,6 +31,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -51,7 +52,7 @@ class ProgramCompiler {
 public:
     // Nodes keyed by address, as the passes that find removable nodes
     // produce them.
-    using NodeSet = std::set<ProgramSyntax::Node *>;
+    using NodeSet = ProgramSyntax::CachedSet<ProgramSyntax::Node *>;
 
     class Visitor;
     class BlockModifier;
@@ -141,8 +142,11 @@ public:
     {
         Pass pass(std::forward<Arguments>(arguments)...);
         pass.apply(stage);
-        if constexpr (requires { pass.get_result(); })
-            return pass.get_result();
+        if constexpr (requires { pass.get_result(); }) {
+            // The pass ends here: its result moves out instead of copying.
+            using Result = std::remove_cvref_t<decltype(pass.get_result())>;
+            return Result(std::move(const_cast<Result &>(pass.get_result())));
+        }
     }
 
 private:

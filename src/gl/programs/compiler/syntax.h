@@ -23,6 +23,7 @@
 #include "gl/programs/compiler/node_ptr.h"
 #include "gl/version.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -40,6 +41,10 @@ class NodeVisitor;
 class Node {
 public:
     virtual ~Node() = default;
+
+    // Kept for reuse per thread (BlockCache).
+    static void *operator new(std::size_t size);
+    static void operator delete(void *node, std::size_t size) noexcept;
 
     // A deep copy of the same dynamic type, owned by the caller: children
     // are cloned with fresh counts, references are kept.
@@ -79,8 +84,8 @@ public:
     // Printed in braces.
     bool use_braces = false;
     // Caches of the resolution pass: what this scope declares, by name.
-    std::map<std::string, StructDeclaration *> struct_types;
-    std::map<std::string, VariableDeclaration *> variables;
+    NameMap<StructDeclaration *> struct_types;
+    NameMap<VariableDeclaration *> variables;
 };
 
 // The qualifiers of "layout(...)". Not a statement; embedded or held by a

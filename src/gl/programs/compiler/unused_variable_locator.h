@@ -25,14 +25,14 @@ public:
         bool declared_here = false;
         // ExpressionStatements of assignments and initializer Expressions
         // whose value nothing has read yet.
-        std::vector<ProgramSyntax::Node *> pending_assignments;
+        ProgramSyntax::CachedVector<ProgramSyntax::Node *> pending_assignments;
         bool conditionally_assigned = false;
         bool referenced = false;
         // Writes of a global variable that a call may have read: no later
         // write overwrites them unread, but they go with the variable.
-        std::vector<ProgramSyntax::Node *> called_assignments;
+        ProgramSyntax::CachedVector<ProgramSyntax::Node *> called_assignments;
     };
-    using BlockVariableMap = std::map<ProgramSyntax::VariableDeclaration *, VariableInfo>;
+    using BlockVariableMap = ProgramSyntax::CachedMap<ProgramSyntax::VariableDeclaration *, VariableInfo>;
 
     using Visitor::visit;
 
@@ -60,13 +60,13 @@ private:
 
     NodeSet unused;
     // Member declarations to the struct or interface block declaring them.
-    std::map<ProgramSyntax::VariableDeclaration *, ProgramSyntax::Statement *> aggregates;
+    ProgramSyntax::CachedMap<ProgramSyntax::VariableDeclaration *, ProgramSyntax::Statement *> aggregates;
     ProgramSyntax::Statement *aggregate = nullptr;
     // Interface blocks by instance name: their members are reached
     // through a name that resolves to nothing.
     std::map<std::string, ProgramSyntax::InterfaceBlock *> instances;
     // Innermost last; the first is the stage's.
-    std::vector<BlockVariableMap> scopes;
+    ProgramSyntax::CachedVector<BlockVariableMap> scopes;
     ProgramSyntax::Assignment *assignment = nullptr;
     bool assignment_target = false;
     bool partial_target = false;

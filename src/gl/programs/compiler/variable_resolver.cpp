@@ -22,7 +22,7 @@ private:
 };
 
 template<class Declaration>
-Declaration *find(const std::map<std::string, Declaration *> &map, const std::string &name)
+Declaration *find(const NameMap<Declaration *> &map, const std::string &name)
 {
     auto i = map.find(name);
     return i == map.end() ? nullptr : i->second;

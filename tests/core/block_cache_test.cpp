@@ -1,0 +1,73 @@
+#include "core/block_cache.h"
+#include "core/ref_ptr.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Orv::BlockCache;
+
+// Sizes that round up to the same 16 bytes share a free list, last in first
+// out; other classes and sizes beyond the largest class do not take from it.
+TEST(BlockCache, ReusesBlocksOfTheSameClassLastFirst)
+{
+    void *a = BlockCache::allocate(20);
+    void *b = BlockCache::allocate(32);
+    ASSERT_NE(a, b);
+    BlockCache::release(a, 20);
+    BlockCache::release(b, 32);
+    void *other_class = BlockCache::allocate(48);
+    EXPECT_NE(other_class, a);
+    EXPECT_NE(other_class, b);
+    void *large = BlockCache::allocate(BlockCache::max_size + 1);
+    EXPECT_NE(large, a);
+    EXPECT_NE(large, b);
+    EXPECT_EQ(BlockCache::allocate(17), b);
+    EXPECT_EQ(BlockCache::allocate(31), a);
+    BlockCache::release(a, 31);
+    BlockCache::release(b, 17);
+    BlockCache::release(other_class, 48);
+    BlockCache::release(large, BlockCache::max_size + 1);
+    BlockCache::release(nullptr, 8);
+}
+
+// Beyond the cap blocks go back to the heap; blocks made in one thread may
+// be dropped in another, and an ending thread frees what it kept (the
+// sanitizers' leak check sees the rest). RefPtr count words travel the same
+// way.
+TEST(BlockCache, CapAndThreads)
+{
+    std::vector<void *> blocks;
+    for (unsigned i = 0; i < BlockCache::max_cached + 100; ++i)
+        blocks.push_back(BlockCache::allocate(64));
+    std::vector<Orv::RefPtr<int>> shared;
+    for (int i = 0; i < 100; ++i)
+        shared.emplace_back(new int(i));
+    std::thread other([&] {
+        for (void *block: blocks)
+            BlockCache::release(block, 64);
+        for (int i = 0; i < 10; ++i)
+            BlockCache::release(BlockCache::allocate(64), 64);
+        shared.clear();
+    });
+    other.join();
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// A kept block stays out of reach until it is handed out again.
+TEST(BlockCacheDeathTest, UseAfterReleaseIsReported)
+{
+    EXPECT_DEATH(
+        {
+            auto *block = static_cast<volatile char *>(BlockCache::allocate(40));
+            BlockCache::release(const_cast<char *>(block), 40);
+            block[8] = 1;
+        },
+        "use-after-poison");
+}
+#endif
+
+} // namespace
