@@ -7,7 +7,8 @@ namespace Orv {
 // Small blocks of many sizes kept for reuse per thread, one free list per
 // size class of 16 bytes: for code that makes and drops far more blocks at
 // a time than the C library's own per-thread cache keeps, whose slow paths
-// then cost more than the work itself (a shader compile, reference counts).
+// then cost more than the work itself (a shader compile, reference counts,
+// the value stores of parsed statements).
 //
 // release takes the size given to allocate. Larger blocks go straight to
 // the heap. A thread keeps at most max_cached free blocks of each class and

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/exceptions.h"
-#include "core/small_block_cache.h"
+#include "core/block_cache.h"
 
 #include <concepts>
 #include <cstddef>
@@ -15,7 +15,7 @@ namespace Orv {
 // A value of any copyable type, read back by naming its exact type.
 //
 // Owns one heap store holding a copy of the value; small stores are recycled
-// per thread (SmallBlockCache). Copying a Variant clones the store (a held
+// per thread (BlockCache). Copying a Variant clones the store (a held
 // RefPtr takes one more share, a held plain pointer copies only the
 // address, so a Variant never owns what it points to). Not locked.
 class Variant {
@@ -39,7 +39,7 @@ public:
         static void *operator new(std::size_t size)
         {
             if constexpr (is_small())
-                return SmallBlockCache::allocate();
+                return BlockCache::allocate(sizeof(Store));
             else
                 return ::operator new(size);
         }
@@ -47,7 +47,7 @@ public:
         static void operator delete(void *block) noexcept
         {
             if constexpr (is_small())
-                SmallBlockCache::release(block);
+                BlockCache::release(block, sizeof(Store));
             else
                 ::operator delete(block);
         }
@@ -57,7 +57,7 @@ public:
     private:
         static constexpr bool is_small()
         {
-            return sizeof(Store) <= SmallBlockCache::block_size &&
+            return sizeof(Store) <= BlockCache::max_size &&
                    alignof(Store) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__;
         }
     };

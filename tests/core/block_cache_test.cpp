@@ -1,8 +1,10 @@
 #include "core/block_cache.h"
 #include "core/ref_ptr.h"
+#include "core/variant.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -54,6 +56,30 @@ TEST(BlockCache, CapAndThreads)
         shared.clear();
     });
     other.join();
+}
+
+// Variant stores of every size come and go through the cache.
+TEST(BlockCache, VariantsOfEverySizeSurviveReuse)
+{
+    struct Big {
+        char bytes[200];
+    };
+    struct Huge {
+        char bytes[BlockCache::max_size + 1];
+    };
+    for (int round = 0; round < 3; ++round) {
+        std::vector<Orv::Variant> values;
+        for (int i = 0; i < 100; ++i) {
+            values.emplace_back(static_cast<long long>(i));
+            values.emplace_back(std::string(i, 'x'));
+            values.emplace_back(Big{});
+            values.emplace_back(Huge{});
+        }
+        for (int i = 0; i < 100; ++i) {
+            EXPECT_EQ(values[4 * i].value<long long>(), i);
+            EXPECT_EQ(values[4 * i + 1].value<std::string>(), std::string(i, 'x'));
+        }
+    }
 }
 
 #if defined(__SANITIZE_ADDRESS__)
