@@ -40,7 +40,9 @@
 
 #include "gl_testing.h"
 
+#include "gl/extensions/arb_direct_state_access.h"
 #include "gl/extensions/arb_shader_objects.h"
+#include "gl/extensions/arb_vertex_buffer_object.h"
 #include "gl/matrix.h"
 
 #include "graphics/display.h"
@@ -200,6 +202,15 @@ inline void watch_uniform_uploads(CallLog &log)
     ORV_GL_WATCH(log, glUniformMatrix2fv);
     ORV_GL_WATCH(log, glUniformMatrix3fv);
     ORV_GL_WATCH(log, glUniformMatrix4fv);
+}
+
+// Watches every upload into a buffer, bound or by name.
+inline void watch_buffer_uploads(CallLog &log)
+{
+    ORV_GL_WATCH(log, glBufferData);
+    ORV_GL_WATCH(log, glBufferSubData);
+    ORV_GL_WATCH(log, glNamedBufferData);
+    ORV_GL_WATCH(log, glNamedBufferSubData);
 }
 
 // What the wrappers of the linked functions call after recording: the

@@ -49,10 +49,7 @@ void watch_batch_calls(CallLog &log)
     ORV_GL_WATCH(log, glDrawRangeElements);
     ORV_GL_WATCH(log, glDrawElementsInstanced);
     ORV_GL_WATCH(log, glBindBuffer);
-    ORV_GL_WATCH(log, glBufferData);
-    ORV_GL_WATCH(log, glBufferSubData);
-    ORV_GL_WATCH(log, glNamedBufferData);
-    ORV_GL_WATCH(log, glNamedBufferSubData);
+    Orv::Testing::watch_buffer_uploads(log);
 }
 
 

@@ -106,10 +106,7 @@ void watch_vertex_calls(Orv::Testing::CallLog &log)
     ORV_GL_WATCH(log, glEnableVertexArrayAttrib);
     ORV_GL_WATCH(log, glVertexArrayElementBuffer);
     ORV_GL_WATCH(log, glBindBuffer);
-    ORV_GL_WATCH(log, glBufferData);
-    ORV_GL_WATCH(log, glBufferSubData);
-    ORV_GL_WATCH(log, glNamedBufferData);
-    ORV_GL_WATCH(log, glNamedBufferSubData);
+    Orv::Testing::watch_buffer_uploads(log);
 }
 
 GLint attribute_i(GLuint location, GLenum parameter)

@@ -337,10 +337,7 @@ void watch_binds_and_data(CallLog &log)
     Testing::watch_uploads(log);
     ORV_GL_WATCH(log, glActiveTexture);
     ORV_GL_WATCH(log, glBindTextureUnit);
-    ORV_GL_WATCH(log, glBufferData);
-    ORV_GL_WATCH(log, glBufferSubData);
-    ORV_GL_WATCH(log, glNamedBufferData);
-    ORV_GL_WATCH(log, glNamedBufferSubData);
+    Orv::Testing::watch_buffer_uploads(log);
     ORV_GL_WATCH(log, glBindBufferRange);
     ORV_GL_WATCH(log, glBindBufferBase);
 }

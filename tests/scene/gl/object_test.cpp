@@ -300,10 +300,7 @@ TEST_F(InstanceArrays, RowsAndUploads)
     }
 
     CallLog log;
-    ORV_GL_WATCH(log, glNamedBufferSubData);
-    ORV_GL_WATCH(log, glNamedBufferData);
-    ORV_GL_WATCH(log, glBufferSubData);
-    ORV_GL_WATCH(log, glBufferData);
+    Orv::Testing::watch_buffer_uploads(log);
     ORV_GL_WATCH(log, glDrawElementsInstanced);
     Picture picture;
     Renderer renderer;

@@ -19,10 +19,7 @@ void watch_apply_calls(Orv::Testing::CallLog &log)
 {
     Orv::Testing::watch_uniform_uploads(log);
     ORV_GL_WATCH(log, glBindBuffer);
-    ORV_GL_WATCH(log, glBufferData);
-    ORV_GL_WATCH(log, glBufferSubData);
-    ORV_GL_WATCH(log, glNamedBufferData);
-    ORV_GL_WATCH(log, glNamedBufferSubData);
+    Orv::Testing::watch_buffer_uploads(log);
     ORV_GL_WATCH(log, glBindBufferRange);
     ORV_GL_WATCH(log, glBindBufferBase);
 }

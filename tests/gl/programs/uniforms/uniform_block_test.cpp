@@ -54,10 +54,7 @@ Program::UniformInfo member_at(int offset, int array_size = 1, int array_stride 
 void watch_buffer_calls(CallLog &log)
 {
     ORV_GL_WATCH(log, glBindBuffer);
-    ORV_GL_WATCH(log, glBufferData);
-    ORV_GL_WATCH(log, glBufferSubData);
-    ORV_GL_WATCH(log, glNamedBufferData);
-    ORV_GL_WATCH(log, glNamedBufferSubData);
+    Orv::Testing::watch_buffer_uploads(log);
     ORV_GL_WATCH(log, glBindBufferRange);
     ORV_GL_WATCH(log, glBindBufferBase);
 }
