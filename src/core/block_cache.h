@@ -25,4 +25,21 @@ public:
     static void release(void *block, std::size_t size) noexcept;
 };
 
+// A standard allocator over the cache, for containers of small nodes.
+template<class T>
+struct BlockCacheAllocator {
+    using value_type = T;
+
+    BlockCacheAllocator() noexcept = default;
+    template<class U>
+    BlockCacheAllocator(const BlockCacheAllocator<U> &) noexcept
+    {
+    }
+
+    T *allocate(std::size_t n) { return static_cast<T *>(BlockCache::allocate(n * sizeof(T))); }
+    void deallocate(T *block, std::size_t n) noexcept { BlockCache::release(block, n * sizeof(T)); }
+
+    friend bool operator==(const BlockCacheAllocator &, const BlockCacheAllocator &) noexcept { return true; }
+};
+
 } // namespace Orv

@@ -18,32 +18,16 @@
 namespace Orv::GL::ProgramSyntax {
 
 template<class T>
-struct CachedAllocator {
-    using value_type = T;
-
-    CachedAllocator() noexcept = default;
-    template<class U>
-    CachedAllocator(const CachedAllocator<U> &) noexcept
-    {
-    }
-
-    T *allocate(std::size_t n) { return static_cast<T *>(BlockCache::allocate(n * sizeof(T))); }
-    void deallocate(T *block, std::size_t n) noexcept { BlockCache::release(block, n * sizeof(T)); }
-
-    friend bool operator==(const CachedAllocator &, const CachedAllocator &) noexcept { return true; }
-};
+using CachedList = std::list<T, BlockCacheAllocator<T>>;
 
 template<class T>
-using CachedList = std::list<T, CachedAllocator<T>>;
+using CachedVector = std::vector<T, BlockCacheAllocator<T>>;
 
 template<class T>
-using CachedVector = std::vector<T, CachedAllocator<T>>;
-
-template<class T>
-using CachedSet = std::set<T, std::less<T>, CachedAllocator<T>>;
+using CachedSet = std::set<T, std::less<T>, BlockCacheAllocator<T>>;
 
 template<class K, class V>
-using CachedMap = std::map<K, V, std::less<K>, CachedAllocator<std::pair<const K, V>>>;
+using CachedMap = std::map<K, V, std::less<K>, BlockCacheAllocator<std::pair<const K, V>>>;
 
 // Names ordered by length first: most names a lookup meets differ in
 // length, and then no byte is compared. For maps whose order nothing
@@ -58,6 +42,6 @@ struct NameOrder {
 };
 
 template<class V>
-using NameMap = std::map<std::string, V, NameOrder, CachedAllocator<std::pair<const std::string, V>>>;
+using NameMap = std::map<std::string, V, NameOrder, BlockCacheAllocator<std::pair<const std::string, V>>>;
 
 } // namespace Orv::GL::ProgramSyntax
