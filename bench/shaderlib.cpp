@@ -174,6 +174,9 @@ void EnginePerDriver(benchmark::State &state)
         return;
     const std::vector<std::string> texts = program_set(state.range(0));
     const auto programs = emitted(texts);
+    // The process's first driver compile sets up the driver's compiler,
+    // which is neither side's cost.
+    driver_build(programs);
     double engine_total = 0;
     double driver_total = 0;
     for (auto _: state) {
