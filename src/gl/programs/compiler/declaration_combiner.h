@@ -4,8 +4,10 @@
 // can redeclare what a module declares and the later declaration wins.
 //
 // Only the first Block visited is worked on (the stage's content); nested
-// Blocks are not entered, so it runs again over the whole stage after each
-// append. A later definition of a function becomes the definition of every
+// Blocks are not entered. Run as a visitor, it combines a whole stage, and
+// runs again over the whole stage after each append. append instead keeps
+// what it has seen of one stage from call to call and combines only the
+// statements it adds, with the same result. A later definition of a function becomes the definition of every
 // earlier declaration of its name, and the bodies of earlier definitions
 // are discarded (they print as prototypes). A repeated variable is erased;
 // the first declaration keeps its place and takes the later one's type
@@ -28,6 +30,12 @@ public:
     void visit(ProgramSyntax::Block &block) override;
     void visit(ProgramSyntax::FunctionDeclaration &func) override;
     void visit(ProgramSyntax::VariableDeclaration &var) override;
+
+    // Moves the statements to the end of the stage's content and combines
+    // them with the statements earlier appends through this combiner put
+    // there (the stage's content must hold nothing else). Leaves statements
+    // empty.
+    void append(ProgramSyntax::Stage &stage, ProgramSyntax::NodeList<ProgramSyntax::Statement> &statements);
 
 private:
     bool toplevel = true;

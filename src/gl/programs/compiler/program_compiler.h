@@ -154,6 +154,10 @@ private:
     // Gathers a parsed module: its imports first, then its sections.
     void append_module(ProgramSyntax::Module &parsed);
     void import_module(const std::string &name);
+    // Appends the module's sections, its imports already gathered.
+    void append_sections(ProgramSyntax::Module &parsed);
+    // Moves the section's statements to the end of the module's stage of
+    // its type and combines them with that stage's earlier statements.
     void append_stage(ProgramSyntax::Stage &stage);
     void process_stages();
     void prepare_stage(ProgramSyntax::Stage &stage);
@@ -164,6 +168,9 @@ private:
     std::vector<std::string> source_names;
     std::unique_ptr<Target> target;
     bool optimizing = true;
+    // One per stage type while sources are appended, so that each append
+    // combines only the statements it adds.
+    std::unique_ptr<DeclarationCombiner> combiners[ProgramSyntax::FRAGMENT + 1];
 };
 
 } // namespace Orv::GL
