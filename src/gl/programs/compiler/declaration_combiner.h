@@ -19,6 +19,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Orv::GL {
@@ -38,10 +39,23 @@ public:
     void append(ProgramSyntax::Stage &stage, ProgramSyntax::NodeList<ProgramSyntax::Statement> &statements);
 
 private:
+    // Keys view the names of the declarations themselves, which stay in
+    // the stage as long as the combiner runs over it.
+    struct NameOrder {
+        bool operator()(std::string_view a, std::string_view b) const noexcept
+        {
+            if (a.size() != b.size())
+                return a.size() < b.size();
+            return a < b;
+        }
+    };
+    template<class V>
+    using Map = std::map<std::string_view, V, NameOrder, BlockCacheAllocator<std::pair<const std::string_view, V>>>;
+
     bool toplevel = true;
-    ProgramSyntax::CachedMap<std::string, ProgramSyntax::CachedVector<ProgramSyntax::FunctionDeclaration *>> functions;
+    Map<ProgramSyntax::CachedVector<ProgramSyntax::FunctionDeclaration *>> functions;
     // The first declaration of each name.
-    ProgramSyntax::CachedMap<std::string, ProgramSyntax::VariableDeclaration *> variables;
+    Map<ProgramSyntax::VariableDeclaration *> variables;
 };
 
 } // namespace Orv::GL

@@ -18,6 +18,7 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <typeinfo>
 #include <utility>
 
 namespace Orv::GL {
@@ -64,8 +65,8 @@ private:
     {
         to.shared.required_version = from.shared.required_version;
         for (const RefPtr<Statement> &statement: from.shared.content.statements) {
-            if (const auto *import = dynamic_cast<const Import *>(statement.get()))
-                imports.push_back(import->module);
+            if (typeid(*statement) == typeid(Import))
+                imports.push_back(static_cast<const Import &>(*statement).module);
             else
                 to.shared.content.statements.emplace_back(statement->clone());
         }
@@ -142,8 +143,8 @@ void ProgramCompiler::append_module(Module &parsed)
     // statements, so no walk into nested blocks is needed.
     NodeList<Statement> &shared = parsed.shared.content.statements;
     for (auto i = shared.begin(); i != shared.end();) {
-        if (const auto *import = dynamic_cast<const Import *>(i->get())) {
-            import_module(import->module);
+        if (typeid(**i) == typeid(Import)) {
+            import_module(static_cast<const Import &>(**i).module);
             i = shared.erase(i);
         } else {
             ++i;
