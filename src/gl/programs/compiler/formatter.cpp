@@ -76,7 +76,7 @@ void ProgramCompiler::Formatter::apply(Stage &current)
     }
     for (const Extension *extension: current.required_extensions) {
         append_raw("#extension ");
-        append(extension->get_name());
+        append_word(extension->get_name());
         append(": require\n");
     }
     if (!current.required_extensions.empty())
@@ -142,7 +142,7 @@ void ProgramCompiler::Formatter::visit(Block &block)
 
 void ProgramCompiler::Formatter::visit(Literal &literal)
 {
-    append(literal.token);
+    append_word(literal.token);
 }
 
 void ProgramCompiler::Formatter::visit(ParenthesizedExpression &parexpr)
@@ -154,14 +154,14 @@ void ProgramCompiler::Formatter::visit(ParenthesizedExpression &parexpr)
 
 void ProgramCompiler::Formatter::visit(VariableReference &var)
 {
-    append(var.name);
+    append_word(var.name);
 }
 
 void ProgramCompiler::Formatter::visit(MemberAccess &memacc)
 {
     memacc.left->visit(*this);
     append('.');
-    append(memacc.member);
+    append_word(memacc.member);
 }
 
 void ProgramCompiler::Formatter::visit(UnaryExpression &unary)
@@ -172,34 +172,34 @@ void ProgramCompiler::Formatter::visit(UnaryExpression &unary)
         const char first = unary.oper.empty() ? '\0' : unary.oper.front();
         if ((first == '+' || first == '-') && !formatted.empty() && formatted.back() == first)
             append(' ');
-        append(unary.oper);
+        append_word(unary.oper);
         unary.expression->visit(*this);
     } else {
         unary.expression->visit(*this);
-        append(unary.oper);
+        append_word(unary.oper);
     }
 }
 
 void ProgramCompiler::Formatter::visit(BinaryExpression &binary)
 {
     binary.left->visit(*this);
-    append(binary.oper);
+    append_word(binary.oper);
     binary.right->visit(*this);
-    append(binary.after);
+    append_word(binary.after);
 }
 
 void ProgramCompiler::Formatter::visit(Assignment &assign)
 {
     assign.left->visit(*this);
     append(' ');
-    append(assign.oper);
+    append_word(assign.oper);
     append(' ');
     assign.right->visit(*this);
 }
 
 void ProgramCompiler::Formatter::visit(FunctionCall &call)
 {
-    append(call.name);
+    append_word(call.name);
     append('(');
     for (auto it = call.arguments.begin(); it != call.arguments.end(); ++it) {
         if (it != call.arguments.begin())
@@ -218,16 +218,16 @@ void ProgramCompiler::Formatter::visit(ExpressionStatement &expr)
 void ProgramCompiler::Formatter::visit(Import &import)
 {
     append("import ");
-    append(import.module);
+    append_word(import.module);
     append(';');
 }
 
 void ProgramCompiler::Formatter::visit(Precision &prec)
 {
     append("precision ");
-    append(prec.precision);
+    append_word(prec.precision);
     append(' ');
-    append(prec.type);
+    append_word(prec.type);
     append(';');
 }
 
@@ -237,10 +237,10 @@ void ProgramCompiler::Formatter::visit(Layout &layout)
     for (auto it = layout.qualifiers.begin(); it != layout.qualifiers.end(); ++it) {
         if (it != layout.qualifiers.begin())
             append(", ");
-        append(it->identifier);
+        append_word(it->identifier);
         if (!it->value.empty()) {
             append('=');
-            append(it->value);
+            append_word(it->value);
         }
     }
     append(')');
@@ -250,14 +250,14 @@ void ProgramCompiler::Formatter::visit(InterfaceLayout &layout)
 {
     visit(layout.layout);
     append(' ');
-    append(layout.interface);
+    append_word(layout.interface);
     append(';');
 }
 
 void ProgramCompiler::Formatter::visit(StructDeclaration &strct)
 {
     append("struct ");
-    append(strct.name);
+    append_word(strct.name);
     append('\n');
     visit(strct.members);
     append(';');
@@ -272,11 +272,11 @@ void ProgramCompiler::Formatter::visit(VariableDeclaration &var)
     if (var.constant)
         append("const ");
     if (!var.interpolation.empty()) {
-        append(var.interpolation);
+        append_word(var.interpolation);
         append(' ');
     }
     if (!var.sampling.empty()) {
-        append(var.sampling);
+        append_word(var.sampling);
         append(' ');
     }
     if (!var.interface.empty() && var.interface != block_interface) {
@@ -288,16 +288,16 @@ void ProgramCompiler::Formatter::visit(VariableDeclaration &var)
             else if ((stage->type == VERTEX && interface == "out") || (stage->type == FRAGMENT && interface == "in"))
                 interface = "varying";
         }
-        append(interface);
+        append_word(interface);
         append(' ');
     }
     if (!var.precision.empty()) {
-        append(var.precision);
+        append_word(var.precision);
         append(' ');
     }
-    append(var.type);
+    append_word(var.type);
     append(' ');
-    append(var.name);
+    append_word(var.name);
     if (var.array) {
         append('[');
         if (var.array_size)
@@ -315,9 +315,9 @@ void ProgramCompiler::Formatter::visit(VariableDeclaration &var)
 void ProgramCompiler::Formatter::visit(InterfaceBlock &iface)
 {
     const ScopedValue<std::string_view> members_interface(block_interface, iface.interface);
-    append(iface.interface);
+    append_word(iface.interface);
     append(' ');
-    append(iface.name);
+    append_word(iface.name);
     append('\n');
     visit(iface.members);
     append(';');
@@ -325,9 +325,9 @@ void ProgramCompiler::Formatter::visit(InterfaceBlock &iface)
 
 void ProgramCompiler::Formatter::visit(FunctionDeclaration &func)
 {
-    append(func.return_type);
+    append_word(func.return_type);
     append(' ');
-    append(func.name);
+    append_word(func.name);
     append('(');
     for (auto it = func.parameters.begin(); it != func.parameters.end(); ++it) {
         if (it != func.parameters.begin())
@@ -414,7 +414,7 @@ void ProgramCompiler::Formatter::visit(Return &ret)
 
 void ProgramCompiler::Formatter::visit(Jump &jump)
 {
-    append(jump.keyword);
+    append_word(jump.keyword);
     append(';');
 }
 

@@ -67,6 +67,9 @@ private:
     // Counts the newlines of text into source_line.
     void append(std::string_view text);
     void append(char c);
+    // A name, type, qualifier, operator or token: nothing the parser or a
+    // pass makes holds a newline, so none is counted.
+    void append_word(std::string_view text) { formatted += text; }
     // Spaces for a nesting level; no newline to count.
     void append_indent(unsigned level);
     // Neither moves the output position.
