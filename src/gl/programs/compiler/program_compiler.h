@@ -5,8 +5,9 @@
 // statements stage by stage into one module of its own (an imported
 // module's statements first, each module once), then prepares, optimises
 // and finalises every stage for the target. The statements of the parsed
-// modules are shared, not copied; only the shared stage's statements are
-// cloned, once into each stage. Source index 1 is the main source, 2 and up
+// source move into the module, not copied; an imported module's are cloned
+// from its cached tree; the shared stage's statements are cloned once into
+// each stage. Source index 1 is the main source, 2 and up
 // the imported modules in the order first met, 0 text made by the compiler.
 //
 // Imports name a module; its text is "<name>.glsl", opened through the
