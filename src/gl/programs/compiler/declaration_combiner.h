@@ -41,16 +41,8 @@ public:
 private:
     // Keys view the names of the declarations themselves, which stay in
     // the stage as long as the combiner runs over it.
-    struct NameOrder {
-        bool operator()(std::string_view a, std::string_view b) const noexcept
-        {
-            if (a.size() != b.size())
-                return a.size() < b.size();
-            return a < b;
-        }
-    };
     template<class V>
-    using Map = std::map<std::string_view, V, NameOrder, BlockCacheAllocator<std::pair<const std::string_view, V>>>;
+    using Map = std::map<std::string_view, V, ProgramSyntax::NameOrder, BlockCacheAllocator<std::pair<const std::string_view, V>>>;
 
     bool toplevel = true;
     Map<ProgramSyntax::CachedVector<ProgramSyntax::FunctionDeclaration *>> functions;
