@@ -1,5 +1,7 @@
 #include "prepared.h"
+#include "printed.h"
 
+#include "gl/programs/compiler/declaration_combiner.h"
 #include "gl/programs/compiler/program_parser.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +145,46 @@ TEST(DeclarationCombiner, OnlyTheStagesTopLevelIsCombined)
               (std::vector<std::string>{"struct S", "block B", "f{}", "struct S", "block C", "color", "main{}"}));
     EXPECT_EQ(named<VariableDeclaration>(combined.stage(), "k").size(), 2u);
     EXPECT_EQ(named<VariableDeclaration>(combined.stage(), "m").size(), 4u);
+}
+
+// One combiner fed section after section leaves what a fresh combiner run
+// over the whole stage after each append leaves, and takes the statements
+// out of the parsed section.
+TEST(DeclarationCombiner, AppendCombinesTheAddedStatementsWithTheEarlierOnes)
+{
+    const std::vector<std::string> sections = {
+        "layout(location=0) out vec4 color;\n"
+        "uniform float c;\n"
+        "float f(float x) { return x; }\n"
+        "float f(float x);\n",
+        "uniform float c = 2.0;\n"
+        "float f(float x) { return 2.0 * x; }\n"
+        "float g();\n",
+        "layout(location=1, index=0) out vec4 color;\n"
+        "float g() { return f(c); }\n"
+        "float f(float x) { return 3.0 * x; }\n"
+        "void main() { color = vec4(g()); }\n"};
+    Stage rerun(FRAGMENT);
+    Stage appended(FRAGMENT);
+    Orv::GL::ProgramCompiler::DeclarationCombiner combiner;
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        const std::string text = "#pragma ORV stage(fragment)\n" + sections[i];
+        const int index = static_cast<int>(i + 1);
+        Orv::GL::ProgramParser rerun_parser;
+        Module &rerun_tree = *rerun_parser.parse(text, "s.glsl", index);
+        for (const Orv::RefPtr<Statement> &statement: rerun_tree.stages.front().content.statements)
+            rerun.content.statements.push_back(statement);
+        Orv::GL::ProgramCompiler::DeclarationCombiner fresh;
+        fresh.set_stage(&rerun);
+        fresh.visit(rerun.content);
+
+        Orv::GL::ProgramParser parser;
+        NodeList<Statement> &statements = parser.parse(text, "s.glsl", index)->stages.front().content.statements;
+        combiner.append(appended, statements);
+        EXPECT_TRUE(statements.empty());
+        EXPECT_EQ(print(appended), print(rerun)) << "after section " << index;
+    }
+    EXPECT_EQ(global_names(appended), (std::vector<std::string>{"color", "c", "f()", "f()", "f()", "g()", "g{}", "f{}", "main{}"}));
 }
 
 TEST(DeclarationCombiner, PrintedStagesPassTheValidator)

@@ -15,6 +15,24 @@ void ProgramCompiler::DeclarationCombiner::visit(Block &block)
     toplevel = true;
 }
 
+void ProgramCompiler::DeclarationCombiner::append(Stage &target, NodeList<Statement> &statements)
+{
+    if (statements.empty())
+        return;
+    Block &content = target.content;
+    // Splicing keeps the iterator valid, now into the stage's list.
+    auto i = statements.begin();
+    content.statements.splice(content.statements.end(), statements);
+    set_stage(&target);
+    toplevel = false;
+    while (i != content.statements.end()) {
+        (*i)->visit(*this);
+        apply_and_increment(content, i);
+    }
+    toplevel = true;
+    set_stage(nullptr);
+}
+
 void ProgramCompiler::DeclarationCombiner::visit(FunctionDeclaration &func)
 {
     CachedVector<FunctionDeclaration *> &declarations = functions[func.name];

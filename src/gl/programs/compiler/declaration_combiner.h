@@ -4,8 +4,10 @@
 // can redeclare what a module declares and the later declaration wins.
 //
 // Only the first Block visited is worked on (the stage's content); nested
-// Blocks are not entered, so it runs again over the whole stage after each
-// append. A later definition of a function becomes the definition of every
+// Blocks are not entered. Run as a visitor, it combines a whole stage, and
+// runs again over the whole stage after each append. append instead keeps
+// what it has seen of one stage from call to call and combines only the
+// statements it adds, with the same result. A later definition of a function becomes the definition of every
 // earlier declaration of its name, and the bodies of earlier definitions
 // are discarded (they print as prototypes). A repeated variable is erased;
 // the first declaration keeps its place and takes the later one's type
@@ -17,6 +19,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Orv::GL {
@@ -29,11 +32,22 @@ public:
     void visit(ProgramSyntax::FunctionDeclaration &func) override;
     void visit(ProgramSyntax::VariableDeclaration &var) override;
 
+    // Moves the statements to the end of the stage's content and combines
+    // them with the statements earlier appends through this combiner put
+    // there (the stage's content must hold nothing else). Leaves statements
+    // empty.
+    void append(ProgramSyntax::Stage &stage, ProgramSyntax::NodeList<ProgramSyntax::Statement> &statements);
+
 private:
+    // Keys view the names of the declarations themselves, which stay in
+    // the stage as long as the combiner runs over it.
+    template<class V>
+    using Map = std::map<std::string_view, V, ProgramSyntax::NameOrder, BlockCacheAllocator<std::pair<const std::string_view, V>>>;
+
     bool toplevel = true;
-    ProgramSyntax::CachedMap<std::string, ProgramSyntax::CachedVector<ProgramSyntax::FunctionDeclaration *>> functions;
+    Map<ProgramSyntax::CachedVector<ProgramSyntax::FunctionDeclaration *>> functions;
     // The first declaration of each name.
-    ProgramSyntax::CachedMap<std::string, ProgramSyntax::VariableDeclaration *> variables;
+    Map<ProgramSyntax::VariableDeclaration *> variables;
 };
 
 } // namespace Orv::GL

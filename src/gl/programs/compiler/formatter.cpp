@@ -1,9 +1,9 @@
 #include "gl/programs/compiler/formatter.h"
 
 #include "gl/extension.h"
-#include "strings/format.h"
 
 #include <algorithm>
+#include <charconv>
 #include <utility>
 
 namespace Orv::GL {
@@ -27,19 +27,26 @@ private:
     T saved;
 };
 
-std::string spaces(unsigned level)
-{
-    return std::string(2 * level, ' ');
-}
-
 } // namespace
 
 ProgramCompiler::Formatter::Formatter(const Target &target): api(target.get_api()) {}
 
-void ProgramCompiler::Formatter::append(const std::string &text)
+void ProgramCompiler::Formatter::append(std::string_view text)
 {
     formatted += text;
     source_line += static_cast<std::int32_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+void ProgramCompiler::Formatter::append_raw(std::int32_t number)
+{
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    formatted.append(digits, end);
+}
+
+void ProgramCompiler::Formatter::append_indent(unsigned level)
+{
+    formatted.append(2 * level, ' ');
 }
 
 void ProgramCompiler::Formatter::append(char c)
@@ -58,13 +65,20 @@ void ProgramCompiler::Formatter::apply(Stage &current)
 {
     const Version &version = current.required_version;
     if (!version.is_none()) {
-        append(format("#version %d%02d", version.major, version.minor));
+        append_raw("#version ");
+        append_raw(version.major);
+        if (version.minor < 10)
+            append_raw("0");
+        append_raw(version.minor);
         if (api == OPENGL_ES && version >= Version(3, 0))
             append(" es");
         append_raw("\n");
     }
-    for (const Extension *extension: current.required_extensions)
-        append(format("#extension %s: require\n", extension->get_name()));
+    for (const Extension *extension: current.required_extensions) {
+        append_raw("#extension ");
+        append_word(extension->get_name());
+        append(": require\n");
+    }
     if (!current.required_extensions.empty())
         append_raw("\n");
     Visitor::apply(current);
@@ -86,7 +100,11 @@ void ProgramCompiler::Formatter::set_source(std::int32_t index, std::int32_t lin
     }
     // Before 3.30 the line after a directive is its number plus one.
     const std::int32_t number = stage_version() >= Version(3, 30) ? line : line - 1;
-    append_raw(format("#line %d %d\n", number, index));
+    append_raw("#line ");
+    append_raw(number);
+    append_raw(" ");
+    append_raw(index);
+    append_raw("\n");
     source_index = index;
     source_line = line;
 }
@@ -95,12 +113,13 @@ void ProgramCompiler::Formatter::visit(Block &block)
 {
     const unsigned outer = indent;
     const bool braces = block.use_braces || (outer > 0 && block.statements.size() != 1);
-    if (braces)
-        append(format("%s{\n", spaces(outer)));
+    if (braces) {
+        append_indent(outer);
+        append("{\n");
+    }
 
     if (braces || outer > 0)
         ++indent;
-    const std::string prefix = spaces(indent);
     bool first = true;
     for (const auto &statement: block.statements) {
         // The newline comes first, so that the next statement is positioned
@@ -109,18 +128,21 @@ void ProgramCompiler::Formatter::visit(Block &block)
             append('\n');
         first = false;
         set_source(statement->source, statement->line);
-        append(prefix);
+        append_indent(indent);
         statement->visit(*this);
     }
     indent = outer;
 
-    if (braces)
-        append(format("\n%s}", spaces(outer)));
+    if (braces) {
+        append('\n');
+        append_indent(outer);
+        append('}');
+    }
 }
 
 void ProgramCompiler::Formatter::visit(Literal &literal)
 {
-    append(literal.token);
+    append_word(literal.token);
 }
 
 void ProgramCompiler::Formatter::visit(ParenthesizedExpression &parexpr)
@@ -132,13 +154,14 @@ void ProgramCompiler::Formatter::visit(ParenthesizedExpression &parexpr)
 
 void ProgramCompiler::Formatter::visit(VariableReference &var)
 {
-    append(var.name);
+    append_word(var.name);
 }
 
 void ProgramCompiler::Formatter::visit(MemberAccess &memacc)
 {
     memacc.left->visit(*this);
-    append(format(".%s", memacc.member));
+    append('.');
+    append_word(memacc.member);
 }
 
 void ProgramCompiler::Formatter::visit(UnaryExpression &unary)
@@ -149,32 +172,35 @@ void ProgramCompiler::Formatter::visit(UnaryExpression &unary)
         const char first = unary.oper.empty() ? '\0' : unary.oper.front();
         if ((first == '+' || first == '-') && !formatted.empty() && formatted.back() == first)
             append(' ');
-        append(unary.oper);
+        append_word(unary.oper);
         unary.expression->visit(*this);
     } else {
         unary.expression->visit(*this);
-        append(unary.oper);
+        append_word(unary.oper);
     }
 }
 
 void ProgramCompiler::Formatter::visit(BinaryExpression &binary)
 {
     binary.left->visit(*this);
-    append(binary.oper);
+    append_word(binary.oper);
     binary.right->visit(*this);
-    append(binary.after);
+    append_word(binary.after);
 }
 
 void ProgramCompiler::Formatter::visit(Assignment &assign)
 {
     assign.left->visit(*this);
-    append(format(" %s ", assign.oper));
+    append(' ');
+    append_word(assign.oper);
+    append(' ');
     assign.right->visit(*this);
 }
 
 void ProgramCompiler::Formatter::visit(FunctionCall &call)
 {
-    append(format("%s(", call.name));
+    append_word(call.name);
+    append('(');
     for (auto it = call.arguments.begin(); it != call.arguments.end(); ++it) {
         if (it != call.arguments.begin())
             append(", ");
@@ -191,12 +217,18 @@ void ProgramCompiler::Formatter::visit(ExpressionStatement &expr)
 
 void ProgramCompiler::Formatter::visit(Import &import)
 {
-    append(format("import %s;", import.module));
+    append("import ");
+    append_word(import.module);
+    append(';');
 }
 
 void ProgramCompiler::Formatter::visit(Precision &prec)
 {
-    append(format("precision %s %s;", prec.precision, prec.type));
+    append("precision ");
+    append_word(prec.precision);
+    append(' ');
+    append_word(prec.type);
+    append(';');
 }
 
 void ProgramCompiler::Formatter::visit(Layout &layout)
@@ -205,9 +237,11 @@ void ProgramCompiler::Formatter::visit(Layout &layout)
     for (auto it = layout.qualifiers.begin(); it != layout.qualifiers.end(); ++it) {
         if (it != layout.qualifiers.begin())
             append(", ");
-        append(it->identifier);
-        if (!it->value.empty())
-            append(format("=%s", it->value));
+        append_word(it->identifier);
+        if (!it->value.empty()) {
+            append('=');
+            append_word(it->value);
+        }
     }
     append(')');
 }
@@ -215,12 +249,16 @@ void ProgramCompiler::Formatter::visit(Layout &layout)
 void ProgramCompiler::Formatter::visit(InterfaceLayout &layout)
 {
     visit(layout.layout);
-    append(format(" %s;", layout.interface));
+    append(' ');
+    append_word(layout.interface);
+    append(';');
 }
 
 void ProgramCompiler::Formatter::visit(StructDeclaration &strct)
 {
-    append(format("struct %s\n", strct.name));
+    append("struct ");
+    append_word(strct.name);
+    append('\n');
     visit(strct.members);
     append(';');
 }
@@ -233,12 +271,16 @@ void ProgramCompiler::Formatter::visit(VariableDeclaration &var)
     }
     if (var.constant)
         append("const ");
-    if (!var.interpolation.empty())
-        append(var.interpolation + ' ');
-    if (!var.sampling.empty())
-        append(var.sampling + ' ');
+    if (!var.interpolation.empty()) {
+        append_word(var.interpolation);
+        append(' ');
+    }
+    if (!var.sampling.empty()) {
+        append_word(var.sampling);
+        append(' ');
+    }
     if (!var.interface.empty() && var.interface != block_interface) {
-        std::string interface = var.interface;
+        std::string_view interface = var.interface;
         // Before 1.30 stage inputs and outputs have words of their own.
         if (!parameter_list && stage && !(stage_version() >= Version(1, 30))) {
             if (stage->type == VERTEX && interface == "in")
@@ -246,11 +288,16 @@ void ProgramCompiler::Formatter::visit(VariableDeclaration &var)
             else if ((stage->type == VERTEX && interface == "out") || (stage->type == FRAGMENT && interface == "in"))
                 interface = "varying";
         }
-        append(interface + ' ');
+        append_word(interface);
+        append(' ');
     }
-    if (!var.precision.empty())
-        append(var.precision + ' ');
-    append(format("%s %s", var.type, var.name));
+    if (!var.precision.empty()) {
+        append_word(var.precision);
+        append(' ');
+    }
+    append_word(var.type);
+    append(' ');
+    append_word(var.name);
     if (var.array) {
         append('[');
         if (var.array_size)
@@ -267,15 +314,21 @@ void ProgramCompiler::Formatter::visit(VariableDeclaration &var)
 
 void ProgramCompiler::Formatter::visit(InterfaceBlock &iface)
 {
-    const ScopedValue<std::string> members_interface(block_interface, iface.interface);
-    append(format("%s %s\n", iface.interface, iface.name));
+    const ScopedValue<std::string_view> members_interface(block_interface, iface.interface);
+    append_word(iface.interface);
+    append(' ');
+    append_word(iface.name);
+    append('\n');
     visit(iface.members);
     append(';');
 }
 
 void ProgramCompiler::Formatter::visit(FunctionDeclaration &func)
 {
-    append(format("%s %s(", func.return_type, func.name));
+    append_word(func.return_type);
+    append(' ');
+    append_word(func.name);
+    append('(');
     for (auto it = func.parameters.begin(); it != func.parameters.end(); ++it) {
         if (it != func.parameters.begin())
             append(", ");
@@ -306,10 +359,13 @@ void ProgramCompiler::Formatter::visit(Conditional &cond)
     if (else_if) {
         append('\n');
         set_source(else_if->source, else_if->line);
-        append(format("%selse ", spaces(indent)));
+        append_indent(indent);
+        append("else ");
         visit(*else_if);
     } else {
-        append(format("\n%selse\n", spaces(indent)));
+        append('\n');
+        append_indent(indent);
+        append("else\n");
         visit(cond.else_body);
     }
 }
@@ -358,7 +414,7 @@ void ProgramCompiler::Formatter::visit(Return &ret)
 
 void ProgramCompiler::Formatter::visit(Jump &jump)
 {
-    append(jump.keyword);
+    append_word(jump.keyword);
     append(';');
 }
 

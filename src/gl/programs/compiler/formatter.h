@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Orv::GL {
 
@@ -64,10 +65,16 @@ public:
 
 private:
     // Counts the newlines of text into source_line.
-    void append(const std::string &text);
+    void append(std::string_view text);
     void append(char c);
+    // A name, type, qualifier, operator or token: nothing the parser or a
+    // pass makes holds a newline, so none is counted.
+    void append_word(std::string_view text) { formatted += text; }
+    // Spaces for a nesting level; no newline to count.
+    void append_indent(unsigned level);
     // Neither moves the output position.
-    void append_raw(const std::string &text) { formatted += text; }
+    void append_raw(std::string_view text) { formatted += text; }
+    void append_raw(std::int32_t number);
     // Positions the output on a statement's source line: nothing, an empty
     // line or a "#line" directive.
     void set_source(std::int32_t index, std::int32_t line);
@@ -83,7 +90,7 @@ private:
     bool parameter_list = false;
     // The interface of the block whose members are printed, which they
     // then leave out.
-    std::string block_interface;
+    std::string_view block_interface;
     GLApi api;
 };
 

@@ -7,12 +7,16 @@
 
 #include "core/block_cache.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <list>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Orv::GL::ProgramSyntax {
@@ -30,14 +34,35 @@ template<class K, class V>
 using CachedMap = std::map<K, V, std::less<K>, BlockCacheAllocator<std::pair<const K, V>>>;
 
 // Names ordered by length first: most names a lookup meets differ in
-// length, and then no byte is compared. For maps whose order nothing
-// depends on.
+// length, and then no byte is compared. Names of one length are in byte
+// order, compared eight bytes at a time: they are short, and a call of the
+// C library's comparison costs more than comparing them. For maps whose
+// order nothing depends on.
 struct NameOrder {
-    bool operator()(const std::string &a, const std::string &b) const noexcept
+    bool operator()(std::string_view a, std::string_view b) const noexcept
     {
         if (a.size() != b.size())
             return a.size() < b.size();
-        return a.compare(b) < 0;
+        const char *x = a.data();
+        const char *y = b.data();
+        std::size_t left = a.size();
+        for (; left >= 8; left -= 8, x += 8, y += 8) {
+            std::uint64_t u;
+            std::uint64_t v;
+            std::memcpy(&u, x, 8);
+            std::memcpy(&v, y, 8);
+            if (u != v) {
+                if constexpr (std::endian::native == std::endian::little)
+                    return __builtin_bswap64(u) < __builtin_bswap64(v);
+                else
+                    return u < v;
+            }
+        }
+        for (; left > 0; --left, ++x, ++y) {
+            if (*x != *y)
+                return static_cast<unsigned char>(*x) < static_cast<unsigned char>(*y);
+        }
+        return false;
     }
 };
 

@@ -7,8 +7,6 @@
 #include "gl/programs/compiler/function_resolver.h"
 #include "gl/programs/compiler/interface_generator.h"
 #include "gl/programs/compiler/legacy_converter.h"
-#include "gl/programs/compiler/node_gatherer.h"
-#include "gl/programs/compiler/node_remover.h"
 #include "gl/programs/compiler/program_parser.h"
 #include "gl/programs/compiler/target.h"
 #include "gl/programs/compiler/variable_resolver.h"
@@ -20,6 +18,7 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <typeinfo>
 #include <utility>
 
 namespace Orv::GL {
@@ -33,7 +32,10 @@ namespace {
 // index, so the trees are kept and copied out.
 class ParsedModules {
 public:
-    void copy(const std::string &name, int index, const std::string &text, Module &to)
+    // Clones the module's statements into to, all but its imports, whose
+    // module names go to imports in order.
+    void copy(const std::string &name, int index, const std::string &text, Module &to,
+              std::vector<std::string> &imports)
     {
         const std::lock_guard<std::mutex> lock(mutex);
         const std::pair<std::string, int> key(name, index);
@@ -46,7 +48,7 @@ public:
                 entries.clear();
             found = entries.insert_or_assign(key, Entry{text, std::move(parser), tree}).first;
         }
-        copy_module(*found->second.tree, to);
+        copy_module(*found->second.tree, to, imports);
     }
 
 private:
@@ -57,15 +59,22 @@ private:
         const Module *tree;
     };
 
-    static void copy_module(const Module &from, Module &to)
+    // Copies what appending reads: each section's type, version and
+    // statements.
+    static void copy_module(const Module &from, Module &to, std::vector<std::string> &imports)
     {
-        to.shared = from.shared;
-        for (const Stage &stage: from.stages)
-            to.stages.push_back(stage);
-        Stage *previous = nullptr;
-        for (Stage &stage: to.stages) {
-            stage.previous = previous;
-            previous = &stage;
+        to.shared.required_version = from.shared.required_version;
+        for (const RefPtr<Statement> &statement: from.shared.content.statements) {
+            if (typeid(*statement) == typeid(Import))
+                imports.push_back(static_cast<const Import &>(*statement).module);
+            else
+                to.shared.content.statements.emplace_back(statement->clone());
+        }
+        for (const Stage &stage: from.stages) {
+            Stage &copy = to.stages.emplace_back(stage.type);
+            copy.required_version = stage.required_version;
+            for (const RefPtr<Statement> &statement: stage.content.statements)
+                copy.content.statements.emplace_back(statement->clone());
         }
     }
 
@@ -124,19 +133,24 @@ void ProgramCompiler::begin(DataFile::Collection *collection, const std::string 
     resources = collection;
     module = std::make_unique<Module>();
     source_names.assign(1, source_name);
+    for (std::unique_ptr<DeclarationCombiner> &combiner: combiners)
+        combiner.reset();
 }
 
 void ProgramCompiler::append_module(Module &parsed)
 {
-    const std::vector<Import *> imports = apply<NodeGatherer<Import>>(parsed.shared);
-    for (Import *import: imports)
-        import_module(import->module);
-    NodeSet to_remove(imports.begin(), imports.end());
-    apply<NodeRemover>(parsed.shared, to_remove);
-
-    append_stage(parsed.shared);
-    for (Stage &stage: parsed.stages)
-        append_stage(stage);
+    // The parser takes imports only among the shared section's own
+    // statements, so no walk into nested blocks is needed.
+    NodeList<Statement> &shared = parsed.shared.content.statements;
+    for (auto i = shared.begin(); i != shared.end();) {
+        if (typeid(**i) == typeid(Import)) {
+            import_module(static_cast<const Import &>(**i).module);
+            i = shared.erase(i);
+        } else {
+            ++i;
+        }
+    }
+    append_sections(parsed);
 }
 
 void ProgramCompiler::import_module(const std::string &name)
@@ -159,8 +173,18 @@ void ProgramCompiler::import_module(const std::string &name)
     while (!io->eof())
         text.append(block, io->read(block, sizeof block));
     Module parsed;
-    parsed_modules().copy(file_name, index, text, parsed);
-    append_module(parsed);
+    std::vector<std::string> imports;
+    parsed_modules().copy(file_name, index, text, parsed, imports);
+    for (const std::string &imported: imports)
+        import_module(imported);
+    append_sections(parsed);
+}
+
+void ProgramCompiler::append_sections(Module &parsed)
+{
+    append_stage(parsed.shared);
+    for (Stage &stage: parsed.stages)
+        append_stage(stage);
 }
 
 void ProgramCompiler::append_stage(Stage &stage)
@@ -181,15 +205,17 @@ void ProgramCompiler::append_stage(Stage &stage)
 
     if (target_stage->required_version.is_none())
         target_stage->required_version = stage.required_version;
-    for (const RefPtr<Statement> &statement: stage.content.statements)
-        target_stage->content.statements.push_back(statement);
-    DeclarationCombiner combiner;
-    combiner.set_stage(target_stage);
-    combiner.visit(target_stage->content);
+    std::unique_ptr<DeclarationCombiner> &combiner = combiners[target_stage->type];
+    if (!combiner)
+        combiner = std::make_unique<DeclarationCombiner>();
+    combiner->append(*target_stage, stage.content.statements);
 }
 
 void ProgramCompiler::process_stages()
 {
+    // What they know points into the stages, which the passes now change.
+    for (std::unique_ptr<DeclarationCombiner> &combiner: combiners)
+        combiner.reset();
     for (Stage &stage: module->stages)
         prepare_stage(stage);
     if (optimizing) {

@@ -5,8 +5,9 @@
 // statements stage by stage into one module of its own (an imported
 // module's statements first, each module once), then prepares, optimises
 // and finalises every stage for the target. The statements of the parsed
-// modules are shared, not copied; only the shared stage's statements are
-// cloned, once into each stage. Source index 1 is the main source, 2 and up
+// source move into the module, not copied; an imported module's are cloned
+// from its cached tree; the shared stage's statements are cloned once into
+// each stage. Source index 1 is the main source, 2 and up
 // the imported modules in the order first met, 0 text made by the compiler.
 //
 // Imports name a module; its text is "<name>.glsl", opened through the
@@ -154,6 +155,10 @@ private:
     // Gathers a parsed module: its imports first, then its sections.
     void append_module(ProgramSyntax::Module &parsed);
     void import_module(const std::string &name);
+    // Appends the module's sections, its imports already gathered.
+    void append_sections(ProgramSyntax::Module &parsed);
+    // Moves the section's statements to the end of the module's stage of
+    // its type and combines them with that stage's earlier statements.
     void append_stage(ProgramSyntax::Stage &stage);
     void process_stages();
     void prepare_stage(ProgramSyntax::Stage &stage);
@@ -164,6 +169,9 @@ private:
     std::vector<std::string> source_names;
     std::unique_ptr<Target> target;
     bool optimizing = true;
+    // One per stage type while sources are appended, so that each append
+    // combines only the statements it adds.
+    std::unique_ptr<DeclarationCombiner> combiners[ProgramSyntax::FRAGMENT + 1];
 };
 
 } // namespace Orv::GL
