@@ -46,25 +46,66 @@ void ProgramCompiler::InterfaceGenerator::visit(Block &block)
 {
     Keep<unsigned> nesting(depth, depth + 1);
     for (auto i = block.statements.begin(); i != block.statements.end();) {
+        if (depth == 1)
+            top_kind = OTHER;
         (*i)->visit(*this);
-        if (depth == 1 && !pending.empty()) {
-            // The statement's own requests wait behind the new declarations.
-            NodeList<Statement> queued;
-            queued.swap(insert_nodes);
-            const bool remove = std::exchange(remove_node, false);
-            for (auto &[name, declaration]: std::exchange(pending, {})) {
-                block.statements.insert(i, declaration);
-                declaration->visit(*this);
+        if (remove_node || !insert_nodes.empty())
+            changed = true;
+        if (depth == 1) {
+            note_statement(**i);
+            if (!pending.empty()) {
+                // The statement's own requests wait behind the new declarations.
+                NodeList<Statement> queued;
+                queued.swap(insert_nodes);
+                const bool remove = std::exchange(remove_node, false);
+                for (auto &[name, declaration]: std::exchange(pending, {})) {
+                    block.statements.insert(i, declaration);
+                    declaration->visit(*this);
+                    note_declaration(*declaration);
+                }
+                insert_nodes.swap(queued);
+                remove_node = remove;
             }
-            insert_nodes.swap(queued);
-            remove_node = remove;
+            changed = false;
         }
         apply_and_increment(block, i);
     }
 }
 
+void ProgramCompiler::InterfaceGenerator::note_statement(Statement &statement)
+{
+    if (top_kind == FUNCTION) {
+        after_function = true;
+        if (changed)
+            changes.statements.insert(&statement);
+    } else if (changed || (after_function && top_kind == VARIABLE)) {
+        changes.everything = true;
+    }
+}
+
+void ProgramCompiler::InterfaceGenerator::note_declaration(VariableDeclaration &var)
+{
+    changes.statements.insert(&var);
+    // Its own map holds it already; an input and an output of one name
+    // would shadow one another.
+    const auto &other = var.interface == "in" ? stage->out_variables : stage->in_variables;
+    const Stage *builtins = get_builtin_stage(stage->type);
+    if (other.contains(var.name) || stage->content.variables.contains(var.name) ||
+        (builtins && builtins->content.variables.contains(var.name)))
+        changes.everything = true;
+}
+
+void ProgramCompiler::InterfaceGenerator::visit(InterfaceBlock &iface)
+{
+    if (depth == 1)
+        top_kind = VARIABLE;
+    BlockModifier::visit(iface);
+}
+
 void ProgramCompiler::InterfaceGenerator::visit(FunctionDeclaration &func)
 {
+    if (depth == 1)
+        top_kind = FUNCTION;
     {
         Keep<bool> in_parameters(parameters, true);
         for (const RefPtr<VariableDeclaration> &parameter: func.parameters)
@@ -80,6 +121,8 @@ void ProgramCompiler::InterfaceGenerator::visit(VariableDeclaration &var)
         BlockModifier::visit(var);
         return;
     }
+    if (depth == 1)
+        top_kind = VARIABLE;
     if (var.interface == "out") {
         if (depth == 1) {
             stage->out_variables[var.name] = &var;
@@ -112,6 +155,8 @@ void ProgramCompiler::InterfaceGenerator::visit(VariableDeclaration &var)
 
 void ProgramCompiler::InterfaceGenerator::visit(VariableReference &var)
 {
+    if (!var.declaration)
+        changed = true;
     if (var.declaration || !stage->previous || pending.contains(var.name))
         return;
     const auto &outputs = stage->previous->out_variables;

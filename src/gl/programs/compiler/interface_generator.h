@@ -14,6 +14,15 @@
 // the top-level statement whose visit made them; new references are left
 // unbound for the second resolver run.
 //
+// The result says which top-level statements that run must visit: the new
+// declarations and every function that holds a change or an unbound
+// reference (of the first run); the others resolve as before. It asks for
+// everything instead when a new declaration takes a name that the stage's
+// top-level scope or its built-ins already know (it shadows them from its
+// place on), when a change or unbound reference stands outside a function,
+// or when a variable stands after a function (the scope the first run left
+// is then not the one each function sees).
+//
 // Only declarations that stand in a Block count: function parameters are
 // no stage inputs or outputs. Members of interface blocks stay in their
 // block and are not recorded as outputs. Nothing is reported: a name found
@@ -29,13 +38,21 @@ namespace Orv::GL {
 
 class ProgramCompiler::InterfaceGenerator: public BlockModifier {
 public:
+    struct Changes {
+        bool everything = false;
+        // Top-level statements, unless everything.
+        NodeSet statements;
+    };
+
     void apply(ProgramSyntax::Stage &stage) override;
+    const Changes &get_result() const { return changes; }
 
     using BlockModifier::visit;
 
     void visit(ProgramSyntax::Block &block) override;
     void visit(ProgramSyntax::VariableReference &var) override;
     void visit(ProgramSyntax::VariableDeclaration &var) override;
+    void visit(ProgramSyntax::InterfaceBlock &iface) override;
     void visit(ProgramSyntax::FunctionDeclaration &func) override;
     void visit(ProgramSyntax::Passthrough &pass) override;
 
@@ -52,6 +69,10 @@ public:
                                                           ProgramSyntax::NodePtr<ProgramSyntax::Expression> &&value);
 
 private:
+    // Record what the top-level statement's visit leaves to resolve.
+    void note_statement(ProgramSyntax::Statement &statement);
+    void note_declaration(ProgramSyntax::VariableDeclaration &var);
+
     std::string input_prefix;
     std::string output_prefix;
     // 1 while the stage's top-level Block is walked.
@@ -59,6 +80,14 @@ private:
     // Function bodies being walked.
     unsigned function_depth = 0;
     bool parameters = false;
+    // The top-level statement being visited changed or holds an unbound
+    // reference.
+    bool changed = false;
+    enum Kind { OTHER, VARIABLE, FUNCTION };
+    // Of the top-level statement being visited.
+    Kind top_kind = OTHER;
+    bool after_function = false;
+    Changes changes;
     ProgramSyntax::CachedMap<std::string, ProgramSyntax::NodePtr<ProgramSyntax::VariableDeclaration>> pending;
 };
 

@@ -216,8 +216,11 @@ void ProgramCompiler::prepare_stage(Stage &stage)
     apply<DeclarationReorderer>(stage);
     apply<FunctionResolver>(stage);
     apply<VariableResolver>(stage);
-    apply<InterfaceGenerator>(stage);
-    apply<VariableResolver>(stage);
+    const InterfaceGenerator::Changes changes = apply<InterfaceGenerator>(stage);
+    if (changes.everything)
+        apply<VariableResolver>(stage);
+    else if (!changes.statements.empty())
+        apply<VariableResolver>(stage, changes.statements);
     apply<DeclarationReorderer>(stage);
     apply<FunctionResolver>(stage);
     apply<LegacyConverter>(stage, *target);

@@ -37,7 +37,15 @@ void ProgramCompiler::VariableResolver::apply(Stage &current)
     std::optional<Scope> builtins;
     if (Stage *builtin = get_builtin_stage(current.type))
         builtins.emplace(blocks, builtin->content);
-    Visitor::apply(current);
+    if (!again) {
+        Visitor::apply(current);
+        return;
+    }
+    Scope scope(blocks, current.content);
+    for (const RefPtr<Statement> &statement: current.content.statements) {
+        if (again->contains(statement.get()))
+            statement->visit(*this);
+    }
 }
 
 void ProgramCompiler::VariableResolver::visit(Block &block)

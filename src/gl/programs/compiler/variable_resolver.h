@@ -19,6 +19,13 @@
 // its operator is compound.
 //
 // Nothing unresolved is reported: the driver's compiler reports it.
+//
+// A run given some top-level statements (again) visits only those, in
+// order, inside the top-level scope that the previous run left, adding the
+// variables they declare; the others keep what they had. It is the same as
+// a full run when the others would resolve as before and every top-level
+// variable not given stands before the first function, as after
+// DeclarationReorderer (InterfaceGenerator's result says when).
 
 #include "gl/programs/compiler/visitor.h"
 
@@ -29,6 +36,9 @@ namespace Orv::GL {
 
 class ProgramCompiler::VariableResolver: public Visitor {
 public:
+    VariableResolver() = default;
+    explicit VariableResolver(const NodeSet &again): again(&again) {}
+
     // Visits the stage's content inside its built-in scope.
     void apply(ProgramSyntax::Stage &stage) override;
 
@@ -59,6 +69,7 @@ private:
     template<class Declare>
     void visit_scope(ProgramSyntax::Block &body, Declare declare);
 
+    const NodeSet *again = nullptr;
     // Open scopes, innermost last.
     std::vector<ProgramSyntax::Block *> blocks;
     // The struct type of the expression resolved last.
