@@ -7,8 +7,12 @@ using namespace ProgramSyntax;
 void ProgramCompiler::FunctionResolver::visit(FunctionCall &call)
 {
     auto i = functions.find(call.name);
-    if (i != functions.end())
-        call.declaration = i->second.back();
+    if (i != functions.end()) {
+        FunctionDeclaration *declaration = i->second.back();
+        call.declaration = declaration;
+        if (declaration->definition && declaration->definition != declaration)
+            forward_calls = true;
+    }
     Visitor::visit(call);
 }
 

@@ -213,16 +213,20 @@ void ProgramCompiler::prepare_stage(Stage &stage)
     for (const RefPtr<Statement> &statement: module->shared.content.statements)
         statements.insert(own, RefPtr<Statement>(statement->clone()));
 
-    apply<DeclarationReorderer>(stage);
-    apply<FunctionResolver>(stage);
+    // No call is bound yet: only the kinds of statement order them.
+    apply<DeclarationReorderer>(stage, true);
+    const bool forward_calls = apply<FunctionResolver>(stage);
     apply<VariableResolver>(stage);
     const InterfaceGenerator::Changes changes = apply<InterfaceGenerator>(stage);
     if (changes.everything)
         apply<VariableResolver>(stage);
     else if (!changes.statements.empty())
         apply<VariableResolver>(stage, changes.statements);
-    apply<DeclarationReorderer>(stage);
-    apply<FunctionResolver>(stage);
+    // The generated declarations move up to the others; the functions move
+    // and bind again only when a call reached one further down.
+    apply<DeclarationReorderer>(stage, !forward_calls);
+    if (forward_calls)
+        apply<FunctionResolver>(stage);
     apply<LegacyConverter>(stage, *target);
 }
 
