@@ -215,7 +215,10 @@ TEST(Preparation, InterfaceGeneratorNamesWhatToResolveAgain)
     const ProgramCompiler::InterfaceGenerator::Changes changes =
         ProgramCompiler::apply<ProgramCompiler::InterfaceGenerator>(vertex);
     ASSERT_FALSE(changes.everything);
-    // The new outputs and the two functions that changed; one() did not.
+    // The new outputs, and transform(), where a use before the local output
+    // and a compound assignment to it decide assignment targets. The
+    // generator bound main()'s passthrough copies itself; one() holds
+    // nothing to bind.
     std::vector<std::string> again;
     const std::vector<std::string> globals = global_names(vertex);
     std::size_t i = 0;
@@ -224,8 +227,15 @@ TEST(Preparation, InterfaceGeneratorNamesWhatToResolveAgain)
             again.push_back(globals[i]);
         ++i;
     }
-    EXPECT_EQ(again, (std::vector<std::string>{"eye", "late", "transform{}", "_vs_out_normal", "_vs_out_position",
-                                               "main{}"}));
+    EXPECT_EQ(again, (std::vector<std::string>{"eye", "late", "transform{}", "_vs_out_normal", "_vs_out_position"}));
+    for (Assignment *assign: all<Assignment>(vertex)) {
+        const auto *target = dynamic_cast<const VariableReference *>(assign->left.get());
+        if (target && target->name.starts_with("_vs_out_")) {
+            EXPECT_EQ(assign->target_declaration, vertex.out_variables.at(target->name));
+            EXPECT_EQ(static_cast<const VariableReference &>(*assign->right).declaration,
+                      vertex.in_variables.at(target->name.substr(8)));
+        }
+    }
 
     // An output named like a uniform shadows it from its place on.
     Prepared shadowing = resolved_once(sources[2]);

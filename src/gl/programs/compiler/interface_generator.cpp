@@ -1,5 +1,8 @@
 #include "gl/programs/compiler/interface_generator.h"
 
+#include "gl/programs/compiler/node_gatherer.h"
+
+#include <typeinfo>
 #include <utility>
 
 namespace Orv::GL {
@@ -45,13 +48,13 @@ void ProgramCompiler::InterfaceGenerator::apply(Stage &current)
 void ProgramCompiler::InterfaceGenerator::visit(Block &block)
 {
     Keep<unsigned> nesting(depth, depth + 1);
+    scopes.push_back(&block);
     for (auto i = block.statements.begin(); i != block.statements.end();) {
         if (depth == 1)
             top_kind = OTHER;
         (*i)->visit(*this);
-        if (remove_node || !insert_nodes.empty())
-            changed = true;
         if (depth == 1) {
+            bind_references();
             note_statement(**i);
             if (!pending.empty()) {
                 // The statement's own requests wait behind the new declarations.
@@ -66,10 +69,62 @@ void ProgramCompiler::InterfaceGenerator::visit(Block &block)
                 insert_nodes.swap(queued);
                 remove_node = remove;
             }
+            // The resolver visits the new declarations themselves.
+            unbound.clear();
             changed = false;
         }
         apply_and_increment(block, i);
     }
+    scopes.pop_back();
+}
+
+ProgramSyntax::VariableDeclaration *ProgramCompiler::InterfaceGenerator::find_declaration(const std::string &name) const
+{
+    if (auto i = pending.find(name); i != pending.end())
+        return i->second.get();
+    for (VariableDeclaration *var: generated) {
+        if (var->name == name)
+            return var;
+    }
+    if (auto i = stage->content.variables.find(name); i != stage->content.variables.end())
+        return i->second;
+    if (const Stage *builtins = get_builtin_stage(stage->type)) {
+        if (auto i = builtins->content.variables.find(name); i != builtins->content.variables.end())
+            return i->second;
+    }
+    return nullptr;
+}
+
+void ProgramCompiler::InterfaceGenerator::bind_references()
+{
+    // A struct type would bind member accesses anew: left to the resolver.
+    for (VariableReference *var: unbound) {
+        var->declaration = find_declaration(var->name);
+        if (var->declaration && var->declaration->type_declaration)
+            changed = true;
+    }
+    for (Assignment *assign: new_assignments) {
+        VariableDeclaration *target = static_cast<VariableReference &>(*assign->left).declaration;
+        assign->target_declaration = target;
+        bool reads = false;
+        if (target) {
+            NodeGatherer<VariableReference> references;
+            assign->right->visit(references);
+            for (const VariableReference *var: references.get_result())
+                reads = reads || var->declaration == target;
+        }
+        assign->self_referencing = reads;
+    }
+    new_assignments.clear();
+}
+
+bool ProgramCompiler::InterfaceGenerator::local_name(const std::string &name, std::size_t outer) const
+{
+    for (std::size_t i = 1; i < outer; ++i) {
+        if (scopes[i]->variables.contains(name))
+            return true;
+    }
+    return false;
 }
 
 void ProgramCompiler::InterfaceGenerator::note_statement(Statement &statement)
@@ -86,6 +141,7 @@ void ProgramCompiler::InterfaceGenerator::note_statement(Statement &statement)
 void ProgramCompiler::InterfaceGenerator::note_declaration(VariableDeclaration &var)
 {
     changes.statements.insert(&var);
+    generated.push_back(&var);
     // Its own map holds it already; an input and an output of one name
     // would shadow one another.
     const auto &other = var.interface == "in" ? stage->out_variables : stage->in_variables;
@@ -100,6 +156,32 @@ void ProgramCompiler::InterfaceGenerator::visit(InterfaceBlock &iface)
     if (depth == 1)
         top_kind = VARIABLE;
     BlockModifier::visit(iface);
+}
+
+void ProgramCompiler::InterfaceGenerator::visit(Assignment &assign)
+{
+    {
+        Keep<unsigned> left(left_side, left_side + 1);
+        assign.left->visit(*this);
+    }
+    assign.right->visit(*this);
+}
+
+void ProgramCompiler::InterfaceGenerator::visit(Iteration &iter)
+{
+    {
+        // The resolver sees the header inside the body's scope.
+        Keep<bool> header(loop_header, true);
+        scopes.push_back(&iter.body);
+        if (iter.init_statement)
+            iter.init_statement->visit(*this);
+        if (iter.condition)
+            iter.condition->visit(*this);
+        if (iter.loop_expression)
+            iter.loop_expression->visit(*this);
+        scopes.pop_back();
+    }
+    visit(iter.body);
 }
 
 void ProgramCompiler::InterfaceGenerator::visit(FunctionDeclaration &func)
@@ -130,6 +212,7 @@ void ProgramCompiler::InterfaceGenerator::visit(VariableDeclaration &var)
             const std::string name = change_prefix(var.name, std::string());
             if (generate_interface(var, "out", name)) {
                 remove_node = true;
+                replace_local(var, *pending[name]);
                 if (var.initializer) {
                     ExpressionStatement &assignment = insert_assignment(name, NodePtr<Expression>(var.initializer));
                     assignment.source = var.source;
@@ -155,9 +238,28 @@ void ProgramCompiler::InterfaceGenerator::visit(VariableDeclaration &var)
 
 void ProgramCompiler::InterfaceGenerator::visit(VariableReference &var)
 {
-    if (!var.declaration)
+    if (var.declaration) {
+        if (auto replaced = replaced_locals.find(var.declaration); replaced != replaced_locals.end()) {
+            // Only an assignment's target decides its target.
+            if (left_side)
+                changed = true;
+            var.declaration = replaced->second;
+        }
+        return;
+    }
+    generate_input(var);
+    // Bound once the statement's new declarations are known. Where a local
+    // of the name may be seen, or the reference decides an assignment's
+    // target, the resolver binds it.
+    if (left_side || loop_header || function_depth == 0 || local_name(var.name, scopes.size()))
         changed = true;
-    if (var.declaration || !stage->previous || pending.contains(var.name))
+    else
+        unbound.push_back(&var);
+}
+
+void ProgramCompiler::InterfaceGenerator::generate_input(VariableReference &var)
+{
+    if (!stage->previous || pending.contains(var.name))
         return;
     const auto &outputs = stage->previous->out_variables;
     auto output = outputs.find(var.name);
@@ -168,6 +270,27 @@ void ProgramCompiler::InterfaceGenerator::visit(VariableReference &var)
     VariableDeclaration &model = *output->second;
     generate_interface(model, "in", model.name);
     var.name = model.name;
+}
+
+void ProgramCompiler::InterfaceGenerator::replace_local(VariableDeclaration &local, VariableDeclaration &output)
+{
+    // Its references go to the output when nothing else of its name can be
+    // seen from them: the scope's map names it, so nothing follows it there.
+    Block &scope = *scopes.back();
+    auto entry = scope.variables.find(local.name);
+    bool alone = !loop_header && !local.type_declaration && output.name == local.name &&
+                 entry != scope.variables.end() && entry->second == &local &&
+                 !local_name(local.name, scopes.size() - 1);
+    for (auto i = scope.statements.begin(); alone && i != scope.statements.end() && i->get() != &local; ++i) {
+        if (typeid(**i) == typeid(VariableDeclaration))
+            alone = static_cast<const VariableDeclaration &>(**i).name != local.name;
+    }
+    if (!alone) {
+        changed = true;
+        return;
+    }
+    replaced_locals[&local] = &output;
+    scope.variables.erase(entry);
 }
 
 void ProgramCompiler::InterfaceGenerator::visit(Passthrough &pass)
@@ -266,10 +389,14 @@ ExpressionStatement &ProgramCompiler::InterfaceGenerator::insert_assignment(cons
     assignment->left = std::move(target);
     assignment->oper = "=";
     assignment->right = std::move(value);
+    Assignment &made = *assignment;
     NodePtr<ExpressionStatement> statement = make_node<ExpressionStatement>();
     statement->expression = std::move(assignment);
-    // Its references may be implicit inputs too.
-    statement->visit(*this);
+    // Its references may be implicit inputs too. Its target is bound with
+    // the others, and the assignment then.
+    made.left->visit(*this);
+    made.right->visit(*this);
+    new_assignments.push_back(&made);
     insert_nodes.push_back(statement);
     return *statement;
 }
