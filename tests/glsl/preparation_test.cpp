@@ -178,6 +178,42 @@ const char *const sources[] = {
     "#pragma ORV stage(fragment)\n"
     "out vec4 color;\n"
     "void main() { color = vec4(dir, 1.0); }\n",
+    // Local outputs read in nested scopes, and one under a local of its
+    // name, in a function of its own.
+    "#version 150\n"
+    "#pragma ORV stage(vertex)\n"
+    "in vec4 position;\n"
+    "void shaded()\n"
+    "{\n"
+    "  float shade = 1.0;\n"
+    "  if(position.z > 0.0)\n"
+    "  {\n"
+    "    out float shade;\n"
+    "    gl_Position.y += shade;\n"
+    "  }\n"
+    "}\n"
+    "void main()\n"
+    "{\n"
+    "  out vec4 eye = position*2.0;\n"
+    "  gl_Position = eye;\n"
+    "  if(eye.x > 0.0)\n"
+    "  {\n"
+    "    out float side = eye.y;\n"
+    "    gl_Position.x += side;\n"
+    "  }\n"
+    "  shaded();\n"
+    "  passthrough;\n"
+    "}\n"
+    "#pragma ORV stage(fragment)\n"
+    "out vec4 color;\n"
+    "void main()\n"
+    "{\n"
+    "  float t = side;\n"
+    "  if(t > 0.0)\n"
+    "    color = eye*t;\n"
+    "  else\n"
+    "    color = vec4(position.x*shade);\n"
+    "}\n",
 };
 
 TEST(Preparation, ShortcutsLeaveWhatTheFullRunsLeave)
