@@ -297,3 +297,36 @@ TEST(Preparation, ForwardCallsDecideTheSecondOrdering)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Preparation, VariableWalkBindsFunctionsAsTheirOwnPass)
+{
+    const char *const source = "#pragma ORV stage(fragment)\n"
+                               "float f();\n"
+                               "float a() { return f(); }\n"
+                               "float f() { return 1.0; }\n"
+                               "float b() { float x = f(); for(int i = 0; i<int(f()); ++i) x += r(x); return x; }\n"
+                               "float r(float x) { return x > 0.0 ? r(x - 1.0) : later(); }\n"
+                               "float f();\n"
+                               "float later() { return 0.0; }\n"
+                               "float c = f();\n";
+    Prepared alone({source}, {reorder_declarations, resolve_functions});
+    Prepared walked({source}, {reorder_declarations});
+    ProgramCompiler::FunctionResolver functions;
+    ProgramCompiler::apply<ProgramCompiler::VariableResolver>(walked.stage(FRAGMENT), functions);
+
+    auto calls = [](Stage &stage) {
+        std::vector<std::string> lines;
+        const std::vector<FunctionDeclaration *> declarations = all<FunctionDeclaration>(stage);
+        for (FunctionCall *call: all<FunctionCall>(stage))
+            lines.push_back(call->name + " " + index_in(declarations, call->declaration));
+        for (FunctionDeclaration *func: declarations)
+            lines.push_back(func->name + " defined by " + index_in(declarations, func->definition));
+        return lines;
+    };
+    EXPECT_EQ(calls(walked.stage(FRAGMENT)), calls(alone.stage(FRAGMENT)));
+    EXPECT_TRUE(functions.get_result());
+}
+
+} // namespace

@@ -6,6 +6,18 @@ using namespace ProgramSyntax;
 
 void ProgramCompiler::FunctionResolver::visit(FunctionCall &call)
 {
+    bind(call);
+    Visitor::visit(call);
+}
+
+void ProgramCompiler::FunctionResolver::visit(FunctionDeclaration &func)
+{
+    declare(func);
+    Visitor::visit(func);
+}
+
+void ProgramCompiler::FunctionResolver::bind(FunctionCall &call)
+{
     auto i = functions.find(call.name);
     if (i != functions.end()) {
         FunctionDeclaration *declaration = i->second.back();
@@ -13,10 +25,9 @@ void ProgramCompiler::FunctionResolver::visit(FunctionCall &call)
         if (declaration->definition && declaration->definition != declaration)
             forward_calls = true;
     }
-    Visitor::visit(call);
 }
 
-void ProgramCompiler::FunctionResolver::visit(FunctionDeclaration &func)
+void ProgramCompiler::FunctionResolver::declare(FunctionDeclaration &func)
 {
     CachedVector<FunctionDeclaration *> &declarations = functions[func.name];
     if (func.definition) {
@@ -28,7 +39,6 @@ void ProgramCompiler::FunctionResolver::visit(FunctionDeclaration &func)
     } else {
         declarations.push_back(&func);
     }
-    Visitor::visit(func);
 }
 
 } // namespace Orv::GL

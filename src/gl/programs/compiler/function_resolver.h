@@ -30,6 +30,11 @@ public:
     void visit(ProgramSyntax::FunctionCall &call) override;
     void visit(ProgramSyntax::FunctionDeclaration &func) override;
 
+    // The work of the two visits without the walk, for a pass that walks
+    // the stage in the same order (VariableResolver).
+    void bind(ProgramSyntax::FunctionCall &call);
+    void declare(ProgramSyntax::FunctionDeclaration &func);
+
     const bool &get_result() const { return forward_calls; }
 
 private:

@@ -213,10 +213,15 @@ void ProgramCompiler::prepare_stage(Stage &stage)
     for (const RefPtr<Statement> &statement: module->shared.content.statements)
         statements.insert(own, RefPtr<Statement>(statement->clone()));
 
-    // No call is bound yet: only the kinds of statement order them.
+    // The passes run as DeclarationReorderer, FunctionResolver,
+    // VariableResolver, InterfaceGenerator, VariableResolver,
+    // DeclarationReorderer, FunctionResolver, LegacyConverter would, but
+    // walk only what can change. No call is bound yet: only the kinds of
+    // statement order them. The functions are bound in the variables' walk.
     apply<DeclarationReorderer>(stage, true);
-    const bool forward_calls = apply<FunctionResolver>(stage);
-    apply<VariableResolver>(stage);
+    FunctionResolver functions;
+    apply<VariableResolver>(stage, functions);
+    const bool forward_calls = functions.get_result();
     const InterfaceGenerator::Changes changes = apply<InterfaceGenerator>(stage);
     if (changes.everything)
         apply<VariableResolver>(stage);

@@ -26,6 +26,9 @@
 // a full run when the others would resolve as before and every top-level
 // variable not given stands before the first function, as after
 // DeclarationReorderer (InterfaceGenerator's result says when).
+//
+// Given a FunctionResolver, a full run does that pass's work in the same
+// walk: it meets the function declarations and calls in the same order.
 
 #include "gl/programs/compiler/visitor.h"
 
@@ -38,6 +41,7 @@ class ProgramCompiler::VariableResolver: public Visitor {
 public:
     VariableResolver() = default;
     explicit VariableResolver(const NodeSet &again): again(&again) {}
+    explicit VariableResolver(FunctionResolver &functions): functions(&functions) {}
 
     // Visits the stage's content inside its built-in scope.
     void apply(ProgramSyntax::Stage &stage) override;
@@ -70,6 +74,7 @@ private:
     void visit_scope(ProgramSyntax::Block &body, Declare declare);
 
     const NodeSet *again = nullptr;
+    FunctionResolver *functions = nullptr;
     // Open scopes, innermost last.
     std::vector<ProgramSyntax::Block *> blocks;
     // The struct type of the expression resolved last.
