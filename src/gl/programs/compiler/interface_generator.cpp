@@ -1,7 +1,5 @@
 #include "gl/programs/compiler/interface_generator.h"
 
-#include "gl/programs/compiler/node_gatherer.h"
-
 #include <typeinfo>
 #include <utility>
 
@@ -26,6 +24,19 @@ const char *prefix_of(const Stage *stage)
     }
     return "";
 }
+
+// Whether an expression reads a variable.
+class Reads: public TraversingVisitor {
+public:
+    explicit Reads(const VariableDeclaration &variable): variable(variable) {}
+
+    using TraversingVisitor::visit;
+
+    void visit(VariableReference &var) override { found = found || var.declaration == &variable; }
+
+    const VariableDeclaration &variable;
+    bool found = false;
+};
 
 // Sets a counter or flag for the length of a scope, also when it throws.
 template<class T>
@@ -106,14 +117,12 @@ void ProgramCompiler::InterfaceGenerator::bind_references()
     for (Assignment *assign: new_assignments) {
         VariableDeclaration *target = static_cast<VariableReference &>(*assign->left).declaration;
         assign->target_declaration = target;
-        bool reads = false;
+        assign->self_referencing = false;
         if (target) {
-            NodeGatherer<VariableReference> references;
-            assign->right->visit(references);
-            for (const VariableReference *var: references.get_result())
-                reads = reads || var->declaration == target;
+            Reads reads(*target);
+            assign->right->visit(reads);
+            assign->self_referencing = reads.found;
         }
-        assign->self_referencing = reads;
     }
     new_assignments.clear();
 }

@@ -97,8 +97,7 @@ private:
     // Function bodies being walked.
     unsigned function_depth = 0;
     bool parameters = false;
-    // The top-level statement being visited changed or holds an unbound
-    // reference.
+    // The top-level statement being visited is left to the resolver.
     bool changed = false;
     enum Kind { OTHER, VARIABLE, FUNCTION };
     // Of the top-level statement being visited.
