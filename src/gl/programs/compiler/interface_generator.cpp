@@ -53,6 +53,8 @@ void ProgramCompiler::InterfaceGenerator::apply(Stage &current)
 {
     input_prefix = prefix_of(current.previous);
     output_prefix = prefix_of(&current);
+    const Stage *builtin = get_builtin_stage(current.type);
+    builtins = builtin ? &builtin->content.variables : nullptr;
     Visitor::apply(current);
 }
 
@@ -99,8 +101,8 @@ ProgramSyntax::VariableDeclaration *ProgramCompiler::InterfaceGenerator::find_de
     }
     if (auto i = stage->content.variables.find(name); i != stage->content.variables.end())
         return i->second;
-    if (const Stage *builtins = get_builtin_stage(stage->type)) {
-        if (auto i = builtins->content.variables.find(name); i != builtins->content.variables.end())
+    if (builtins) {
+        if (auto i = builtins->find(name); i != builtins->end())
             return i->second;
     }
     return nullptr;
@@ -154,9 +156,8 @@ void ProgramCompiler::InterfaceGenerator::note_declaration(VariableDeclaration &
     // Its own map holds it already; an input and an output of one name
     // would shadow one another.
     const auto &other = var.interface == "in" ? stage->out_variables : stage->in_variables;
-    const Stage *builtins = get_builtin_stage(stage->type);
     if (other.contains(var.name) || stage->content.variables.contains(var.name) ||
-        (builtins && builtins->content.variables.contains(var.name)))
+        (builtins && builtins->contains(var.name)))
         changes.everything = true;
 }
 

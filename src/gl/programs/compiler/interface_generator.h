@@ -90,6 +90,8 @@ private:
     // Binds the references and new assignments of the top-level statement.
     void bind_references();
 
+    // The variables of the stage's built-in scope, if it has one.
+    const ProgramSyntax::NameMap<ProgramSyntax::VariableDeclaration *> *builtins = nullptr;
     std::string input_prefix;
     std::string output_prefix;
     // 1 while the stage's top-level Block is walked.
