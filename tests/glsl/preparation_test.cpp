@@ -214,6 +214,32 @@ const char *const sources[] = {
     "  else\n"
     "    color = vec4(position.x*shade);\n"
     "}\n",
+    // Copied arrays: a size that names a constant is resolved again in the
+    // stage that takes it, a literal one is not.
+    "#version 150\n"
+    "const int count = 2;\n"
+    "#pragma ORV stage(vertex)\n"
+    "in vec4 weights[2];\n"
+    "in vec3 offsets[count];\n"
+    "void main()\n"
+    "{\n"
+    "  gl_Position = weights[0] + vec4(offsets[1], 0.0);\n"
+    "  passthrough;\n"
+    "}\n"
+    "#pragma ORV stage(fragment)\n"
+    "out vec4 color;\n"
+    "void main() { color = weights[1]*offsets[0].x; }\n",
+    "#version 150\n"
+    "#pragma ORV stage(vertex)\n"
+    "in vec4 weights[2];\n"
+    "void main()\n"
+    "{\n"
+    "  gl_Position = weights[0];\n"
+    "  passthrough;\n"
+    "}\n"
+    "#pragma ORV stage(fragment)\n"
+    "out vec4 color;\n"
+    "void main() { color = weights[1]; }\n",
 };
 
 TEST(Preparation, ShortcutsLeaveWhatTheFullRunsLeave)

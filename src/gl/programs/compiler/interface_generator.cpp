@@ -25,18 +25,24 @@ const char *prefix_of(const Stage *stage)
     return "";
 }
 
-// Whether an expression reads a variable.
+// Whether an expression reads a variable, or any when none is given.
 class Reads: public TraversingVisitor {
 public:
-    explicit Reads(const VariableDeclaration &variable): variable(variable) {}
+    explicit Reads(const VariableDeclaration *variable): variable(variable) {}
 
     using TraversingVisitor::visit;
 
-    void visit(VariableReference &var) override { found = found || var.declaration == &variable; }
+    void visit(VariableReference &var) override { found = found || !variable || var.declaration == variable; }
 
-    const VariableDeclaration &variable;
+    const VariableDeclaration *variable;
     bool found = false;
 };
+
+StructDeclaration *find_struct(const NameMap<StructDeclaration *> &types, const std::string &name)
+{
+    auto i = types.find(name);
+    return i == types.end() ? nullptr : i->second;
+}
 
 // Sets a counter or flag for the length of a scope, also when it throws.
 template<class T>
@@ -56,6 +62,31 @@ void ProgramCompiler::InterfaceGenerator::apply(Stage &current)
     const Stage *builtin = get_builtin_stage(current.type);
     builtins = builtin ? &builtin->content.variables : nullptr;
     Visitor::apply(current);
+    declare_generated(current);
+}
+
+void ProgramCompiler::InterfaceGenerator::declare_generated(Stage &current)
+{
+    if (changes.everything || functions_left)
+        return;
+    for (VariableDeclaration *var: generated) {
+        if (var->array_size) {
+            Reads reads(nullptr);
+            var->array_size->visit(reads);
+            if (reads.found)
+                return;
+        }
+    }
+    const Stage *builtin = get_builtin_stage(current.type);
+    for (VariableDeclaration *var: generated) {
+        StructDeclaration *type = find_struct(current.content.struct_types, var->type);
+        if (!type && builtin)
+            type = find_struct(builtin->content.struct_types, var->type);
+        if (type)
+            var->type_declaration = type;
+        current.content.variables[var->name] = var;
+    }
+    changes.statements.clear();
 }
 
 void ProgramCompiler::InterfaceGenerator::visit(Block &block)
@@ -121,7 +152,7 @@ void ProgramCompiler::InterfaceGenerator::bind_references()
         assign->target_declaration = target;
         assign->self_referencing = false;
         if (target) {
-            Reads reads(*target);
+            Reads reads(target);
             assign->right->visit(reads);
             assign->self_referencing = reads.found;
         }
@@ -142,8 +173,10 @@ void ProgramCompiler::InterfaceGenerator::note_statement(Statement &statement)
 {
     if (top_kind == FUNCTION) {
         after_function = true;
-        if (changed)
+        if (changed) {
             changes.statements.insert(&statement);
+            ++functions_left;
+        }
     } else if (changed || (after_function && top_kind == VARIABLE)) {
         changes.everything = true;
     }

@@ -20,7 +20,10 @@
 // the name may be seen, the reference decides an assignment's target, the
 // declaration has a struct type) it leaves the function to the resolver.
 // The result names what the second run must visit: the new declarations
-// and those functions; the others resolve as they are. It asks for
+// and those functions; the others resolve as they are. When that is the
+// new declarations alone and their array sizes hold no references, it
+// declares them itself (struct type, top-level scope) and names nothing.
+// It asks for
 // everything instead when a new declaration takes a name that the stage's
 // top-level scope or its built-ins already know (it shadows them from its
 // place on), when an unbound reference stands outside a function, or when
@@ -89,6 +92,9 @@ private:
     bool local_name(const std::string &name, std::size_t outer) const;
     // Binds the references and new assignments of the top-level statement.
     void bind_references();
+    // Does the resolver's work on the new declarations when they are all it
+    // would visit and no array size of theirs holds a reference.
+    void declare_generated(ProgramSyntax::Stage &current);
 
     // The variables of the stage's built-in scope, if it has one.
     const ProgramSyntax::NameMap<ProgramSyntax::VariableDeclaration *> *builtins = nullptr;
@@ -106,6 +112,7 @@ private:
     Kind top_kind = OTHER;
     bool after_function = false;
     Changes changes;
+    unsigned functions_left = 0;
     // Blocks being walked, the stage's content first.
     std::vector<ProgramSyntax::Block *> scopes;
     // Within an assignment's left side.
