@@ -62,19 +62,20 @@ void ProgramCompiler::InterfaceGenerator::apply(Stage &current)
     const Stage *builtin = get_builtin_stage(current.type);
     builtins = builtin ? &builtin->content.variables : nullptr;
     Visitor::apply(current);
-    declare_generated(current);
+    if (!changes.everything && !declare_generated(current))
+        changes.statements.insert(generated.begin(), generated.end());
 }
 
-void ProgramCompiler::InterfaceGenerator::declare_generated(Stage &current)
+bool ProgramCompiler::InterfaceGenerator::declare_generated(Stage &current)
 {
-    if (changes.everything || functions_left)
-        return;
+    if (functions_left)
+        return false;
     for (VariableDeclaration *var: generated) {
         if (var->array_size) {
             Reads reads(nullptr);
             var->array_size->visit(reads);
             if (reads.found)
-                return;
+                return false;
         }
     }
     const Stage *builtin = get_builtin_stage(current.type);
@@ -86,7 +87,7 @@ void ProgramCompiler::InterfaceGenerator::declare_generated(Stage &current)
             var->type_declaration = type;
         current.content.variables[var->name] = var;
     }
-    changes.statements.clear();
+    return true;
 }
 
 void ProgramCompiler::InterfaceGenerator::visit(Block &block)
@@ -184,7 +185,6 @@ void ProgramCompiler::InterfaceGenerator::note_statement(Statement &statement)
 
 void ProgramCompiler::InterfaceGenerator::note_declaration(VariableDeclaration &var)
 {
-    changes.statements.insert(&var);
     generated.push_back(&var);
     // Its own map holds it already; an input and an output of one name
     // would shadow one another.

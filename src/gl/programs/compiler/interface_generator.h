@@ -93,8 +93,9 @@ private:
     // Binds the references and new assignments of the top-level statement.
     void bind_references();
     // Does the resolver's work on the new declarations when they are all it
-    // would visit and no array size of theirs holds a reference.
-    void declare_generated(ProgramSyntax::Stage &current);
+    // would visit and no array size of theirs holds a reference; false when
+    // it leaves them to the resolver.
+    bool declare_generated(ProgramSyntax::Stage &current);
 
     // The variables of the stage's built-in scope, if it has one.
     const ProgramSyntax::NameMap<ProgramSyntax::VariableDeclaration *> *builtins = nullptr;
