@@ -114,7 +114,8 @@ void ProgramCompiler::InterfaceGenerator::visit(Block &block)
                 insert_nodes.swap(queued);
                 remove_node = remove;
             }
-            // The resolver visits the new declarations themselves.
+            // References in the new declarations are settled where these
+            // are declared (declare_generated or the resolver).
             unbound.clear();
             changed = false;
         }
