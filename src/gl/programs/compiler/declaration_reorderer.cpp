@@ -96,7 +96,9 @@ void ProgramCompiler::DeclarationReorderer::visit(StructDeclaration &)
 
 void ProgramCompiler::DeclarationReorderer::visit(VariableDeclaration &var)
 {
-    Visitor::visit(var);
+    // Only the calls in function bodies count.
+    if (!calls_ordered)
+        Visitor::visit(var);
     kind = VARIABLE;
 }
 
@@ -108,7 +110,8 @@ void ProgramCompiler::DeclarationReorderer::visit(InterfaceBlock &)
 void ProgramCompiler::DeclarationReorderer::visit(FunctionDeclaration &func)
 {
     needed.clear();
-    Visitor::visit(func);
+    if (!calls_ordered)
+        Visitor::visit(func);
     // A call to itself is no need.
     needed.erase(&func);
     kind = FUNCTION;

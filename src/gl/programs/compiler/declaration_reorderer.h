@@ -13,6 +13,10 @@
 // repeats while one becomes ready. Functions that never do (mutual calls)
 // keep their order after all the others; unbound calls do not count, so
 // the order is only as good as the last resolution.
+//
+// Made with calls_ordered, it trusts that no bound call reaches a definition
+// further down (FunctionResolver's result, or no call bound yet): every
+// function is ready where it stands, and no body is walked.
 
 #include "gl/programs/compiler/visitor.h"
 
@@ -22,6 +26,9 @@ namespace Orv::GL {
 
 class ProgramCompiler::DeclarationReorderer: public Visitor {
 public:
+    DeclarationReorderer() = default;
+    explicit DeclarationReorderer(bool calls_ordered): calls_ordered(calls_ordered) {}
+
     using Visitor::visit;
 
     void visit(ProgramSyntax::Block &block) override;
@@ -37,6 +44,7 @@ private:
 
     void reorder(ProgramSyntax::Block &block);
 
+    bool calls_ordered = false;
     unsigned depth = 0;
     // Of the statement visited last.
     Kind kind = OTHER;

@@ -6,13 +6,28 @@ using namespace ProgramSyntax;
 
 void ProgramCompiler::FunctionResolver::visit(FunctionCall &call)
 {
-    auto i = functions.find(call.name);
-    if (i != functions.end())
-        call.declaration = i->second.back();
+    bind(call);
     Visitor::visit(call);
 }
 
 void ProgramCompiler::FunctionResolver::visit(FunctionDeclaration &func)
+{
+    declare(func);
+    Visitor::visit(func);
+}
+
+void ProgramCompiler::FunctionResolver::bind(FunctionCall &call)
+{
+    auto i = functions.find(call.name);
+    if (i != functions.end()) {
+        FunctionDeclaration *declaration = i->second.back();
+        call.declaration = declaration;
+        if (declaration->definition && declaration->definition != declaration)
+            forward_calls = true;
+    }
+}
+
+void ProgramCompiler::FunctionResolver::declare(FunctionDeclaration &func)
 {
     CachedVector<FunctionDeclaration *> &declarations = functions[func.name];
     if (func.definition) {
@@ -24,7 +39,6 @@ void ProgramCompiler::FunctionResolver::visit(FunctionDeclaration &func)
     } else {
         declarations.push_back(&func);
     }
-    Visitor::visit(func);
 }
 
 } // namespace Orv::GL

@@ -9,6 +9,11 @@
 // or not at all (built-in functions, constructors), keeps the binding it
 // had. A definition gives itself to every earlier declaration of its name,
 // and a prototype written after a definition takes that definition.
+//
+// The result says whether a call was bound to a prototype whose definition
+// stands further down. Without one, every bound call reaches a definition
+// that stands before it, so DeclarationReorderer keeps the function order
+// and a new run over the same functions binds the same way.
 
 #include "gl/programs/compiler/visitor.h"
 
@@ -25,7 +30,15 @@ public:
     void visit(ProgramSyntax::FunctionCall &call) override;
     void visit(ProgramSyntax::FunctionDeclaration &func) override;
 
+    // The work of the two visits without the walk, for a pass that walks
+    // the stage in the same order (VariableResolver).
+    void bind(ProgramSyntax::FunctionCall &call);
+    void declare(ProgramSyntax::FunctionDeclaration &func);
+
+    const bool &get_result() const { return forward_calls; }
+
 private:
+    bool forward_calls = false;
     // Since the last definition of each name: that definition, or the
     // prototypes met.
     ProgramSyntax::CachedMap<std::string, ProgramSyntax::CachedVector<ProgramSyntax::FunctionDeclaration *>> functions;

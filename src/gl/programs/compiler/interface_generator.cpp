@@ -1,5 +1,6 @@
 #include "gl/programs/compiler/interface_generator.h"
 
+#include <typeinfo>
 #include <utility>
 
 namespace Orv::GL {
@@ -24,6 +25,25 @@ const char *prefix_of(const Stage *stage)
     return "";
 }
 
+// Whether an expression reads a variable, or any when none is given.
+class Reads: public TraversingVisitor {
+public:
+    explicit Reads(const VariableDeclaration *variable): variable(variable) {}
+
+    using TraversingVisitor::visit;
+
+    void visit(VariableReference &var) override { found = found || !variable || var.declaration == variable; }
+
+    const VariableDeclaration *variable;
+    bool found = false;
+};
+
+StructDeclaration *find_struct(const NameMap<StructDeclaration *> &types, const std::string &name)
+{
+    auto i = types.find(name);
+    return i == types.end() ? nullptr : i->second;
+}
+
 // Sets a counter or flag for the length of a scope, also when it throws.
 template<class T>
 struct Keep {
@@ -39,32 +59,179 @@ void ProgramCompiler::InterfaceGenerator::apply(Stage &current)
 {
     input_prefix = prefix_of(current.previous);
     output_prefix = prefix_of(&current);
+    const Stage *builtin = get_builtin_stage(current.type);
+    builtins = builtin ? &builtin->content.variables : nullptr;
     Visitor::apply(current);
+    if (!changes.everything && !declare_generated(current))
+        changes.statements.insert(generated.begin(), generated.end());
+}
+
+bool ProgramCompiler::InterfaceGenerator::declare_generated(Stage &current)
+{
+    if (functions_left)
+        return false;
+    for (VariableDeclaration *var: generated) {
+        if (var->array_size) {
+            Reads reads(nullptr);
+            var->array_size->visit(reads);
+            if (reads.found)
+                return false;
+        }
+    }
+    const Stage *builtin = get_builtin_stage(current.type);
+    for (VariableDeclaration *var: generated) {
+        StructDeclaration *type = find_struct(current.content.struct_types, var->type);
+        if (!type && builtin)
+            type = find_struct(builtin->content.struct_types, var->type);
+        if (type)
+            var->type_declaration = type;
+        current.content.variables[var->name] = var;
+    }
+    return true;
 }
 
 void ProgramCompiler::InterfaceGenerator::visit(Block &block)
 {
     Keep<unsigned> nesting(depth, depth + 1);
+    scopes.push_back(&block);
     for (auto i = block.statements.begin(); i != block.statements.end();) {
+        if (depth == 1)
+            top_kind = OTHER;
         (*i)->visit(*this);
-        if (depth == 1 && !pending.empty()) {
-            // The statement's own requests wait behind the new declarations.
-            NodeList<Statement> queued;
-            queued.swap(insert_nodes);
-            const bool remove = std::exchange(remove_node, false);
-            for (auto &[name, declaration]: std::exchange(pending, {})) {
-                block.statements.insert(i, declaration);
-                declaration->visit(*this);
+        if (depth == 1) {
+            bind_references();
+            note_statement(**i);
+            if (!pending.empty()) {
+                // The statement's own requests wait behind the new declarations.
+                NodeList<Statement> queued;
+                queued.swap(insert_nodes);
+                const bool remove = std::exchange(remove_node, false);
+                for (auto &[name, declaration]: std::exchange(pending, {})) {
+                    block.statements.insert(i, declaration);
+                    declaration->visit(*this);
+                    note_declaration(*declaration);
+                }
+                insert_nodes.swap(queued);
+                remove_node = remove;
             }
-            insert_nodes.swap(queued);
-            remove_node = remove;
+            // References in the new declarations are settled where these
+            // are declared (declare_generated or the resolver).
+            unbound.clear();
+            changed = false;
         }
         apply_and_increment(block, i);
     }
+    scopes.pop_back();
+}
+
+ProgramSyntax::VariableDeclaration *ProgramCompiler::InterfaceGenerator::find_declaration(const std::string &name) const
+{
+    if (auto i = pending.find(name); i != pending.end())
+        return i->second.get();
+    for (VariableDeclaration *var: generated) {
+        if (var->name == name)
+            return var;
+    }
+    if (auto i = stage->content.variables.find(name); i != stage->content.variables.end())
+        return i->second;
+    if (builtins) {
+        if (auto i = builtins->find(name); i != builtins->end())
+            return i->second;
+    }
+    return nullptr;
+}
+
+void ProgramCompiler::InterfaceGenerator::bind_references()
+{
+    // A struct type would bind member accesses anew: left to the resolver.
+    for (VariableReference *var: unbound) {
+        var->declaration = find_declaration(var->name);
+        if (var->declaration && var->declaration->type_declaration)
+            changed = true;
+    }
+    for (Assignment *assign: new_assignments) {
+        VariableDeclaration *target = static_cast<VariableReference &>(*assign->left).declaration;
+        assign->target_declaration = target;
+        assign->self_referencing = false;
+        if (target) {
+            Reads reads(target);
+            assign->right->visit(reads);
+            assign->self_referencing = reads.found;
+        }
+    }
+    new_assignments.clear();
+}
+
+bool ProgramCompiler::InterfaceGenerator::local_name(const std::string &name, std::size_t outer) const
+{
+    for (std::size_t i = 1; i < outer; ++i) {
+        if (scopes[i]->variables.contains(name))
+            return true;
+    }
+    return false;
+}
+
+void ProgramCompiler::InterfaceGenerator::note_statement(Statement &statement)
+{
+    if (top_kind == FUNCTION) {
+        after_function = true;
+        if (changed) {
+            changes.statements.insert(&statement);
+            ++functions_left;
+        }
+    } else if (changed || (after_function && top_kind == VARIABLE)) {
+        changes.everything = true;
+    }
+}
+
+void ProgramCompiler::InterfaceGenerator::note_declaration(VariableDeclaration &var)
+{
+    generated.push_back(&var);
+    // Its own map holds it already; an input and an output of one name
+    // would shadow one another.
+    const auto &other = var.interface == "in" ? stage->out_variables : stage->in_variables;
+    if (other.contains(var.name) || stage->content.variables.contains(var.name) ||
+        (builtins && builtins->contains(var.name)))
+        changes.everything = true;
+}
+
+void ProgramCompiler::InterfaceGenerator::visit(InterfaceBlock &iface)
+{
+    if (depth == 1)
+        top_kind = VARIABLE;
+    BlockModifier::visit(iface);
+}
+
+void ProgramCompiler::InterfaceGenerator::visit(Assignment &assign)
+{
+    {
+        Keep<unsigned> left(left_side, left_side + 1);
+        assign.left->visit(*this);
+    }
+    assign.right->visit(*this);
+}
+
+void ProgramCompiler::InterfaceGenerator::visit(Iteration &iter)
+{
+    {
+        // The resolver sees the header inside the body's scope.
+        Keep<bool> header(loop_header, true);
+        scopes.push_back(&iter.body);
+        if (iter.init_statement)
+            iter.init_statement->visit(*this);
+        if (iter.condition)
+            iter.condition->visit(*this);
+        if (iter.loop_expression)
+            iter.loop_expression->visit(*this);
+        scopes.pop_back();
+    }
+    visit(iter.body);
 }
 
 void ProgramCompiler::InterfaceGenerator::visit(FunctionDeclaration &func)
 {
+    if (depth == 1)
+        top_kind = FUNCTION;
     {
         Keep<bool> in_parameters(parameters, true);
         for (const RefPtr<VariableDeclaration> &parameter: func.parameters)
@@ -80,6 +247,8 @@ void ProgramCompiler::InterfaceGenerator::visit(VariableDeclaration &var)
         BlockModifier::visit(var);
         return;
     }
+    if (depth == 1)
+        top_kind = VARIABLE;
     if (var.interface == "out") {
         if (depth == 1) {
             stage->out_variables[var.name] = &var;
@@ -87,6 +256,7 @@ void ProgramCompiler::InterfaceGenerator::visit(VariableDeclaration &var)
             const std::string name = change_prefix(var.name, std::string());
             if (generate_interface(var, "out", name)) {
                 remove_node = true;
+                replace_local(var, *pending[name]);
                 if (var.initializer) {
                     ExpressionStatement &assignment = insert_assignment(name, NodePtr<Expression>(var.initializer));
                     assignment.source = var.source;
@@ -112,7 +282,28 @@ void ProgramCompiler::InterfaceGenerator::visit(VariableDeclaration &var)
 
 void ProgramCompiler::InterfaceGenerator::visit(VariableReference &var)
 {
-    if (var.declaration || !stage->previous || pending.contains(var.name))
+    if (var.declaration) {
+        if (auto replaced = replaced_locals.find(var.declaration); replaced != replaced_locals.end()) {
+            // Only an assignment's target decides its target.
+            if (left_side)
+                changed = true;
+            var.declaration = replaced->second;
+        }
+        return;
+    }
+    generate_input(var);
+    // Bound once the statement's new declarations are known. Where a local
+    // of the name may be seen, or the reference decides an assignment's
+    // target, the resolver binds it.
+    if (left_side || loop_header || function_depth == 0 || local_name(var.name, scopes.size()))
+        changed = true;
+    else
+        unbound.push_back(&var);
+}
+
+void ProgramCompiler::InterfaceGenerator::generate_input(VariableReference &var)
+{
+    if (!stage->previous || pending.contains(var.name))
         return;
     const auto &outputs = stage->previous->out_variables;
     auto output = outputs.find(var.name);
@@ -123,6 +314,27 @@ void ProgramCompiler::InterfaceGenerator::visit(VariableReference &var)
     VariableDeclaration &model = *output->second;
     generate_interface(model, "in", model.name);
     var.name = model.name;
+}
+
+void ProgramCompiler::InterfaceGenerator::replace_local(VariableDeclaration &local, VariableDeclaration &output)
+{
+    // Its references go to the output when nothing else of its name can be
+    // seen from them: the scope's map names it, so nothing follows it there.
+    Block &scope = *scopes.back();
+    auto entry = scope.variables.find(local.name);
+    bool alone = !loop_header && !local.type_declaration && output.name == local.name &&
+                 entry != scope.variables.end() && entry->second == &local &&
+                 !local_name(local.name, scopes.size() - 1);
+    for (auto i = scope.statements.begin(); alone && i != scope.statements.end() && i->get() != &local; ++i) {
+        if (typeid(**i) == typeid(VariableDeclaration))
+            alone = static_cast<const VariableDeclaration &>(**i).name != local.name;
+    }
+    if (!alone) {
+        changed = true;
+        return;
+    }
+    replaced_locals[&local] = &output;
+    scope.variables.erase(entry);
 }
 
 void ProgramCompiler::InterfaceGenerator::visit(Passthrough &pass)
@@ -221,10 +433,14 @@ ExpressionStatement &ProgramCompiler::InterfaceGenerator::insert_assignment(cons
     assignment->left = std::move(target);
     assignment->oper = "=";
     assignment->right = std::move(value);
+    Assignment &made = *assignment;
     NodePtr<ExpressionStatement> statement = make_node<ExpressionStatement>();
     statement->expression = std::move(assignment);
-    // Its references may be implicit inputs too.
-    statement->visit(*this);
+    // Its references may be implicit inputs too. Its target is bound with
+    // the others, and the assignment then.
+    made.left->visit(*this);
+    made.right->visit(*this);
+    new_assignments.push_back(&made);
     insert_nodes.push_back(statement);
     return *statement;
 }

@@ -163,23 +163,24 @@ void ProgramCompiler::LegacyConverter::visit(Block &block)
 
 void ProgramCompiler::LegacyConverter::visit(VariableReference &var)
 {
-    if (var.declaration != frag_out && removed.contains(var.declaration)) {
+    if (var.declaration != frag_out && !removed.empty() && removed.contains(var.declaration)) {
         // An output that gl_FragColor does not stand for: it is gone.
         var.declaration = nullptr;
-        type.clear();
+        type = nullptr;
     } else if (frag_out && var.declaration == frag_out && !supports_unified_interface_syntax()) {
         var.name = "gl_FragColor";
         var.declaration = nullptr;
-        type = "vec4";
+        static const std::string frag_color_type = "vec4";
+        type = &frag_color_type;
     } else {
-        type = var.declaration ? var.declaration->type : std::string();
+        type = var.declaration ? &var.declaration->type : nullptr;
     }
 }
 
 void ProgramCompiler::LegacyConverter::visit(Assignment &assign)
 {
     BlockModifier::visit(static_cast<BinaryExpression &>(assign));
-    if (assign.target_declaration != frag_out && removed.contains(assign.target_declaration))
+    if (assign.target_declaration != frag_out && !removed.empty() && removed.contains(assign.target_declaration))
         assign.target_declaration = nullptr;
     else if (frag_out && assign.target_declaration == frag_out && !supports_unified_interface_syntax())
         assign.target_declaration = nullptr;
@@ -211,10 +212,10 @@ void ProgramCompiler::LegacyConverter::visit(FunctionCall &call)
         {"sampler1DArrayShadow", "shadow1DArray", true},
         {"sampler2DArrayShadow", "shadow2DArray", true},
     };
-    type.clear();
+    type = nullptr;
     call.arguments.front()->visit(*this);
     for (const Rename &rename: renames) {
-        if (type == rename.sampler) {
+        if (type && *type == rename.sampler) {
             call.name = rename.function;
             if (rename.array)
                 check_extension(EXT_texture_array);

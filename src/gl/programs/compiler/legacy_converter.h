@@ -65,8 +65,8 @@ private:
     Target target;
     GLApi api;
     Version target_version;
-    // The type of the variable referenced last; empty when unbound.
-    std::string type;
+    // The type of the variable referenced last; null when unbound.
+    const std::string *type = nullptr;
     // The output replaced by gl_FragColor.
     ProgramSyntax::VariableDeclaration *frag_out = nullptr;
     // Every output removed, kept alive until no reference of the stage can

@@ -239,13 +239,25 @@ void ProgramCompiler::prepare_stage(Stage &stage)
     for (const RefPtr<Statement> &statement: module->shared.content.statements)
         statements.insert(own, RefPtr<Statement>(statement->clone()));
 
-    apply<DeclarationReorderer>(stage);
-    apply<FunctionResolver>(stage);
-    apply<VariableResolver>(stage);
-    apply<InterfaceGenerator>(stage);
-    apply<VariableResolver>(stage);
-    apply<DeclarationReorderer>(stage);
-    apply<FunctionResolver>(stage);
+    // The passes run as DeclarationReorderer, FunctionResolver,
+    // VariableResolver, InterfaceGenerator, VariableResolver,
+    // DeclarationReorderer, FunctionResolver, LegacyConverter would, but
+    // walk only what can change. No call is bound yet: only the kinds of
+    // statement order them. The functions are bound in the variables' walk.
+    apply<DeclarationReorderer>(stage, true);
+    FunctionResolver functions;
+    apply<VariableResolver>(stage, functions);
+    const bool forward_calls = functions.get_result();
+    const InterfaceGenerator::Changes changes = apply<InterfaceGenerator>(stage);
+    if (changes.everything)
+        apply<VariableResolver>(stage);
+    else if (!changes.statements.empty())
+        apply<VariableResolver>(stage, changes.statements);
+    // The generated declarations move up to the others; the functions move
+    // and bind again only when a call reached one further down.
+    apply<DeclarationReorderer>(stage, !forward_calls);
+    if (forward_calls)
+        apply<FunctionResolver>(stage);
     apply<LegacyConverter>(stage, *target);
 }
 

@@ -1,5 +1,7 @@
 #include "gl/programs/compiler/variable_resolver.h"
 
+#include "gl/programs/compiler/function_resolver.h"
+
 #include <optional>
 #include <utility>
 
@@ -37,7 +39,15 @@ void ProgramCompiler::VariableResolver::apply(Stage &current)
     std::optional<Scope> builtins;
     if (Stage *builtin = get_builtin_stage(current.type))
         builtins.emplace(blocks, builtin->content);
-    Visitor::apply(current);
+    if (!again) {
+        Visitor::apply(current);
+        return;
+    }
+    Scope scope(blocks, current.content);
+    for (const RefPtr<Statement> &statement: current.content.statements) {
+        if (again->contains(statement.get()))
+            statement->visit(*this);
+    }
 }
 
 void ProgramCompiler::VariableResolver::visit(Block &block)
@@ -136,6 +146,8 @@ void ProgramCompiler::VariableResolver::visit(Assignment &assign)
 
 void ProgramCompiler::VariableResolver::visit(FunctionCall &call)
 {
+    if (functions)
+        functions->bind(call);
     Visitor::visit(call);
     // A call's value has no struct type that is known here.
     type = nullptr;
@@ -176,6 +188,8 @@ void ProgramCompiler::VariableResolver::visit(InterfaceBlock &iface)
 
 void ProgramCompiler::VariableResolver::visit(FunctionDeclaration &func)
 {
+    if (functions)
+        functions->declare(func);
     visit_scope(func.body, [&] {
         for (const RefPtr<VariableDeclaration> &parameter: func.parameters)
             parameter->visit(*this);

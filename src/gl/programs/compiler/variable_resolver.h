@@ -19,6 +19,16 @@
 // its operator is compound.
 //
 // Nothing unresolved is reported: the driver's compiler reports it.
+//
+// A run given some top-level statements (again) visits only those, in
+// order, inside the top-level scope that the previous run left, adding the
+// variables they declare; the others keep what they had. It is the same as
+// a full run when the others would resolve as before and every top-level
+// variable not given stands before the first function, as after
+// DeclarationReorderer (InterfaceGenerator's result says when).
+//
+// Given a FunctionResolver, a full run does that pass's work in the same
+// walk: it meets the function declarations and calls in the same order.
 
 #include "gl/programs/compiler/visitor.h"
 
@@ -29,6 +39,10 @@ namespace Orv::GL {
 
 class ProgramCompiler::VariableResolver: public Visitor {
 public:
+    VariableResolver() = default;
+    explicit VariableResolver(const NodeSet &again): again(&again) {}
+    explicit VariableResolver(FunctionResolver &functions): functions(&functions) {}
+
     // Visits the stage's content inside its built-in scope.
     void apply(ProgramSyntax::Stage &stage) override;
 
@@ -59,6 +73,8 @@ private:
     template<class Declare>
     void visit_scope(ProgramSyntax::Block &body, Declare declare);
 
+    const NodeSet *again = nullptr;
+    FunctionResolver *functions = nullptr;
     // Open scopes, innermost last.
     std::vector<ProgramSyntax::Block *> blocks;
     // The struct type of the expression resolved last.
