@@ -21,6 +21,8 @@ public:
 
     using Visitor::visit;
 
+    // Walks nothing when no function is inlineable.
+    void apply(ProgramSyntax::Stage &stage) override;
     void visit(ProgramSyntax::Block &block) override;
     void visit(ProgramSyntax::MemberAccess &memacc) override;
     void visit(ProgramSyntax::UnaryExpression &unary) override;
@@ -31,6 +33,11 @@ public:
 
 private:
     void visit_and_inline(RefPtr<ProgramSyntax::Expression> &slot);
+    void drop_result()
+    {
+        if (inline_result)
+            inline_result = RefPtr<ProgramSyntax::Expression>();
+    }
 
     InlineableFunctionLocator::FunctionSet inlineable;
     // The definitions being entered from their calls.

@@ -40,12 +40,15 @@ void ProgramCompiler::NodeRemover::visit(Block &block)
 void ProgramCompiler::NodeRemover::visit(VariableDeclaration &var)
 {
     if (removes(&var)) {
-        // Only "in" and "out" declarations enter the maps, and a declaration
-        // keeps its qualifier.
-        if (stage && (var.interface == "in" || var.interface == "out")) {
-            bool in = erase_entry(stage->in_variables, var);
-            bool out = erase_entry(stage->out_variables, var);
-            if (in || out)
+        // Only "in" declarations enter the in map and "out" ones the out
+        // map, and a declaration keeps its qualifier.
+        if (stage) {
+            bool erased = false;
+            if (var.interface == "in")
+                erased = erase_entry(stage->in_variables, var);
+            else if (var.interface == "out")
+                erased = erase_entry(stage->out_variables, var);
+            if (erased)
                 stage->locations.erase(var.name);
         }
         if (var.linked_declaration && var.linked_declaration->linked_declaration == &var)

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace Orv::GL::ProgramSyntax {
 
@@ -19,6 +20,25 @@ template<class K, class V>
 class PointerMap {
 public:
     PointerMap() = default;
+    PointerMap(const PointerMap &) = default;
+    PointerMap &operator=(const PointerMap &) = default;
+    // Leaves the other one empty.
+    PointerMap(PointerMap &&other) noexcept
+        : slots(std::move(other.slots)),
+          count(std::exchange(other.count, 0)),
+          mask(std::exchange(other.mask, 0)),
+          shift(std::exchange(other.shift, 64))
+    {
+    }
+    PointerMap &operator=(PointerMap &&other) noexcept
+    {
+        slots = std::move(other.slots);
+        other.slots.clear();
+        count = std::exchange(other.count, 0);
+        mask = std::exchange(other.mask, 0);
+        shift = std::exchange(other.shift, 64);
+        return *this;
+    }
 
     std::size_t size() const { return count; }
     bool empty() const { return count == 0; }
@@ -88,6 +108,16 @@ public:
         --count;
     }
 
+    // Calls f(key, value) for each entry, in no particular order.
+    template<class F>
+    void for_each(F f) const
+    {
+        for (const Slot &slot: slots) {
+            if (slot.key)
+                f(slot.key, slot.value);
+        }
+    }
+
     void clear()
     {
         if (count == 0)
@@ -151,6 +181,13 @@ public:
     bool contains(const K *key) const { return map.contains(key); }
     void insert(K *key) { map.insert(key); }
     void erase(const K *key) { map.erase(key); }
+
+    // Calls f(key) for each key, in no particular order.
+    template<class F>
+    void for_each(F f) const
+    {
+        map.for_each([&](K *key, bool) { f(key); });
+    }
 
 private:
     PointerMap<K, bool> map;
