@@ -337,8 +337,12 @@ TEST(InlineableFunctionLocator, FindsFunctionsCalledExactlyOnce)
                       interface_passes());
     const auto found = ProgramCompiler::apply<ProgramCompiler::InlineableFunctionLocator>(prepared.stage(FRAGMENT));
     std::vector<std::string> names;
-    found.for_each([&](FunctionDeclaration *function) { names.push_back(function->name); });
+    found.functions.for_each([&](FunctionDeclaration *function) { names.push_back(function->name); });
     EXPECT_EQ(names, std::vector<std::string>{"once"});
+    Block &content = prepared.stage(FRAGMENT).content;
+    EXPECT_EQ(found.callers.size(), 1u);
+    EXPECT_TRUE(found.callers.contains(content.statements.back().get())) << "main holds the call";
+    EXPECT_FALSE(found.called_outside);
 }
 
 TEST(Optimizer, EmptyMainStays)

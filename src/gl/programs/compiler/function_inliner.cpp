@@ -8,8 +8,22 @@ using namespace ProgramSyntax;
 
 void ProgramCompiler::FunctionInliner::apply(Stage &stage)
 {
-    if (!inlineable.empty())
+    if (inlineable.empty())
+        return;
+    if (walk_all) {
         Visitor::apply(stage);
+        return;
+    }
+    // Other statements hold no call that could be replaced: walking them
+    // would change nothing.
+    for (const RefPtr<Statement> &statement: stage.content.statements) {
+        if (callers.contains(statement.get())) {
+            statement->visit(*this);
+            drop_result();
+            if (extract_countdown > 0)
+                --extract_countdown;
+        }
+    }
 }
 
 void ProgramCompiler::FunctionInliner::visit_and_inline(RefPtr<Expression> &slot)

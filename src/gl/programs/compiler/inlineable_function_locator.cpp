@@ -10,8 +10,14 @@ void ProgramCompiler::InlineableFunctionLocator::apply(Stage &stage)
 {
     Visitor::apply(stage);
     candidates.for_each([&](FunctionDeclaration *definition) {
-        if (*call_counts.find(definition) == 1)
-            inlineable.insert(definition);
+        const Calls &found = *calls.find(definition);
+        if (found.count == 1) {
+            result.functions.insert(definition);
+            if (found.caller)
+                result.callers.insert(found.caller);
+            else
+                result.called_outside = true;
+        }
     });
 }
 
@@ -19,9 +25,11 @@ void ProgramCompiler::InlineableFunctionLocator::visit(FunctionCall &call)
 {
     FunctionDeclaration *definition = call.declaration ? call.declaration->definition : nullptr;
     if (definition) {
-        unsigned &count = call_counts[definition];
-        if (count++ > 0 || definition == current_function)
+        Calls &found = calls[definition];
+        if (found.count++ > 0 || definition == current_function)
             candidates.erase(definition);
+        else
+            found.caller = current_function;
     }
     Visitor::visit(call);
 }
@@ -29,7 +37,7 @@ void ProgramCompiler::InlineableFunctionLocator::visit(FunctionCall &call)
 void ProgramCompiler::InlineableFunctionLocator::visit(FunctionDeclaration &func)
 {
     if (FunctionDeclaration *definition = func.definition) {
-        if (call_counts[definition] == 0 && func.parameters.empty())
+        if (calls[definition].count == 0 && func.parameters.empty())
             candidates.insert(definition);
     }
     FunctionDeclaration *outer = std::exchange(current_function, &func);
