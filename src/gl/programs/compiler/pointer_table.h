@@ -10,6 +10,7 @@
 
 #include "gl/programs/compiler/node_cache.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -147,9 +148,7 @@ private:
         CachedVector<Slot> old(capacity);
         old.swap(slots);
         mask = capacity - 1;
-        shift = 64;
-        for (std::size_t c = capacity; c > 1; c >>= 1)
-            --shift;
+        shift = 64 - static_cast<unsigned>(std::countr_zero(capacity));
         count = 0;
         for (const Slot &slot: old) {
             if (slot.key)
