@@ -9,9 +9,8 @@ using namespace ProgramSyntax;
 void ProgramCompiler::InlineableFunctionLocator::apply(Stage &stage)
 {
     Visitor::apply(stage);
-    candidates.for_each([&](FunctionDeclaration *definition) {
-        const Calls &found = *calls.find(definition);
-        if (found.count == 1) {
+    calls.for_each([&](FunctionDeclaration *definition, const Calls &found) {
+        if (found.candidate && found.count == 1 && !found.called_from_itself) {
             result.functions.insert(definition);
             if (found.caller)
                 result.callers.insert(found.caller);
@@ -26,10 +25,10 @@ void ProgramCompiler::InlineableFunctionLocator::visit(FunctionCall &call)
     FunctionDeclaration *definition = call.declaration ? call.declaration->definition : nullptr;
     if (definition) {
         Calls &found = calls[definition];
-        if (found.count++ > 0 || definition == current_function)
-            candidates.erase(definition);
-        else
+        if (found.count++ == 0)
             found.caller = current_function;
+        if (definition == current_function)
+            found.called_from_itself = true;
     }
     Visitor::visit(call);
 }
@@ -37,8 +36,9 @@ void ProgramCompiler::InlineableFunctionLocator::visit(FunctionCall &call)
 void ProgramCompiler::InlineableFunctionLocator::visit(FunctionDeclaration &func)
 {
     if (FunctionDeclaration *definition = func.definition) {
-        if (calls[definition].count == 0 && func.parameters.empty())
-            candidates.insert(definition);
+        Calls &found = calls[definition];
+        if (found.count == 0 && func.parameters.empty())
+            found.candidate = true;
     }
     FunctionDeclaration *outer = std::exchange(current_function, &func);
     Visitor::visit(func);

@@ -33,15 +33,17 @@ public:
     const Result &get_result() const { return result; }
 
 private:
+    // What the walk saw of one definition.
     struct Calls {
         unsigned count = 0;
         // The function holding the first call; null outside functions.
         ProgramSyntax::FunctionDeclaration *caller = nullptr;
+        // Declared without parameters before any call.
+        bool candidate = false;
+        bool called_from_itself = false;
     };
 
     ProgramSyntax::PointerMap<ProgramSyntax::FunctionDeclaration, Calls> calls;
-    // Candidates while walking: also those not called yet.
-    FunctionSet candidates;
     Result result;
     ProgramSyntax::FunctionDeclaration *current_function = nullptr;
 };
