@@ -1,6 +1,23 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ORV_BLOCK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORV_BLOCK_ASAN 1
+#endif
+#endif
+#ifdef ORV_BLOCK_ASAN
+#include <sanitizer/asan_interface.h>
+#define ORV_BLOCK_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define ORV_BLOCK_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define ORV_BLOCK_POISON(p, n) ((void)(p), (void)(n))
+#define ORV_BLOCK_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace Orv {
 
@@ -14,15 +31,82 @@ namespace Orv {
 // the heap. A thread keeps at most max_cached free blocks of each class and
 // gives them back to the heap when it ends; a block may be released by any
 // thread. Blocks come from ::operator new and are aligned as it aligns
-// them.
+// them. Both calls are inline and take a few instructions when the block
+// comes from or goes to the thread's list; the rest is out of line.
 class BlockCache {
 public:
     static constexpr std::size_t granule = 16;
     static constexpr std::size_t max_size = 512;
     static constexpr unsigned max_cached = 4096;
 
-    static void *allocate(std::size_t size);
-    static void release(void *block, std::size_t size) noexcept;
+    static void *allocate(std::size_t size)
+    {
+        const std::size_t c = size_class(size);
+        if (c < n_classes) {
+            FreeList &list = cache.lists[c];
+            if (FreeBlock *block = list.head) {
+                ORV_BLOCK_UNPOISON(block, (c + 1) * granule);
+                list.head = block->next;
+                ++list.room;
+                return block;
+            }
+        }
+        return allocate_new(size);
+    }
+
+    static void release(void *block, std::size_t size) noexcept
+    {
+        const std::size_t c = size_class(size);
+        if (block && c < n_classes) {
+            FreeList &list = cache.lists[c];
+            if (list.room != 0) {
+                --list.room;
+                list.head = ::new (block) FreeBlock{list.head};
+                ORV_BLOCK_POISON(block, (c + 1) * granule);
+                return;
+            }
+        }
+        release_other(block, size);
+    }
+
+private:
+    static constexpr std::size_t n_classes = max_size / granule;
+
+    struct FreeBlock {
+        FreeBlock *next;
+    };
+
+    struct FreeList {
+        FreeBlock *head;
+        // How many more blocks the list takes. 0 also before the thread's
+        // drain is registered and after it ran, so that the inline release
+        // needs no other test.
+        unsigned room;
+    };
+
+    // Trivially destructible and constant-initialised, so that the inline
+    // calls reach it directly and blocks can still be released while the
+    // thread's other objects are destroyed; a drain empties it when the
+    // thread ends.
+    struct Cache {
+        FreeList lists[n_classes];
+        bool registered;
+        bool ended;
+    };
+
+    friend struct BlockCacheDrain;
+
+    // The class of a size, or n_classes for sizes the cache does not keep.
+    static constexpr std::size_t size_class(std::size_t size)
+    {
+        const std::size_t c = (size + granule - 1) / granule;
+        return c == 0 || c > n_classes ? n_classes : c - 1;
+    }
+
+    static void *allocate_new(std::size_t size);
+    static void release_other(void *block, std::size_t size) noexcept;
+
+    static inline constinit thread_local Cache cache{};
 };
 
 // A standard allocator over the cache, for containers of small nodes.

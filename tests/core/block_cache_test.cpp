@@ -58,6 +58,41 @@ TEST(BlockCache, CapAndThreads)
     other.join();
 }
 
+// Blocks released by the thread's own objects while it ends: before the
+// cache is emptied they are kept and then freed with it, after that they go
+// straight to the heap (the leak check sees either fault). A fresh thread
+// that only releases keeps what it releases too.
+TEST(BlockCache, ReleasesWhileTheThreadEnds)
+{
+    struct Holder {
+        std::vector<void *> blocks;
+        ~Holder()
+        {
+            for (void *block: blocks)
+                BlockCache::release(block, 48);
+        }
+    };
+    std::vector<void *> handed;
+    for (int i = 0; i < 20; ++i)
+        handed.push_back(BlockCache::allocate(48));
+    std::thread ending([&] {
+        // Destroyed after the cache's drain, which the first release below
+        // registers.
+        thread_local Holder late;
+        for (int i = 0; i < 10; ++i)
+            late.blocks.push_back(BlockCache::allocate(48));
+        for (void *block: handed)
+            BlockCache::release(block, 48);
+        // Destroyed before the drain.
+        thread_local Holder early;
+        for (int i = 0; i < 10; ++i)
+            early.blocks.push_back(BlockCache::allocate(48));
+        EXPECT_EQ(BlockCache::allocate(48), handed[9]) << "the released blocks were not kept";
+        early.blocks.push_back(handed[9]);
+    });
+    ending.join();
+}
+
 // Variant stores of every size come and go through the cache.
 TEST(BlockCache, VariantsOfEverySizeSurviveReuse)
 {

@@ -5,12 +5,14 @@
 #include "optimized.h"
 
 #include "gl/programs/compiler/expression_evaluator.h"
+#include "gl/programs/compiler/inlineable_function_locator.h"
 #include "gl/programs/compiler/program_parser.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -316,6 +318,31 @@ TEST(Optimizer, FunctionsThatCallThemselvesOrEachOther)
                                                             "  color = vec4(x*self());\n"
                                                             "}\n")});
     EXPECT_NE(code.find("color = vec4(x*self());"), std::string::npos) << code;
+}
+
+// Only a call of a function called exactly once, without parameters and
+// not from its own body, may be replaced; a function nothing calls (main
+// here) is not reported, so that a stage without such calls leaves the
+// inliner nothing to walk.
+TEST(InlineableFunctionLocator, FindsFunctionsCalledExactlyOnce)
+{
+    Prepared prepared({fixture_source("float once()\n{\n  return 0.5;\n}\n"
+                                      "float twice()\n{\n  return 0.25;\n}\n"
+                                      "float scaled(float s)\n{\n  return s;\n}\n"
+                                      "float never()\n{\n  return 1.0;\n}\n"
+                                      "void main()\n"
+                                      "{\n"
+                                      "  color = vec4(once()+twice()*twice()+scaled(x));\n"
+                                      "}\n")},
+                      interface_passes());
+    const auto found = ProgramCompiler::apply<ProgramCompiler::InlineableFunctionLocator>(prepared.stage(FRAGMENT));
+    std::vector<std::string> names;
+    found.functions.for_each([&](FunctionDeclaration *function) { names.push_back(function->name); });
+    EXPECT_EQ(names, std::vector<std::string>{"once"});
+    Block &content = prepared.stage(FRAGMENT).content;
+    EXPECT_EQ(found.callers.size(), 1u);
+    EXPECT_TRUE(found.callers.contains(content.statements.back().get())) << "main holds the call";
+    EXPECT_FALSE(found.called_outside);
 }
 
 TEST(Optimizer, EmptyMainStays)

@@ -12,16 +12,4 @@ void ProgramCompiler::BlockModifier::visit(Block &block)
     }
 }
 
-void ProgramCompiler::BlockModifier::apply_and_increment(Block &block, NodeList<Statement>::iterator &i)
-{
-    // Splicing moves the list nodes themselves: nothing is copied.
-    block.statements.splice(i, insert_nodes);
-    if (remove_node) {
-        i = block.statements.erase(i);
-        remove_node = false;
-    } else {
-        ++i;
-    }
-}
-
 } // namespace Orv::GL

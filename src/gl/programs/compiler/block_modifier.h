@@ -26,7 +26,18 @@ protected:
     // Carries out the requests about the statement at i (inserts, then
     // erasure) and moves i to the statement that followed it. For passes
     // that walk a Block in their own way.
-    void apply_and_increment(ProgramSyntax::Block &block, ProgramSyntax::NodeList<ProgramSyntax::Statement>::iterator &i);
+    void apply_and_increment(ProgramSyntax::Block &block, ProgramSyntax::NodeList<ProgramSyntax::Statement>::iterator &i)
+    {
+        // Splicing moves the list nodes themselves: nothing is copied.
+        if (!insert_nodes.empty())
+            block.statements.splice(i, insert_nodes);
+        if (remove_node) {
+            i = block.statements.erase(i);
+            remove_node = false;
+        } else {
+            ++i;
+        }
+    }
 
     bool remove_node = false;
     ProgramSyntax::NodeList<ProgramSyntax::Statement> insert_nodes;

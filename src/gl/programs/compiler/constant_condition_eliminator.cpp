@@ -9,9 +9,11 @@ using namespace ProgramSyntax;
 void ProgramCompiler::ConstantConditionEliminator::visit(Block &block)
 {
     ++scope_level;
+    const std::size_t outer = valued.size();
     BlockModifier::visit(block);
-    for (const auto &entry: block.variables)
-        values.erase(entry.second);
+    for (std::size_t i = outer; i < valued.size(); ++i)
+        values.erase(valued[i]);
+    valued.resize(outer);
     --scope_level;
 }
 
@@ -62,8 +64,11 @@ void ProgramCompiler::ConstantConditionEliminator::visit(FunctionCall &call)
 
 void ProgramCompiler::ConstantConditionEliminator::visit(VariableDeclaration &var)
 {
-    if (var.constant || scope_level > 1)
+    // Without an initializer the value stays unknown, as it was.
+    if ((var.constant || scope_level > 1) && var.initializer) {
         values[&var] = var.initializer.get();
+        valued.push_back(&var);
+    }
 }
 
 void ProgramCompiler::ConstantConditionEliminator::visit(Conditional &cond)
@@ -108,6 +113,9 @@ void ProgramCompiler::ConstantConditionEliminator::visit(Iteration &iter)
         in_loop = true;
         BlockModifier::visit(iter);
         in_loop = false;
+        // The loop variable belongs to the body's scope, which just ended.
+        if (loop_variable)
+            values.erase(loop_variable);
         if (iter.condition)
             iter.condition->visit(*this);
         if (iter.loop_expression)

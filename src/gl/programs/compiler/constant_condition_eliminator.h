@@ -35,6 +35,9 @@ private:
     unsigned scope_level = 0;
     bool in_loop = false;
     ExpressionEvaluator::ValueMap values;
+    // The declarations given a value, innermost Block last: a Block's own
+    // are forgotten when it ends.
+    ProgramSyntax::CachedVector<ProgramSyntax::VariableDeclaration *> valued;
 };
 
 } // namespace Orv::GL

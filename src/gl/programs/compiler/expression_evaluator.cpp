@@ -52,9 +52,8 @@ void ProgramCompiler::ExpressionEvaluator::visit(VariableReference &var)
         return;
     Expression *value = nullptr;
     if (values) {
-        auto i = values->find(var.declaration);
-        if (i != values->end())
-            value = i->second;
+        if (Expression *const *known = values->find(var.declaration))
+            value = *known;
     } else {
         value = var.declaration->initializer.get();
     }

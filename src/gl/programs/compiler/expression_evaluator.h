@@ -13,17 +13,17 @@
 // A literal that is no number throws the conversion's lexical_error.
 
 #include "gl/programs/compiler/node_visitor.h"
+#include "gl/programs/compiler/pointer_table.h"
 #include "gl/programs/compiler/program_compiler.h"
 
-#include <map>
 #include <optional>
 
 namespace Orv::GL {
 
 class ProgramCompiler::ExpressionEvaluator: public ProgramSyntax::NodeVisitor {
 public:
-    // A variable's known value; a null expression means unknown.
-    using ValueMap = ProgramSyntax::CachedMap<ProgramSyntax::VariableDeclaration *, ProgramSyntax::Expression *>;
+    // A variable's known value; a null expression or none means unknown.
+    using ValueMap = ProgramSyntax::PointerMap<ProgramSyntax::VariableDeclaration, ProgramSyntax::Expression *>;
 
     static constexpr unsigned max_references = 1000;
 

@@ -1,19 +1,41 @@
 #include "gl/programs/compiler/function_inliner.h"
 
+#include <utility>
+
 namespace Orv::GL {
 
 using namespace ProgramSyntax;
 
+void ProgramCompiler::FunctionInliner::apply(Stage &stage)
+{
+    if (inlineable.empty())
+        return;
+    if (walk_all) {
+        Visitor::apply(stage);
+        return;
+    }
+    // Other statements hold no call that could be replaced: walking them
+    // would change nothing.
+    for (const RefPtr<Statement> &statement: stage.content.statements) {
+        if (callers.contains(statement.get())) {
+            statement->visit(*this);
+            drop_result();
+            if (extract_countdown > 0)
+                --extract_countdown;
+        }
+    }
+}
+
 void ProgramCompiler::FunctionInliner::visit_and_inline(RefPtr<Expression> &slot)
 {
-    inline_result = RefPtr<Expression>();
+    drop_result();
     slot->visit(*this);
     if (inline_result) {
         // The printer adds no parentheses of its own.
         NodePtr<ParenthesizedExpression> parexpr = make_node<ParenthesizedExpression>();
-        parexpr->expression = inline_result;
+        parexpr->expression = std::move(inline_result);
         slot = parexpr;
-        inline_result = RefPtr<Expression>();
+        drop_result();
     }
 }
 
@@ -28,7 +50,7 @@ void ProgramCompiler::FunctionInliner::visit(Block &block)
         first_return = first_return && dynamic_cast<Return *>(statement.get());
         statement->visit(*this);
         if (!first_return)
-            inline_result = RefPtr<Expression>();
+            drop_result();
         first_return = false;
         if (extract_countdown > 0)
             --extract_countdown;
@@ -38,20 +60,20 @@ void ProgramCompiler::FunctionInliner::visit(Block &block)
 void ProgramCompiler::FunctionInliner::visit(MemberAccess &memacc)
 {
     visit_and_inline(memacc.left);
-    inline_result = RefPtr<Expression>();
+    drop_result();
 }
 
 void ProgramCompiler::FunctionInliner::visit(UnaryExpression &unary)
 {
     visit_and_inline(unary.expression);
-    inline_result = RefPtr<Expression>();
+    drop_result();
 }
 
 void ProgramCompiler::FunctionInliner::visit(BinaryExpression &binary)
 {
     visit_and_inline(binary.left);
     visit_and_inline(binary.right);
-    inline_result = RefPtr<Expression>();
+    drop_result();
 }
 
 void ProgramCompiler::FunctionInliner::visit(FunctionCall &call)
@@ -60,14 +82,14 @@ void ProgramCompiler::FunctionInliner::visit(FunctionCall &call)
         visit_and_inline(argument);
 
     FunctionDeclaration *definition = call.declaration ? call.declaration->definition : nullptr;
-    if (definition && inlineable.count(definition) && !entered.count(definition)) {
+    if (definition && inlineable.contains(definition) && !entered.contains(definition)) {
         entered.insert(definition);
-        inline_result = RefPtr<Expression>();
+        drop_result();
         extract_countdown = 2;
         definition->visit(*this);
         entered.erase(definition);
     } else {
-        inline_result = RefPtr<Expression>();
+        drop_result();
     }
 }
 
@@ -75,7 +97,7 @@ void ProgramCompiler::FunctionInliner::visit(VariableDeclaration &var)
 {
     if (var.initializer)
         visit_and_inline(var.initializer);
-    inline_result = RefPtr<Expression>();
+    drop_result();
 }
 
 void ProgramCompiler::FunctionInliner::visit(Return &ret)

@@ -17,10 +17,16 @@ namespace Orv::GL {
 class ProgramCompiler::FunctionInliner: public Visitor {
 public:
     FunctionInliner() = default;
-    explicit FunctionInliner(const InlineableFunctionLocator::FunctionSet &inlineable): inlineable(inlineable) {}
+    explicit FunctionInliner(const InlineableFunctionLocator::Result &found)
+        : inlineable(found.functions), callers(found.callers), walk_all(found.called_outside)
+    {
+    }
 
     using Visitor::visit;
 
+    // Walks only the functions that call an inlineable one, or every
+    // statement when such a call is outside functions.
+    void apply(ProgramSyntax::Stage &stage) override;
     void visit(ProgramSyntax::Block &block) override;
     void visit(ProgramSyntax::MemberAccess &memacc) override;
     void visit(ProgramSyntax::UnaryExpression &unary) override;
@@ -31,8 +37,15 @@ public:
 
 private:
     void visit_and_inline(RefPtr<ProgramSyntax::Expression> &slot);
+    void drop_result()
+    {
+        if (inline_result)
+            inline_result = RefPtr<ProgramSyntax::Expression>();
+    }
 
     InlineableFunctionLocator::FunctionSet inlineable;
+    ProgramSyntax::PointerSet<ProgramSyntax::Node> callers;
+    bool walk_all = false;
     // The definitions being entered from their calls.
     InlineableFunctionLocator::FunctionSet entered;
     // 1 while the first statement of an entered body is visited.

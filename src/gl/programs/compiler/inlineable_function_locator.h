@@ -1,30 +1,50 @@
 #pragma once
 // Finds the functions whose calls FunctionInliner may replace: those
-// without parameters that the stage calls at most once and never from
-// their own body. Calls through a prototype count for its definition.
+// without parameters that the stage calls exactly once, and not from their
+// own body. Calls through a prototype count for its definition. A function
+// nothing calls has no call to replace and is not among them, so that a
+// stage without any leaves the inliner nothing to walk. The result also
+// names the functions that hold those calls: the inliner walks only them.
 
+#include "gl/programs/compiler/pointer_table.h"
 #include "gl/programs/compiler/visitor.h"
-
-#include <map>
-#include <set>
 
 namespace Orv::GL {
 
 class ProgramCompiler::InlineableFunctionLocator: public Visitor {
 public:
-    using FunctionSet = ProgramSyntax::CachedSet<ProgramSyntax::FunctionDeclaration *>;
+    using FunctionSet = ProgramSyntax::PointerSet<ProgramSyntax::FunctionDeclaration>;
+
+    struct Result {
+        // The definitions found.
+        FunctionSet functions;
+        // The stage's function declarations that hold their calls.
+        ProgramSyntax::PointerSet<ProgramSyntax::Node> callers;
+        // A call outside any function: every statement must be walked.
+        bool called_outside = false;
+    };
 
     using Visitor::visit;
 
+    void apply(ProgramSyntax::Stage &stage) override;
     void visit(ProgramSyntax::FunctionCall &call) override;
     void visit(ProgramSyntax::FunctionDeclaration &func) override;
 
-    // The definitions found.
-    const FunctionSet &get_result() const { return inlineable; }
+    const Result &get_result() const { return result; }
 
 private:
-    ProgramSyntax::CachedMap<ProgramSyntax::FunctionDeclaration *, unsigned> call_counts;
-    FunctionSet inlineable;
+    // What the walk saw of one definition.
+    struct Calls {
+        unsigned count = 0;
+        // The function holding the first call; null outside functions.
+        ProgramSyntax::FunctionDeclaration *caller = nullptr;
+        // Declared without parameters before any call.
+        bool candidate = false;
+        bool called_from_itself = false;
+    };
+
+    ProgramSyntax::PointerMap<ProgramSyntax::FunctionDeclaration, Calls> calls;
+    Result result;
     ProgramSyntax::FunctionDeclaration *current_function = nullptr;
 };
 

@@ -2,7 +2,6 @@
 
 #include <map>
 #include <string>
-#include <utility>
 
 namespace Orv::GL {
 
@@ -25,12 +24,7 @@ bool erase_entry(std::map<std::string, VariableDeclaration *> &variables, const 
 
 ProgramCompiler::NodeRemover::NodeRemover(const NodeSet &to_remove): to_remove(to_remove) {}
 
-ProgramCompiler::NodeRemover::NodeRemover(NodeSet &&to_remove): to_remove(std::move(to_remove)) {}
-
-bool ProgramCompiler::NodeRemover::removes(const Node *node) const
-{
-    return to_remove.count(const_cast<Node *>(node)) != 0;
-}
+ProgramCompiler::NodeRemover::NodeRemover(NodeSet &&to_remove): to_remove(to_remove) {}
 
 void ProgramCompiler::NodeRemover::visit(Block &block)
 {
@@ -46,10 +40,15 @@ void ProgramCompiler::NodeRemover::visit(Block &block)
 void ProgramCompiler::NodeRemover::visit(VariableDeclaration &var)
 {
     if (removes(&var)) {
+        // Only "in" declarations enter the in map and "out" ones the out
+        // map, and a declaration keeps its qualifier.
         if (stage) {
-            bool in = erase_entry(stage->in_variables, var);
-            bool out = erase_entry(stage->out_variables, var);
-            if (in || out)
+            bool erased = false;
+            if (var.interface == "in")
+                erased = erase_entry(stage->in_variables, var);
+            else if (var.interface == "out")
+                erased = erase_entry(stage->out_variables, var);
+            if (erased)
                 stage->locations.erase(var.name);
         }
         if (var.linked_declaration && var.linked_declaration->linked_declaration == &var)
@@ -63,7 +62,15 @@ void ProgramCompiler::NodeRemover::visit(Iteration &iter)
 {
     if (iter.init_statement && removes(iter.init_statement.get()))
         iter.init_statement = nullptr;
-    Visitor::visit(iter);
+    if (iter.init_statement)
+        iter.init_statement->visit(*this);
+    visit(iter.body);
+}
+
+void ProgramCompiler::NodeRemover::visit(Conditional &cond)
+{
+    visit(cond.body);
+    visit(cond.else_body);
 }
 
 } // namespace Orv::GL

@@ -7,8 +7,10 @@
 // and out maps lose their entries for it (entries of another declaration of
 // the same name stay), and with them its location; a declaration of the
 // neighbouring stage linked to it loses its link.
-// Nodes are deleted when their last owner lets go.
+// Nodes are deleted when their last owner lets go. Nodes inside expressions
+// are not looked for: no expression holds a statement.
 
+#include "gl/programs/compiler/pointer_table.h"
 #include "gl/programs/compiler/visitor.h"
 
 namespace Orv::GL {
@@ -25,11 +27,15 @@ public:
     // Does not visit the declaration's children.
     void visit(ProgramSyntax::VariableDeclaration &var) override;
     void visit(ProgramSyntax::Iteration &iter) override;
+    void visit(ProgramSyntax::Conditional &cond) override;
+    void visit(ProgramSyntax::ExpressionStatement &) override {}
+    void visit(ProgramSyntax::Passthrough &) override {}
+    void visit(ProgramSyntax::Return &) override {}
 
 private:
-    bool removes(const ProgramSyntax::Node *node) const;
+    bool removes(const ProgramSyntax::Node *node) const { return to_remove.contains(node); }
 
-    NodeSet to_remove;
+    ProgramSyntax::PointerSet<ProgramSyntax::Node> to_remove;
 };
 
 } // namespace Orv::GL
