@@ -19,9 +19,21 @@ bool ProgramCompiler::optimize_stage(Stage &stage)
     }
     apply<FunctionInliner>(stage, apply<InlineableFunctionLocator>(stage));
 
-    NodeSet unused = apply<UnusedVariableLocator>(stage);
-    const NodeSet &unused_functions = apply<UnusedFunctionLocator>(stage);
-    unused.insert(unused_functions.begin(), unused_functions.end());
+    UnusedVariableLocator variables;
+    variables.apply(stage);
+    UnusedFunctionLocator functions;
+    functions.apply(stage);
+    NodeSet unused = variables.get_result();
+    unused.insert(functions.get_result().begin(), functions.get_result().end());
+    // What goes can leave more unused: both look again as if it were gone,
+    // until they find nothing more, so that one removal takes it all.
+    for (NodeSet more; !unused.empty(); more.clear()) {
+        variables.assume_removed(unused, more);
+        functions.assume_removed(unused, more);
+        if (more.empty())
+            break;
+        unused.insert(more.begin(), more.end());
+    }
     if (unused.empty())
         return false;
     apply<NodeRemover>(stage, std::move(unused));

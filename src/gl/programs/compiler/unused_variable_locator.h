@@ -10,31 +10,22 @@
 // the fragment stage, outputs another stage reads and the built-in ones
 // are read by definition; writes to "out" and "inout" parameters are read
 // by the caller, and global variables by any function a call may run.
+//
+// Reads inside what is found unused still count. After apply,
+// assume_removed(nodes) finds again as if those nodes (and what they
+// enclose) were gone, without walking the stage again: repeated with what
+// it found, it finds everything that repeated removal would.
 
-#include "gl/programs/compiler/visitor.h"
+#include "gl/programs/compiler/removable_node_visitor.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
 namespace Orv::GL {
 
-class ProgramCompiler::UnusedVariableLocator: public Visitor {
+class ProgramCompiler::UnusedVariableLocator: public RemovableNodeVisitor {
 public:
-    struct VariableInfo {
-        bool declared_here = false;
-        // ExpressionStatements of assignments and initializer Expressions
-        // whose value nothing has read yet.
-        ProgramSyntax::CachedVector<ProgramSyntax::Node *> pending_assignments;
-        bool conditionally_assigned = false;
-        bool referenced = false;
-        // Writes of a global variable that a call may have read: no later
-        // write overwrites them unread, but they go with the variable.
-        ProgramSyntax::CachedVector<ProgramSyntax::Node *> called_assignments;
-    };
-    using BlockVariableMap = ProgramSyntax::CachedMap<ProgramSyntax::VariableDeclaration *, VariableInfo>;
-
-    using Visitor::visit;
+    using RemovableNodeVisitor::visit;
 
     void visit(ProgramSyntax::VariableReference &var) override;
     void visit(ProgramSyntax::MemberAccess &memacc) override;
@@ -50,23 +41,64 @@ public:
     void visit(ProgramSyntax::Iteration &iter) override;
     void apply(ProgramSyntax::Stage &stage) override;
 
+    // Adds to more what it finds beyond removed.
+    void assume_removed(const NodeSet &removed, NodeSet &more);
     const NodeSet &get_result() const { return unused; }
 
 private:
-    void clear_assignments(VariableInfo &info, bool mark_unused);
-    void record_assignment(ProgramSyntax::VariableDeclaration &variable, ProgramSyntax::Node &node, bool partial);
-    void merge_down_variables();
-    bool is_kept_output(const ProgramSyntax::VariableDeclaration &var, const VariableInfo &info) const;
+    // What the walk saw, in its order; variables, writes (assignment
+    // statements and initializers) and aggregates (structs and interface
+    // blocks) by number.
+    enum class Event : unsigned char {
+        DECLARE,       // variable
+        WRITE,         // variable, write; flag: partial
+        READ,          // variable
+        CALL,
+        ENTER_SCOPE,
+        LEAVE_FUNCTION,
+        PARAMETER,     // variable; flag: "out" or "inout"
+        ELSE,
+        LEAVE_CONDITIONAL,
+        LEAVE_ITERATION,
+        LEAVE_SCOPE,
+        MEMBER,        // variable, aggregate
+        USE_MEMBER,    // variable: uses its aggregate
+        USE_AGGREGATE, // aggregate
+        ADD_AGGREGATE, // aggregate
+        NAME_INSTANCE, // instance name, aggregate
+        USE_INSTANCE   // instance name
+    };
+    struct Record {
+        Event event;
+        bool flag;
+        unsigned owner;
+        unsigned first;
+        unsigned second;
+    };
+
+    void record(Event event, unsigned first = 0, unsigned second = 0, bool flag = false);
+    unsigned number(ProgramSyntax::VariableDeclaration *var);
+    unsigned number_aggregate(ProgramSyntax::Statement *aggregate);
+    unsigned number_write(ProgramSyntax::Node &node);
+    // Fills found.
+    void find(const std::vector<char> &gone);
 
     NodeSet unused;
-    // Member declarations to the struct or interface block declaring them.
-    ProgramSyntax::CachedMap<ProgramSyntax::VariableDeclaration *, ProgramSyntax::Statement *> aggregates;
-    ProgramSyntax::Statement *aggregate = nullptr;
-    // Interface blocks by instance name: their members are reached
+    std::vector<ProgramSyntax::Node *> found;
+    std::vector<Record> records;
+    PointerNumbers variable_numbers;
+    std::vector<ProgramSyntax::VariableDeclaration *> variables;
+    // Variables declared inside a function: calls do not read them.
+    std::vector<char> local;
+    PointerNumbers aggregate_numbers;
+    std::vector<ProgramSyntax::Statement *> aggregates;
+    std::vector<ProgramSyntax::Node *> writes;
+    // Names of interface block instances: their members are reached
     // through a name that resolves to nothing.
-    std::map<std::string, ProgramSyntax::InterfaceBlock *> instances;
-    // Innermost last; the first is the stage's.
-    ProgramSyntax::CachedVector<BlockVariableMap> scopes;
+    std::vector<std::string> instance_names;
+    unsigned depth = 0;
+    bool fragment = false;
+    ProgramSyntax::Statement *aggregate = nullptr;
     ProgramSyntax::Assignment *assignment = nullptr;
     bool assignment_target = false;
     bool partial_target = false;
