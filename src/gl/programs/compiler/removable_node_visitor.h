@@ -20,6 +20,9 @@ namespace Orv::GL {
 // table, as the passes look up every reference they see.
 class PointerNumbers {
 public:
+    // Room for about 2^bits / 2 pointers before the table grows.
+    explicit PointerNumbers(unsigned bits = 9): keys(std::size_t(1) << bits), values(keys.size()), shift(64 - bits) {}
+
     // The pointer's number and whether it got it now.
     std::pair<unsigned, bool> add(const void *pointer);
     // -1 for a pointer never added.
@@ -33,10 +36,10 @@ private:
     }
     void grow();
 
-    std::vector<const void *> keys = std::vector<const void *>(64, nullptr);
-    std::vector<unsigned> values = std::vector<unsigned>(64, 0);
+    std::vector<const void *> keys;
+    std::vector<unsigned> values;
     unsigned count = 0;
-    unsigned shift = 64 - 6;
+    unsigned shift;
 };
 
 class RemovableNodeVisitor: public ProgramCompiler::Visitor {

@@ -42,7 +42,7 @@ private:
     NodeSet unused;
     std::vector<ProgramSyntax::Node *> found;
     std::vector<Event> events;
-    PointerNumbers numbers;
+    PointerNumbers numbers{7};
     std::vector<ProgramSyntax::FunctionDeclaration *> functions;
 };
 

@@ -7,13 +7,11 @@ namespace Orv::GL {
 
 using namespace ProgramSyntax;
 
-namespace {
-
 // Follows the records of one walk: per scope an entry for each variable
 // the scope reads or writes, chained to the variable's entry in the scope
 // below, and the pending and called writes of each entry as lists linked
 // through the writes, so that merging scopes moves no vectors.
-class WriteFlow {
+class ProgramCompiler::UnusedVariableLocator::WriteFlow {
 public:
     struct List {
         int head = -1;
@@ -29,6 +27,9 @@ public:
         bool conditionally_assigned = false;
         bool referenced = false;
         bool matched = false;
+        bool aside = false;
+        // In pending_globals.
+        bool noted = false;
         // Writes nothing has read yet.
         List pending;
         // Writes of a global variable that a call may have read: no later
@@ -36,9 +37,19 @@ public:
         List called;
     };
 
-    WriteFlow(std::size_t variables, std::size_t writes):
-        top(variables, -1), next(writes, -1), unused_variables(variables, false), unused_writes(writes, false)
+    void reset(std::size_t variables, std::size_t writes, const std::vector<char> &local_variables)
     {
+        local = &local_variables;
+        entries.clear();
+        top.assign(variables, -1);
+        active.clear();
+        starts.clear();
+        aside.clear();
+        aside_starts.clear();
+        next.assign(writes, -1);
+        unused_variables.assign(variables, false);
+        unused_writes.assign(writes, false);
+        pending_globals.clear();
     }
 
     Entry &operator[](int index) { return entries[index]; }
@@ -95,6 +106,7 @@ public:
             clear(info.pending, true);
         push(info.pending, node);
         info.conditionally_assigned = false;
+        note_pending(info);
     }
 
     void read(unsigned variable)
@@ -105,14 +117,21 @@ public:
     }
 
     // A function of the source may read any global variable: what is
-    // pending for one when the call runs is read.
-    void call(const std::vector<char> &local)
+    // pending for one when the call runs is read. Entries set aside are
+    // not in the branch that calls.
+    void call()
     {
-        for (int index: active) {
+        std::size_t kept = 0;
+        for (int index: pending_globals) {
             Entry &info = entries[index];
-            if (!info.pending.empty() && !local[info.variable])
+            if (info.aside)
+                pending_globals[kept++] = index;
+            else {
                 append(info.called, info.pending);
+                info.noted = false;
+            }
         }
+        pending_globals.resize(kept);
     }
 
     void enter() { starts.push_back(active.size()); }
@@ -128,6 +147,7 @@ public:
         aside_starts.push_back(aside.size());
         for (std::size_t i = starts.back(); i < active.size(); ++i) {
             top[entries[active[i]].variable] = entries[active[i]].below;
+            entries[active[i]].aside = true;
             aside.push_back(active[i]);
         }
         active.resize(starts.back());
@@ -139,6 +159,7 @@ public:
         const std::size_t other_end = active.size();
         for (std::size_t i = aside_starts.back(); i < aside.size(); ++i) {
             Entry &taken = entries[aside[i]];
+            taken.aside = false;
             const int found = top[taken.variable];
             if (found < 0 || entries[found].depth != get_depth()) {
                 taken.conditionally_assigned = true;
@@ -149,6 +170,7 @@ public:
             }
             Entry &info = entries[found];
             append(info.pending, taken.pending);
+            note_pending(info);
             append(info.called, taken.called);
             info.conditionally_assigned = info.conditionally_assigned || taken.conditionally_assigned;
             info.referenced = info.referenced || taken.referenced;
@@ -199,6 +221,7 @@ public:
             below.conditionally_assigned = info.conditionally_assigned;
             append(below.pending, info.pending);
             append(below.called, info.called);
+            note_pending(below);
         }
         active.resize(kept);
     }
@@ -207,6 +230,18 @@ public:
     std::vector<char> &get_unused_writes() { return unused_writes; }
 
 private:
+    // Keeps the entries of global variables with pending writes listed
+    // for the calls, which would otherwise look at every entry.
+    void note_pending(Entry &info)
+    {
+        if (!info.noted && !info.pending.empty() && !(*local)[info.variable]) {
+            info.noted = true;
+            pending_globals.push_back(static_cast<int>(&info - entries.data()));
+        }
+    }
+
+    const std::vector<char> *local = nullptr;
+    std::vector<int> pending_globals;
     std::vector<Entry> entries;
     // Per variable its entry in the innermost scope that has one, or -1.
     std::vector<int> top;
@@ -222,7 +257,11 @@ private:
     std::vector<char> unused_writes;
 };
 
-bool is_kept_output(const VariableDeclaration &var, const WriteFlow::Entry &info, bool fragment)
+namespace {
+
+// Written: a write of the variable may be read, or it is conditionally
+// assigned.
+bool is_kept_output(const VariableDeclaration &var, bool written, bool fragment)
 {
     if (var.interface != "out")
         return false;
@@ -230,11 +269,15 @@ bool is_kept_output(const VariableDeclaration &var, const WriteFlow::Entry &info
     // it anyway, and the redeclaration may be sized by a constant that made
     // every write vanish (an array of 0).
     if (var.name.compare(0, 3, "gl_") == 0)
-        return !info.pending.empty() || !info.called.empty() || info.conditionally_assigned;
+        return written;
     return fragment || var.linked_declaration;
 }
 
 } // namespace
+
+ProgramCompiler::UnusedVariableLocator::UnusedVariableLocator(): flow(std::make_unique<WriteFlow>()) {}
+
+ProgramCompiler::UnusedVariableLocator::~UnusedVariableLocator() = default;
 
 void ProgramCompiler::UnusedVariableLocator::record(Event event, unsigned first, unsigned second, bool flag)
 {
@@ -247,6 +290,7 @@ unsigned ProgramCompiler::UnusedVariableLocator::number(VariableDeclaration *var
     if (added) {
         variables.push_back(var);
         local.push_back(false);
+        member.push_back(false);
     }
     return number;
 }
@@ -286,7 +330,8 @@ void ProgramCompiler::UnusedVariableLocator::assume_removed(const NodeSet &remov
 
 void ProgramCompiler::UnusedVariableLocator::find(const std::vector<char> &gone)
 {
-    WriteFlow flow(variables.size(), writes.size());
+    WriteFlow &flow = *this->flow;
+    flow.reset(variables.size(), writes.size(), local);
     std::vector<char> aggregate_unused(aggregates.size(), false);
     std::vector<int> aggregate_of(variables.size(), -1);
     std::vector<int> instances(instance_names.size(), -1);
@@ -304,7 +349,7 @@ void ProgramCompiler::UnusedVariableLocator::find(const std::vector<char> &gone)
             flow.read(r.first);
             break;
         case Event::CALL:
-            flow.call(local);
+            flow.call();
             break;
         case Event::ENTER_SCOPE:
             flow.enter();
@@ -370,7 +415,8 @@ void ProgramCompiler::UnusedVariableLocator::find(const std::vector<char> &gone)
     std::vector<char> &unused_variables = flow.get_unused_variables();
     for (std::size_t i = flow.scope_begin(); i < flow.scope_end(); ++i) {
         WriteFlow::Entry &info = flow[flow.scope_entry(i)];
-        if (!info.referenced && !is_kept_output(*variables[info.variable], info, fragment)) {
+        const bool written = !info.pending.empty() || !info.called.empty() || info.conditionally_assigned;
+        if (!info.referenced && !is_kept_output(*variables[info.variable], written, fragment)) {
             unused_variables[info.variable] = true;
             flow.clear(info.pending, true);
             flow.clear(info.called, true);
@@ -393,7 +439,10 @@ void ProgramCompiler::UnusedVariableLocator::find(const std::vector<char> &gone)
 void ProgramCompiler::UnusedVariableLocator::visit(VariableReference &var)
 {
     if (var.declaration) {
-        record(Event::USE_MEMBER, number(var.declaration));
+        // Only a member recorded before can be one when the records are
+        // followed.
+        if (const unsigned number = this->number(var.declaration); member[number])
+            record(Event::USE_MEMBER, number);
     } else {
         auto name = std::find(instance_names.begin(), instance_names.end(), var.name);
         if (name != instance_names.end())
@@ -481,7 +530,9 @@ void ProgramCompiler::UnusedVariableLocator::visit(InterfaceBlock &iface)
 void ProgramCompiler::UnusedVariableLocator::visit(VariableDeclaration &var)
 {
     if (aggregate) {
-        record(Event::MEMBER, number(&var), number_aggregate(aggregate));
+        const unsigned number = this->number(&var);
+        member[number] = true;
+        record(Event::MEMBER, number, number_aggregate(aggregate));
     } else {
         const unsigned number = this->number(&var);
         if (depth > 0)

@@ -18,6 +18,7 @@
 
 #include "gl/programs/compiler/removable_node_visitor.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ namespace Orv::GL {
 class ProgramCompiler::UnusedVariableLocator: public RemovableNodeVisitor {
 public:
     using RemovableNodeVisitor::visit;
+
+    UnusedVariableLocator();
+    ~UnusedVariableLocator() override;
 
     void visit(ProgramSyntax::VariableReference &var) override;
     void visit(ProgramSyntax::MemberAccess &memacc) override;
@@ -76,6 +80,8 @@ private:
         unsigned second;
     };
 
+    class WriteFlow;
+
     void record(Event event, unsigned first = 0, unsigned second = 0, bool flag = false);
     unsigned number(ProgramSyntax::VariableDeclaration *var);
     unsigned number_aggregate(ProgramSyntax::Statement *aggregate);
@@ -85,12 +91,15 @@ private:
 
     NodeSet unused;
     std::vector<ProgramSyntax::Node *> found;
+    // Kept from replay to replay for its buffers.
+    std::unique_ptr<WriteFlow> flow;
     std::vector<Record> records;
     PointerNumbers variable_numbers;
     std::vector<ProgramSyntax::VariableDeclaration *> variables;
     // Variables declared inside a function: calls do not read them.
     std::vector<char> local;
-    PointerNumbers aggregate_numbers;
+    std::vector<char> member;
+    PointerNumbers aggregate_numbers{6};
     std::vector<ProgramSyntax::Statement *> aggregates;
     std::vector<ProgramSyntax::Node *> writes;
     // Names of interface block instances: their members are reached
