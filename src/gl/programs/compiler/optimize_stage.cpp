@@ -10,29 +10,80 @@ namespace Orv::GL {
 
 using namespace ProgramSyntax;
 
+namespace {
+
+// Counts conditionals and loops: folding constant conditions only ever
+// takes them away.
+class BranchCounter: public NodeVisitor {
+public:
+    void visit(Block &block) override
+    {
+        for (const RefPtr<Statement> &statement: block.statements)
+            statement->visit(*this);
+    }
+    void visit(FunctionDeclaration &func) override { visit(func.body); }
+    void visit(Conditional &cond) override
+    {
+        ++count;
+        visit(cond.body);
+        visit(cond.else_body);
+    }
+    void visit(Iteration &iter) override
+    {
+        ++count;
+        visit(iter.body);
+    }
+
+    unsigned count = 0;
+};
+
+unsigned count_branches(Stage &stage)
+{
+    BranchCounter counter;
+    counter.visit(stage.content);
+    return counter.count;
+}
+
+} // namespace
+
 bool ProgramCompiler::optimize_stage(Stage &stage)
 {
+    return optimize_round(stage, false);
+}
+
+bool ProgramCompiler::optimize_round(Stage &stage, bool settled)
+{
+    const unsigned branches = settled ? count_branches(stage) : 0;
     {
         ConstantConditionEliminator eliminator;
         eliminator.set_stage(&stage);
         eliminator.visit(stage.content);
     }
+    settled = settled && count_branches(stage) == branches;
     apply<FunctionInliner>(stage, apply<InlineableFunctionLocator>(stage));
 
-    UnusedVariableLocator variables;
-    variables.apply(stage);
     UnusedFunctionLocator functions;
     functions.apply(stage);
-    NodeSet unused = variables.get_result();
-    unused.insert(functions.get_result().begin(), functions.get_result().end());
+    // An inlined call leaves its function uncalled. So when neither pass
+    // changed a settled stage, the variables need no second look either.
+    if (settled && functions.get_result().empty())
+        return false;
+    UnusedVariableLocator variables;
+    variables.apply(stage);
     // What goes can leave more unused: both look again as if it were gone,
     // until they find nothing more, so that one removal takes it all.
-    for (NodeSet more; !unused.empty(); more.clear()) {
-        variables.assume_removed(unused, more);
-        functions.assume_removed(unused, more);
-        if (more.empty())
+    NodeSet unused;
+    std::vector<Node *> added;
+    while (true) {
+        added.clear();
+        for (const std::vector<Node *> *found: {&variables.get_result(), &functions.get_result()})
+            for (Node *node: *found)
+                if (unused.insert(node).second)
+                    added.push_back(node);
+        if (added.empty())
             break;
-        unused.insert(more.begin(), more.end());
+        variables.assume_removed(added);
+        functions.assume_removed(added);
     }
     if (unused.empty())
         return false;

@@ -158,6 +158,9 @@ private:
     void process_stages();
     void prepare_stage(ProgramSyntax::Stage &stage);
     void finalize_stage(ProgramSyntax::Stage &stage);
+    // optimize_stage, for a stage that may be settled: the last round's
+    // removal left nothing that the unused locators would find.
+    static bool optimize_round(ProgramSyntax::Stage &stage, bool settled);
 
     DataFile::Collection *resources = nullptr;
     std::unique_ptr<ProgramSyntax::Module> module;

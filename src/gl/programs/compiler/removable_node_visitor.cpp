@@ -1,5 +1,6 @@
 #include "gl/programs/compiler/removable_node_visitor.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Orv::GL {
@@ -48,40 +49,40 @@ void PointerNumbers::grow()
     }
 }
 
-void RemovableNodeVisitor::number(const Node &node)
+void RemovableNodeVisitor::visit_removable(Node &node, Node &walked)
 {
-    node_numbers.push_back(nodes.add(&node).first);
-    enclosing.push_back(owner);
-}
-
-void RemovableNodeVisitor::visit_removable(Statement &statement)
-{
-    number(statement);
-    const unsigned outer = std::exchange(owner, static_cast<unsigned>(node_numbers.size() - 1));
-    statement.visit(*this);
-    owner = outer;
-}
-
-unsigned RemovableNodeVisitor::initializer_owner(const VariableDeclaration &var)
-{
-    if (numbered_initializer != var.initializer.get()) {
-        numbered_initializer = var.initializer.get();
-        initializer_number = static_cast<unsigned>(node_numbers.size());
-        number(*var.initializer);
+    const auto [number, added] = nodes.add(&node);
+    const int index = static_cast<int>(begins.size());
+    if (added) {
+        first_met.push_back(index);
+    } else {
+        int last = first_met[number];
+        while (next_met[last] >= 0)
+            last = next_met[last];
+        next_met[last] = index;
     }
-    return initializer_number;
+    next_met.push_back(-1);
+    begins.push_back(recorded());
+    ends.push_back(0);
+    if (&walked == &node)
+        node.visit(*this);
+    else {
+        enter_initializer(static_cast<VariableDeclaration &>(walked));
+        node.visit(*this);
+    }
+    ends[index] = recorded();
 }
 
 void RemovableNodeVisitor::visit(Block &block)
 {
     for (const RefPtr<Statement> &statement: block.statements)
-        visit_removable(*statement);
+        visit_removable(*statement, *statement);
 }
 
 void RemovableNodeVisitor::visit(Iteration &iter)
 {
     if (iter.init_statement)
-        visit_removable(*iter.init_statement);
+        visit_removable(*iter.init_statement, *iter.init_statement);
     if (iter.condition)
         iter.condition->visit(*this);
     if (iter.loop_expression)
@@ -93,25 +94,23 @@ void RemovableNodeVisitor::visit(VariableDeclaration &var)
 {
     if (var.layout)
         var.layout->visit(*this);
-    if (var.initializer) {
-        const unsigned outer = std::exchange(owner, initializer_owner(var));
-        var.initializer->visit(*this);
-        owner = outer;
-    }
+    if (var.initializer)
+        visit_removable(*var.initializer, var);
     if (var.array_size)
         var.array_size->visit(*this);
 }
 
-void RemovableNodeVisitor::find_removed(const ProgramCompiler::NodeSet &removed, std::vector<char> &gone) const
+void RemovableNodeVisitor::skip_removed(const std::vector<Node *> &removed)
 {
-    std::vector<char> taken(nodes.size(), false);
-    for (Node *node: removed)
-        if (const int found = nodes.find(node); found >= 0)
-            taken[found] = true;
-    gone.assign(node_numbers.size(), false);
-    // Nodes are numbered before the nodes they enclose.
-    for (std::size_t i = 1; i < node_numbers.size(); ++i)
-        gone[i] = gone[enclosing[i]] || taken[node_numbers[i]];
+    skip.resize(recorded(), 0);
+    for (Node *node: removed) {
+        const int number = nodes.find(node);
+        if (number < 0)
+            continue;
+        for (int i = first_met[number]; i >= 0; i = next_met[i])
+            if (begins[i] < ends[i])
+                skip[begins[i]] = std::max(skip[begins[i]], ends[i]);
+    }
 }
 
 } // namespace Orv::GL

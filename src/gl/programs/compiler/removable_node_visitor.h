@@ -4,9 +4,9 @@
 // Block, a loop initialiser, an initializer), with the node enclosing it.
 //
 // Removing a node can leave more unused, which another walk would find.
-// A pass records what it sees under the current node (owner) in one
-// walk, and then, for a set of nodes taken as removed, skips what was seen
-// under them (find_removed) instead of walking a smaller tree again.
+// A pass records what it sees in one walk, and then, for a set of nodes
+// taken as removed, skips what it recorded while walking them
+// (skip_removed) instead of walking a smaller tree again.
 
 #include "gl/programs/compiler/visitor.h"
 
@@ -51,27 +51,31 @@ public:
     void visit(ProgramSyntax::VariableDeclaration &var) override;
 
 protected:
-    // Visits the node as a removable one enclosed by the current one.
-    void visit_removable(ProgramSyntax::Statement &statement);
-    // The number of the declaration's initializer, which must have one;
-    // the same number while the declaration is visited.
-    unsigned initializer_owner(const ProgramSyntax::VariableDeclaration &var);
+    // How many records the pass has made so far: what it records while a
+    // node is walked goes with the node.
+    virtual std::size_t recorded() const = 0;
+    // Called with the initializer as the current node, before its walk.
+    virtual void enter_initializer(ProgramSyntax::VariableDeclaration &) {}
 
-    // Entry i: whether node i or one enclosing it is in removed.
-    void find_removed(const ProgramCompiler::NodeSet &removed, std::vector<char> &gone) const;
+    // Takes the nodes as removed, along with those taken before: skip
+    // then leads past their records.
+    void skip_removed(const std::vector<ProgramSyntax::Node *> &removed);
 
-    // The number of the node being walked; 0 is the stage, never removed.
-    unsigned owner = 0;
+    // Entry i: past the records of removed nodes (and of what they
+    // enclose) that start at record i, or 0. Empty while none are.
+    std::vector<std::size_t> skip;
 
 private:
-    void number(const ProgramSyntax::Node &node);
+    void visit_removable(ProgramSyntax::Node &node, ProgramSyntax::Node &walked);
 
-    // Per numbered node, its number in nodes (a node may be met twice).
-    std::vector<unsigned> node_numbers{0};
+    // Per removable node met: its first record and the one after its last.
+    std::vector<std::size_t> begins;
+    std::vector<std::size_t> ends;
+    // Per distinct node its first numbering in begins, then the next one
+    // of the same node (a node may be met twice), or -1.
+    std::vector<int> first_met;
+    std::vector<int> next_met;
     PointerNumbers nodes;
-    std::vector<unsigned> enclosing{0};
-    const ProgramSyntax::Node *numbered_initializer = nullptr;
-    unsigned initializer_number = 0;
 };
 
 } // namespace Orv::GL

@@ -18,7 +18,7 @@ void ProgramCompiler::UnusedFunctionLocator::visit(FunctionCall &call)
     if (FunctionDeclaration *declaration = call.declaration) {
         FunctionDeclaration *definition = declaration->definition;
         const bool other = definition && definition != declaration;
-        events.push_back({owner, number(declaration), other ? static_cast<int>(number(definition)) : -1});
+        events.push_back({number(declaration), other ? static_cast<int>(number(definition)) : -1});
     }
 }
 
@@ -28,34 +28,32 @@ void ProgramCompiler::UnusedFunctionLocator::visit(FunctionDeclaration &func)
     // A stage without main does not link, even when main does nothing.
     if (func.name == "main" && func.definition == &func)
         return;
-    events.push_back({owner, number(&func), -2});
+    events.push_back({number(&func), -2});
 }
 
 void ProgramCompiler::UnusedFunctionLocator::apply(Stage &stage)
 {
     RemovableNodeVisitor::apply(stage);
-    find({});
-    unused.insert(found.begin(), found.end());
+    find();
 }
 
-void ProgramCompiler::UnusedFunctionLocator::assume_removed(const NodeSet &removed, NodeSet &more)
+void ProgramCompiler::UnusedFunctionLocator::assume_removed(const std::vector<Node *> &removed)
 {
-    std::vector<char> gone;
-    find_removed(removed, gone);
-    find(gone);
-    for (Node *node: found)
-        if (!removed.count(node))
-            more.insert(node);
+    skip_removed(removed);
+    find();
 }
 
-void ProgramCompiler::UnusedFunctionLocator::find(const std::vector<char> &gone)
+void ProgramCompiler::UnusedFunctionLocator::find()
 {
     // Per function: 1 unused so far, 2 a definition called through a
     // prototype.
     std::vector<char> state(functions.size(), 0);
-    for (const Event &event: events) {
-        if (!gone.empty() && gone[event.owner])
+    for (std::size_t i = 0; i < events.size();) {
+        if (!skip.empty() && skip[i]) {
+            i = skip[i];
             continue;
+        }
+        const Event &event = events[i++];
         if (event.definition == -2) {
             if (state[event.declaration] != 2)
                 state[event.declaration] = 1;

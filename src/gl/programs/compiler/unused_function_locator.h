@@ -3,9 +3,9 @@
 // prototypes alike. A definition called only through its prototype stays;
 // a definition of main always stays.
 //
-// One run also finds the functions called only from unused ones: after
-// apply, assume_removed(nodes) finds again as if those nodes (and what
-// they enclose) were gone, without walking the stage again.
+// After apply, assume_removed(nodes) finds again as if those nodes (and
+// what they enclose) were gone, without walking the stage again: given
+// what it found, it finds the functions called only from those.
 
 #include "gl/programs/compiler/removable_node_visitor.h"
 
@@ -21,25 +21,24 @@ public:
     void visit(ProgramSyntax::FunctionDeclaration &func) override;
     void apply(ProgramSyntax::Stage &stage) override;
 
-    // Adds to more what it finds beyond removed.
-    void assume_removed(const NodeSet &removed, NodeSet &more);
-    const NodeSet &get_result() const { return unused; }
+    // Takes these nodes as removed too and finds again.
+    void assume_removed(const std::vector<ProgramSyntax::Node *> &removed);
+    // Each node once; after assume_removed, removed ones may be among them.
+    const std::vector<ProgramSyntax::Node *> &get_result() const { return found; }
 
 private:
     // What the walk saw, in its order: a call (through declaration, and to
     // definition when that is another declaration) or the end of a
     // declaration (definition unset).
     struct Event {
-        unsigned owner;
         unsigned declaration;
         int definition;
     };
 
+    std::size_t recorded() const override { return events.size(); }
     unsigned number(ProgramSyntax::FunctionDeclaration *func);
-    // Fills found.
-    void find(const std::vector<char> &gone);
+    void find();
 
-    NodeSet unused;
     std::vector<ProgramSyntax::Node *> found;
     std::vector<Event> events;
     PointerNumbers numbers{7};

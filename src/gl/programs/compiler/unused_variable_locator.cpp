@@ -47,8 +47,8 @@ public:
         aside.clear();
         aside_starts.clear();
         next.assign(writes, -1);
-        unused_variables.assign(variables, false);
-        unused_writes.assign(writes, false);
+        unused_variables.clear();
+        unused_writes.clear();
         pending_globals.clear();
     }
 
@@ -95,7 +95,7 @@ public:
     {
         if (mark_unused)
             for (int i = list.head; i >= 0; i = i == list.tail ? -1 : next[i])
-                unused_writes[i] = true;
+                unused_writes.push_back(i);
         list = List();
     }
 
@@ -200,7 +200,7 @@ public:
                 // Values still pending when the variable goes out of scope
                 // are never read.
                 if (!info.referenced)
-                    unused_variables[info.variable] = true;
+                    unused_variables.push_back(info.variable);
                 clear(info.pending, true);
                 continue;
             }
@@ -226,8 +226,8 @@ public:
         active.resize(kept);
     }
 
-    std::vector<char> &get_unused_variables() { return unused_variables; }
-    std::vector<char> &get_unused_writes() { return unused_writes; }
+    std::vector<unsigned> &get_unused_variables() { return unused_variables; }
+    const std::vector<unsigned> &get_unused_writes() const { return unused_writes; }
 
 private:
     // Keeps the entries of global variables with pending writes listed
@@ -253,27 +253,11 @@ private:
     std::vector<int> aside;
     std::vector<std::size_t> aside_starts;
     std::vector<int> next;
-    std::vector<char> unused_variables;
-    std::vector<char> unused_writes;
+    // Each once.
+    std::vector<unsigned> unused_variables;
+    std::vector<unsigned> unused_writes;
 };
 
-namespace {
-
-// Written: a write of the variable may be read, or it is conditionally
-// assigned.
-bool is_kept_output(const VariableDeclaration &var, bool written, bool fragment)
-{
-    if (var.interface != "out")
-        return false;
-    // A redeclared built-in output goes when nothing writes it: GL declares
-    // it anyway, and the redeclaration may be sized by a constant that made
-    // every write vanish (an array of 0).
-    if (var.name.compare(0, 3, "gl_") == 0)
-        return written;
-    return fragment || var.linked_declaration;
-}
-
-} // namespace
 
 ProgramCompiler::UnusedVariableLocator::UnusedVariableLocator(): flow(std::make_unique<WriteFlow>()) {}
 
@@ -281,7 +265,7 @@ ProgramCompiler::UnusedVariableLocator::~UnusedVariableLocator() = default;
 
 void ProgramCompiler::UnusedVariableLocator::record(Event event, unsigned first, unsigned second, bool flag)
 {
-    records.push_back({event, flag, owner, first, second});
+    records.push_back({event, flag, first, second});
 }
 
 unsigned ProgramCompiler::UnusedVariableLocator::number(VariableDeclaration *var)
@@ -291,6 +275,16 @@ unsigned ProgramCompiler::UnusedVariableLocator::number(VariableDeclaration *var
         variables.push_back(var);
         local.push_back(false);
         member.push_back(false);
+        // Outputs of the fragment stage and outputs another stage reads
+        // are read by definition.
+        Output output = Output::NONE;
+        if (var->interface == "out") {
+            if (var->name.compare(0, 3, "gl_") == 0)
+                output = Output::BUILT_IN;
+            else
+                output = fragment || var->linked_declaration ? Output::KEPT : Output::UNREAD;
+        }
+        outputs.push_back(output);
     }
     return number;
 }
@@ -314,30 +308,28 @@ void ProgramCompiler::UnusedVariableLocator::apply(Stage &current)
     fragment = current.type == FRAGMENT;
     record(Event::ENTER_SCOPE);
     RemovableNodeVisitor::apply(current);
-    find({});
-    unused.insert(found.begin(), found.end());
+    find();
 }
 
-void ProgramCompiler::UnusedVariableLocator::assume_removed(const NodeSet &removed, NodeSet &more)
+void ProgramCompiler::UnusedVariableLocator::assume_removed(const std::vector<Node *> &removed)
 {
-    std::vector<char> gone;
-    find_removed(removed, gone);
-    find(gone);
-    for (Node *node: found)
-        if (!removed.count(node))
-            more.insert(node);
+    skip_removed(removed);
+    find();
 }
 
-void ProgramCompiler::UnusedVariableLocator::find(const std::vector<char> &gone)
+void ProgramCompiler::UnusedVariableLocator::find()
 {
     WriteFlow &flow = *this->flow;
     flow.reset(variables.size(), writes.size(), local);
     std::vector<char> aggregate_unused(aggregates.size(), false);
     std::vector<int> aggregate_of(variables.size(), -1);
     std::vector<int> instances(instance_names.size(), -1);
-    for (const Record &r: records) {
-        if (!gone.empty() && gone[r.owner])
+    for (std::size_t i = 0; i < records.size();) {
+        if (!skip.empty() && skip[i]) {
+            i = skip[i];
             continue;
+        }
+        const Record &r = records[i++];
         switch (r.event) {
         case Event::DECLARE:
             flow[flow.entry(r.first)].declared_here = true;
@@ -412,25 +404,29 @@ void ProgramCompiler::UnusedVariableLocator::find(const std::vector<char> &gone)
         }
     }
 
-    std::vector<char> &unused_variables = flow.get_unused_variables();
+    std::vector<unsigned> &unused_variables = flow.get_unused_variables();
     for (std::size_t i = flow.scope_begin(); i < flow.scope_end(); ++i) {
         WriteFlow::Entry &info = flow[flow.scope_entry(i)];
-        const bool written = !info.pending.empty() || !info.called.empty() || info.conditionally_assigned;
-        if (!info.referenced && !is_kept_output(*variables[info.variable], written, fragment)) {
-            unused_variables[info.variable] = true;
-            flow.clear(info.pending, true);
-            flow.clear(info.called, true);
-        }
+        if (info.referenced)
+            continue;
+        const Output output = outputs[info.variable];
+        // A redeclared built-in output goes when nothing writes it: GL
+        // declares it anyway, and the redeclaration may be sized by a
+        // constant that made every write vanish (an array of 0).
+        if (output == Output::KEPT ||
+            (output == Output::BUILT_IN &&
+             (!info.pending.empty() || !info.called.empty() || info.conditionally_assigned)))
+            continue;
+        unused_variables.push_back(info.variable);
+        flow.clear(info.pending, true);
+        flow.clear(info.called, true);
     }
 
     found.clear();
-    for (std::size_t i = 0; i < variables.size(); ++i)
-        if (unused_variables[i])
-            found.push_back(variables[i]);
-    const std::vector<char> &unused_writes = flow.get_unused_writes();
-    for (std::size_t i = 0; i < writes.size(); ++i)
-        if (unused_writes[i])
-            found.push_back(writes[i]);
+    for (unsigned i: unused_variables)
+        found.push_back(variables[i]);
+    for (unsigned i: flow.get_unused_writes())
+        found.push_back(writes[i]);
     for (std::size_t i = 0; i < aggregates.size(); ++i)
         if (aggregate_unused[i])
             found.push_back(aggregates[i]);
@@ -538,18 +534,23 @@ void ProgramCompiler::UnusedVariableLocator::visit(VariableDeclaration &var)
         if (depth > 0)
             local[number] = true;
         record(Event::DECLARE, number);
-        if (var.initializer) {
-            const unsigned outer = std::exchange(owner, initializer_owner(var));
-            record(Event::WRITE, number, number_write(*var.initializer));
-            owner = outer;
-        }
     }
     if (var.type_declaration)
         record(Event::USE_AGGREGATE, number_aggregate(var.type_declaration));
     // Sizes and initializers of members are no members of their own.
+    VariableDeclaration *outer_initialized = std::exchange(initialized, aggregate ? nullptr : &var);
     Statement *outer = std::exchange(aggregate, nullptr);
     RemovableNodeVisitor::visit(var);
     aggregate = outer;
+    initialized = outer_initialized;
+}
+
+// The write goes with the initializer when that is removed; it comes
+// after the use of the type, which is no write.
+void ProgramCompiler::UnusedVariableLocator::enter_initializer(VariableDeclaration &var)
+{
+    if (initialized == &var)
+        record(Event::WRITE, number(&var), number_write(*var.initializer));
 }
 
 void ProgramCompiler::UnusedVariableLocator::visit(FunctionDeclaration &func)

@@ -13,8 +13,8 @@
 //
 // Reads inside what is found unused still count. After apply,
 // assume_removed(nodes) finds again as if those nodes (and what they
-// enclose) were gone, without walking the stage again: repeated with what
-// it found, it finds everything that repeated removal would.
+// enclose) were gone, without walking the stage again: given what it
+// found, again and again, it finds everything that repeated removal would.
 
 #include "gl/programs/compiler/removable_node_visitor.h"
 
@@ -45,9 +45,10 @@ public:
     void visit(ProgramSyntax::Iteration &iter) override;
     void apply(ProgramSyntax::Stage &stage) override;
 
-    // Adds to more what it finds beyond removed.
-    void assume_removed(const NodeSet &removed, NodeSet &more);
-    const NodeSet &get_result() const { return unused; }
+    // Takes these nodes as removed too and finds again.
+    void assume_removed(const std::vector<ProgramSyntax::Node *> &removed);
+    // Each node once; after assume_removed, removed ones may be among them.
+    const std::vector<ProgramSyntax::Node *> &get_result() const { return found; }
 
 private:
     // What the walk saw, in its order; variables, writes (assignment
@@ -75,7 +76,6 @@ private:
     struct Record {
         Event event;
         bool flag;
-        unsigned owner;
         unsigned first;
         unsigned second;
     };
@@ -86,10 +86,10 @@ private:
     unsigned number(ProgramSyntax::VariableDeclaration *var);
     unsigned number_aggregate(ProgramSyntax::Statement *aggregate);
     unsigned number_write(ProgramSyntax::Node &node);
-    // Fills found.
-    void find(const std::vector<char> &gone);
+    std::size_t recorded() const override { return records.size(); }
+    void enter_initializer(ProgramSyntax::VariableDeclaration &var) override;
+    void find();
 
-    NodeSet unused;
     std::vector<ProgramSyntax::Node *> found;
     // Kept from replay to replay for its buffers.
     std::unique_ptr<WriteFlow> flow;
@@ -99,6 +99,9 @@ private:
     // Variables declared inside a function: calls do not read them.
     std::vector<char> local;
     std::vector<char> member;
+    // Per variable: how an output that nothing reads is kept.
+    enum class Output : unsigned char { NONE, BUILT_IN, KEPT, UNREAD };
+    std::vector<Output> outputs;
     PointerNumbers aggregate_numbers{6};
     std::vector<ProgramSyntax::Statement *> aggregates;
     std::vector<ProgramSyntax::Node *> writes;
@@ -108,6 +111,8 @@ private:
     unsigned depth = 0;
     bool fragment = false;
     ProgramSyntax::Statement *aggregate = nullptr;
+    // The declaration whose initializer is a write, while it is visited.
+    ProgramSyntax::VariableDeclaration *initialized = nullptr;
     ProgramSyntax::Assignment *assignment = nullptr;
     bool assignment_target = false;
     bool partial_target = false;
