@@ -272,21 +272,27 @@ unsigned ProgramCompiler::UnusedVariableLocator::number(VariableDeclaration *var
 {
     auto [number, added] = variable_numbers.add(var);
     if (added) {
-        variables.push_back(var);
+        variables.push_back({var});
         local.push_back(false);
-        member.push_back(false);
-        // Outputs of the fragment stage and outputs another stage reads
-        // are read by definition.
-        Output output = Output::NONE;
-        if (var->interface == "out") {
-            if (var->name.compare(0, 3, "gl_") == 0)
-                output = Output::BUILT_IN;
-            else
-                output = fragment || var->linked_declaration ? Output::KEPT : Output::UNREAD;
-        }
-        outputs.push_back(output);
     }
     return number;
+}
+
+auto ProgramCompiler::UnusedVariableLocator::get_output(Variable &variable) -> Output
+{
+    if (variable.output == Output::UNKNOWN) {
+        const VariableDeclaration &var = *variable.declaration;
+        variable.output = Output::NONE;
+        // Outputs of the fragment stage and outputs another stage reads
+        // are read by definition.
+        if (var.interface == "out") {
+            if (var.name.compare(0, 3, "gl_") == 0)
+                variable.output = Output::BUILT_IN;
+            else if (fragment || var.linked_declaration)
+                variable.output = Output::KEPT;
+        }
+    }
+    return variable.output;
 }
 
 unsigned ProgramCompiler::UnusedVariableLocator::number_aggregate(Statement *statement)
@@ -321,9 +327,9 @@ void ProgramCompiler::UnusedVariableLocator::find()
 {
     WriteFlow &flow = *this->flow;
     flow.reset(variables.size(), writes.size(), local);
-    std::vector<char> aggregate_unused(aggregates.size(), false);
-    std::vector<int> aggregate_of(variables.size(), -1);
-    std::vector<int> instances(instance_names.size(), -1);
+    aggregate_unused.assign(aggregates.size(), false);
+    aggregate_of.assign(variables.size(), -1);
+    instances.assign(instance_names.size(), -1);
     for (std::size_t i = 0; i < records.size();) {
         if (!skip.empty() && skip[i]) {
             i = skip[i];
@@ -409,7 +415,7 @@ void ProgramCompiler::UnusedVariableLocator::find()
         WriteFlow::Entry &info = flow[flow.scope_entry(i)];
         if (info.referenced)
             continue;
-        const Output output = outputs[info.variable];
+        const Output output = get_output(variables[info.variable]);
         // A redeclared built-in output goes when nothing writes it: GL
         // declares it anyway, and the redeclaration may be sized by a
         // constant that made every write vanish (an array of 0).
@@ -424,7 +430,7 @@ void ProgramCompiler::UnusedVariableLocator::find()
 
     found.clear();
     for (unsigned i: unused_variables)
-        found.push_back(variables[i]);
+        found.push_back(variables[i].declaration);
     for (unsigned i: flow.get_unused_writes())
         found.push_back(writes[i]);
     for (std::size_t i = 0; i < aggregates.size(); ++i)
@@ -437,7 +443,7 @@ void ProgramCompiler::UnusedVariableLocator::visit(VariableReference &var)
     if (var.declaration) {
         // Only a member recorded before can be one when the records are
         // followed.
-        if (const unsigned number = this->number(var.declaration); member[number])
+        if (const unsigned number = this->number(var.declaration); variables[number].member)
             record(Event::USE_MEMBER, number);
     } else {
         auto name = std::find(instance_names.begin(), instance_names.end(), var.name);
@@ -527,7 +533,7 @@ void ProgramCompiler::UnusedVariableLocator::visit(VariableDeclaration &var)
 {
     if (aggregate) {
         const unsigned number = this->number(&var);
-        member[number] = true;
+        variables[number].member = true;
         record(Event::MEMBER, number, number_aggregate(aggregate));
     } else {
         const unsigned number = this->number(&var);

@@ -81,11 +81,20 @@ private:
     };
 
     class WriteFlow;
+    // Per variable: how an output that nothing reads is kept, worked out
+    // when first needed.
+    enum class Output : unsigned char { UNKNOWN, NONE, BUILT_IN, KEPT };
+    struct Variable {
+        ProgramSyntax::VariableDeclaration *declaration;
+        bool member = false;
+        Output output = Output::UNKNOWN;
+    };
 
     void record(Event event, unsigned first = 0, unsigned second = 0, bool flag = false);
     unsigned number(ProgramSyntax::VariableDeclaration *var);
     unsigned number_aggregate(ProgramSyntax::Statement *aggregate);
     unsigned number_write(ProgramSyntax::Node &node);
+    Output get_output(Variable &variable);
     std::size_t recorded() const override { return records.size(); }
     void enter_initializer(ProgramSyntax::VariableDeclaration &var) override;
     void find();
@@ -95,16 +104,16 @@ private:
     std::unique_ptr<WriteFlow> flow;
     std::vector<Record> records;
     PointerNumbers variable_numbers;
-    std::vector<ProgramSyntax::VariableDeclaration *> variables;
-    // Variables declared inside a function: calls do not read them.
+    std::vector<Variable> variables;
+    // Per variable: declared inside a function, so calls do not read it.
     std::vector<char> local;
-    std::vector<char> member;
-    // Per variable: how an output that nothing reads is kept.
-    enum class Output : unsigned char { NONE, BUILT_IN, KEPT, UNREAD };
-    std::vector<Output> outputs;
     PointerNumbers aggregate_numbers{6};
     std::vector<ProgramSyntax::Statement *> aggregates;
     std::vector<ProgramSyntax::Node *> writes;
+    // Buffers of find.
+    std::vector<char> aggregate_unused;
+    std::vector<int> aggregate_of;
+    std::vector<int> instances;
     // Names of interface block instances: their members are reached
     // through a name that resolves to nothing.
     std::vector<std::string> instance_names;
