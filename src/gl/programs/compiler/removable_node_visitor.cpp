@@ -49,28 +49,33 @@ void PointerNumbers::grow()
     }
 }
 
+RemovableNodeVisitor::RemovableNodeVisitor()
+{
+    // Enough for most stages: growing step by step costs more.
+    removables.reserve(512);
+    first_met.reserve(512);
+}
+
 void RemovableNodeVisitor::visit_removable(Node &node, Node &walked)
 {
     const auto [number, added] = nodes.add(&node);
-    const int index = static_cast<int>(begins.size());
+    const int index = static_cast<int>(removables.size());
     if (added) {
         first_met.push_back(index);
     } else {
         int last = first_met[number];
-        while (next_met[last] >= 0)
-            last = next_met[last];
-        next_met[last] = index;
+        while (removables[last].next_met >= 0)
+            last = removables[last].next_met;
+        removables[last].next_met = index;
     }
-    next_met.push_back(-1);
-    begins.push_back(recorded());
-    ends.push_back(0);
+    removables.push_back({recorded(), 0, -1});
     if (&walked == &node)
         node.visit(*this);
     else {
         enter_initializer(static_cast<VariableDeclaration &>(walked));
         node.visit(*this);
     }
-    ends[index] = recorded();
+    removables[index].end = recorded();
 }
 
 void RemovableNodeVisitor::visit(Block &block)
@@ -107,9 +112,11 @@ void RemovableNodeVisitor::skip_removed(const std::vector<Node *> &removed)
         const int number = nodes.find(node);
         if (number < 0)
             continue;
-        for (int i = first_met[number]; i >= 0; i = next_met[i])
-            if (begins[i] < ends[i])
-                skip[begins[i]] = std::max(skip[begins[i]], ends[i]);
+        for (int i = first_met[number]; i >= 0; i = removables[i].next_met) {
+            const Removable &removable = removables[i];
+            if (removable.begin < removable.end)
+                skip[removable.begin] = std::max(skip[removable.begin], removable.end);
+        }
     }
 }
 

@@ -44,6 +44,8 @@ private:
 
 class RemovableNodeVisitor: public ProgramCompiler::Visitor {
 public:
+    RemovableNodeVisitor();
+
     using Visitor::visit;
 
     void visit(ProgramSyntax::Block &block) override;
@@ -68,13 +70,18 @@ protected:
 private:
     void visit_removable(ProgramSyntax::Node &node, ProgramSyntax::Node &walked);
 
-    // Per removable node met: its first record and the one after its last.
-    std::vector<std::size_t> begins;
-    std::vector<std::size_t> ends;
-    // Per distinct node its first numbering in begins, then the next one
-    // of the same node (a node may be met twice), or -1.
+    struct Removable {
+        // Its first record and the one after its last.
+        std::size_t begin;
+        std::size_t end;
+        // The next numbering of the same node (a node may be met twice),
+        // or -1.
+        int next_met;
+    };
+    // Per removable node met, in the order met.
+    std::vector<Removable> removables;
+    // Per distinct node, its first entry in removables.
     std::vector<int> first_met;
-    std::vector<int> next_met;
     PointerNumbers nodes;
 };
 

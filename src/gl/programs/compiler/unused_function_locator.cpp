@@ -4,6 +4,12 @@ namespace Orv::GL {
 
 using namespace ProgramSyntax;
 
+ProgramCompiler::UnusedFunctionLocator::UnusedFunctionLocator()
+{
+    events.reserve(256);
+    functions.reserve(64);
+}
+
 unsigned ProgramCompiler::UnusedFunctionLocator::number(FunctionDeclaration *func)
 {
     auto [number, added] = numbers.add(func);

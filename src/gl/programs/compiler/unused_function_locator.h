@@ -15,6 +15,8 @@ namespace Orv::GL {
 
 class ProgramCompiler::UnusedFunctionLocator: public RemovableNodeVisitor {
 public:
+    UnusedFunctionLocator();
+
     using RemovableNodeVisitor::visit;
 
     void visit(ProgramSyntax::FunctionCall &call) override;

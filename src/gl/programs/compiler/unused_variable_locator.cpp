@@ -259,7 +259,14 @@ private:
 };
 
 
-ProgramCompiler::UnusedVariableLocator::UnusedVariableLocator(): flow(std::make_unique<WriteFlow>()) {}
+ProgramCompiler::UnusedVariableLocator::UnusedVariableLocator(): flow(std::make_unique<WriteFlow>())
+{
+    // Enough for most stages: growing step by step costs more.
+    records.reserve(1024);
+    variables.reserve(256);
+    local.reserve(256);
+    writes.reserve(256);
+}
 
 ProgramCompiler::UnusedVariableLocator::~UnusedVariableLocator() = default;
 
