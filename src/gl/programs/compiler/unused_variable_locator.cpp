@@ -13,6 +13,18 @@ using namespace ProgramSyntax;
 // through the writes, so that merging scopes moves no vectors.
 class ProgramCompiler::UnusedVariableLocator::WriteFlow {
 public:
+    WriteFlow()
+    {
+        entries.reserve(256);
+        active.reserve(256);
+        starts.reserve(32);
+        aside.reserve(64);
+        aside_starts.reserve(16);
+        pending_globals.reserve(64);
+        unused_variables.reserve(128);
+        unused_writes.reserve(128);
+    }
+
     struct List {
         int head = -1;
         int tail = -1;
