@@ -125,9 +125,10 @@ public:
     static ProgramSyntax::Stage *get_builtin_stage(ProgramSyntax::StageType type);
 
     // One round of optimisation over a prepared stage: folds constant
-    // conditions, inlines what can be inlined and removes what is unused.
-    // True when something was removed, which may leave more to remove here
-    // and in the stages before this one.
+    // conditions, inlines what can be inlined and removes what is unused,
+    // with all that only unused code uses. True when something was
+    // removed, which may leave more to fold, inline and remove here and in
+    // the stages before this one.
     static bool optimize_stage(ProgramSyntax::Stage &stage);
 
     // Settles the stage's precision qualifiers for the target's API: a

@@ -105,7 +105,13 @@ void RemovableNodeVisitor::visit(VariableDeclaration &var)
         var.array_size->visit(*this);
 }
 
-void RemovableNodeVisitor::skip_removed(const std::vector<Node *> &removed)
+void RemovableNodeVisitor::apply(Stage &stage)
+{
+    Visitor::apply(stage);
+    find();
+}
+
+void RemovableNodeVisitor::assume_removed(const std::vector<Node *> &removed)
 {
     skip.resize(recorded(), 0);
     for (Node *node: removed) {
@@ -118,6 +124,7 @@ void RemovableNodeVisitor::skip_removed(const std::vector<Node *> &removed)
                 skip[removable.begin] = std::max(skip[removable.begin], removable.end);
         }
     }
+    find();
 }
 
 } // namespace Orv::GL

@@ -4,9 +4,9 @@
 // Block, a loop initialiser, an initializer), with the node enclosing it.
 //
 // Removing a node can leave more unused, which another walk would find.
-// A pass records what it sees in one walk, and then, for a set of nodes
-// taken as removed, skips what it recorded while walking them
-// (skip_removed) instead of walking a smaller tree again.
+// A pass records what it sees in one walk (apply), and then, for nodes
+// taken as removed (assume_removed), skips what it recorded while walking
+// them instead of walking a smaller tree again.
 
 #include "gl/programs/compiler/visitor.h"
 
@@ -42,27 +42,55 @@ private:
     unsigned shift;
 };
 
+// Numbers pointers and keeps them by number.
+template<class T>
+class NumberedPointers {
+public:
+    explicit NumberedPointers(unsigned bits = 9): numbers(bits) {}
+
+    unsigned add(T *pointer)
+    {
+        const auto [number, added] = numbers.add(pointer);
+        if (added)
+            pointers.push_back(pointer);
+        return number;
+    }
+    T *operator[](std::size_t number) const { return pointers[number]; }
+    std::size_t size() const { return pointers.size(); }
+
+private:
+    PointerNumbers numbers;
+    std::vector<T *> pointers;
+};
+
 class RemovableNodeVisitor: public ProgramCompiler::Visitor {
 public:
     RemovableNodeVisitor();
 
     using Visitor::visit;
 
+    // Walks the stage and finds.
+    void apply(ProgramSyntax::Stage &stage) override;
+    // Takes these nodes as removed too, with what they enclose, and finds
+    // again.
+    void assume_removed(const std::vector<ProgramSyntax::Node *> &removed);
+    // Each node once; after assume_removed, removed ones may be among them.
+    const std::vector<ProgramSyntax::Node *> &get_result() const { return found; }
+
     void visit(ProgramSyntax::Block &block) override;
     void visit(ProgramSyntax::Iteration &iter) override;
     void visit(ProgramSyntax::VariableDeclaration &var) override;
 
 protected:
+    // Fills found from the records, skipping as skip says.
+    virtual void find() = 0;
     // How many records the pass has made so far: what it records while a
     // node is walked goes with the node.
     virtual std::size_t recorded() const = 0;
     // Called with the initializer as the current node, before its walk.
     virtual void enter_initializer(ProgramSyntax::VariableDeclaration &) {}
 
-    // Takes the nodes as removed, along with those taken before: skip
-    // then leads past their records.
-    void skip_removed(const std::vector<ProgramSyntax::Node *> &removed);
-
+    std::vector<ProgramSyntax::Node *> found;
     // Entry i: past the records of removed nodes (and of what they
     // enclose) that start at record i, or 0. Empty while none are.
     std::vector<std::size_t> skip;

@@ -7,15 +7,6 @@ using namespace ProgramSyntax;
 ProgramCompiler::UnusedFunctionLocator::UnusedFunctionLocator()
 {
     events.reserve(256);
-    functions.reserve(64);
-}
-
-unsigned ProgramCompiler::UnusedFunctionLocator::number(FunctionDeclaration *func)
-{
-    auto [number, added] = numbers.add(func);
-    if (added)
-        functions.push_back(func);
-    return number;
 }
 
 void ProgramCompiler::UnusedFunctionLocator::visit(FunctionCall &call)
@@ -24,7 +15,7 @@ void ProgramCompiler::UnusedFunctionLocator::visit(FunctionCall &call)
     if (FunctionDeclaration *declaration = call.declaration) {
         FunctionDeclaration *definition = declaration->definition;
         const bool other = definition && definition != declaration;
-        events.push_back({number(declaration), other ? static_cast<int>(number(definition)) : -1});
+        events.push_back({functions.add(declaration), other ? static_cast<int>(functions.add(definition)) : -1});
     }
 }
 
@@ -34,19 +25,7 @@ void ProgramCompiler::UnusedFunctionLocator::visit(FunctionDeclaration &func)
     // A stage without main does not link, even when main does nothing.
     if (func.name == "main" && func.definition == &func)
         return;
-    events.push_back({number(&func), -2});
-}
-
-void ProgramCompiler::UnusedFunctionLocator::apply(Stage &stage)
-{
-    RemovableNodeVisitor::apply(stage);
-    find();
-}
-
-void ProgramCompiler::UnusedFunctionLocator::assume_removed(const std::vector<Node *> &removed)
-{
-    skip_removed(removed);
-    find();
+    events.push_back({functions.add(&func), -2});
 }
 
 void ProgramCompiler::UnusedFunctionLocator::find()

@@ -21,12 +21,7 @@ public:
 
     void visit(ProgramSyntax::FunctionCall &call) override;
     void visit(ProgramSyntax::FunctionDeclaration &func) override;
-    void apply(ProgramSyntax::Stage &stage) override;
 
-    // Takes these nodes as removed too and finds again.
-    void assume_removed(const std::vector<ProgramSyntax::Node *> &removed);
-    // Each node once; after assume_removed, removed ones may be among them.
-    const std::vector<ProgramSyntax::Node *> &get_result() const { return found; }
 
 private:
     // What the walk saw, in its order: a call (through declaration, and to
@@ -38,13 +33,10 @@ private:
     };
 
     std::size_t recorded() const override { return events.size(); }
-    unsigned number(ProgramSyntax::FunctionDeclaration *func);
-    void find();
+    void find() override;
 
-    std::vector<ProgramSyntax::Node *> found;
     std::vector<Event> events;
-    PointerNumbers numbers{7};
-    std::vector<ProgramSyntax::FunctionDeclaration *> functions;
+    NumberedPointers<ProgramSyntax::FunctionDeclaration> functions{7};
 };
 
 } // namespace Orv::GL

@@ -314,14 +314,6 @@ auto ProgramCompiler::UnusedVariableLocator::get_output(Variable &variable) -> O
     return variable.output;
 }
 
-unsigned ProgramCompiler::UnusedVariableLocator::number_aggregate(Statement *statement)
-{
-    auto [number, added] = aggregate_numbers.add(statement);
-    if (added)
-        aggregates.push_back(statement);
-    return number;
-}
-
 unsigned ProgramCompiler::UnusedVariableLocator::number_write(Node &node)
 {
     writes.push_back(&node);
@@ -333,13 +325,6 @@ void ProgramCompiler::UnusedVariableLocator::apply(Stage &current)
     fragment = current.type == FRAGMENT;
     record(Event::ENTER_SCOPE);
     RemovableNodeVisitor::apply(current);
-    find();
-}
-
-void ProgramCompiler::UnusedVariableLocator::assume_removed(const std::vector<Node *> &removed)
-{
-    skip_removed(removed);
-    find();
 }
 
 void ProgramCompiler::UnusedVariableLocator::find()
@@ -527,7 +512,7 @@ void ProgramCompiler::UnusedVariableLocator::visit(ExpressionStatement &expr)
 
 void ProgramCompiler::UnusedVariableLocator::visit(StructDeclaration &strct)
 {
-    record(Event::ADD_AGGREGATE, number_aggregate(&strct));
+    record(Event::ADD_AGGREGATE, aggregates.add(&strct));
     Statement *outer = std::exchange(aggregate, &strct);
     RemovableNodeVisitor::visit(strct);
     aggregate = outer;
@@ -535,7 +520,7 @@ void ProgramCompiler::UnusedVariableLocator::visit(StructDeclaration &strct)
 
 void ProgramCompiler::UnusedVariableLocator::visit(InterfaceBlock &iface)
 {
-    const unsigned number = number_aggregate(&iface);
+    const unsigned number = aggregates.add(&iface);
     record(Event::ADD_AGGREGATE, number);
     if (!iface.instance_name.empty()) {
         auto name = std::find(instance_names.begin(), instance_names.end(), iface.instance_name);
@@ -553,7 +538,7 @@ void ProgramCompiler::UnusedVariableLocator::visit(VariableDeclaration &var)
     if (aggregate) {
         const unsigned number = this->number(&var);
         variables[number].member = true;
-        record(Event::MEMBER, number, number_aggregate(aggregate));
+        record(Event::MEMBER, number, aggregates.add(aggregate));
     } else {
         const unsigned number = this->number(&var);
         if (depth > 0)
@@ -561,7 +546,7 @@ void ProgramCompiler::UnusedVariableLocator::visit(VariableDeclaration &var)
         record(Event::DECLARE, number);
     }
     if (var.type_declaration)
-        record(Event::USE_AGGREGATE, number_aggregate(var.type_declaration));
+        record(Event::USE_AGGREGATE, aggregates.add(var.type_declaration));
     // Sizes and initializers of members are no members of their own.
     VariableDeclaration *outer_initialized = std::exchange(initialized, aggregate ? nullptr : &var);
     Statement *outer = std::exchange(aggregate, nullptr);

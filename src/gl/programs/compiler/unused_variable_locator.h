@@ -45,10 +45,6 @@ public:
     void visit(ProgramSyntax::Iteration &iter) override;
     void apply(ProgramSyntax::Stage &stage) override;
 
-    // Takes these nodes as removed too and finds again.
-    void assume_removed(const std::vector<ProgramSyntax::Node *> &removed);
-    // Each node once; after assume_removed, removed ones may be among them.
-    const std::vector<ProgramSyntax::Node *> &get_result() const { return found; }
 
 private:
     // What the walk saw, in its order; variables, writes (assignment
@@ -92,14 +88,12 @@ private:
 
     void record(Event event, unsigned first = 0, unsigned second = 0, bool flag = false);
     unsigned number(ProgramSyntax::VariableDeclaration *var);
-    unsigned number_aggregate(ProgramSyntax::Statement *aggregate);
     unsigned number_write(ProgramSyntax::Node &node);
     Output get_output(Variable &variable);
     std::size_t recorded() const override { return records.size(); }
     void enter_initializer(ProgramSyntax::VariableDeclaration &var) override;
-    void find();
+    void find() override;
 
-    std::vector<ProgramSyntax::Node *> found;
     // Kept from replay to replay for its buffers.
     std::unique_ptr<WriteFlow> flow;
     std::vector<Record> records;
@@ -107,8 +101,7 @@ private:
     std::vector<Variable> variables;
     // Per variable: declared inside a function, so calls do not read it.
     std::vector<char> local;
-    PointerNumbers aggregate_numbers{6};
-    std::vector<ProgramSyntax::Statement *> aggregates;
+    NumberedPointers<ProgramSyntax::Statement> aggregates{6};
     std::vector<ProgramSyntax::Node *> writes;
     // Buffers of find.
     std::vector<char> aggregate_unused;
