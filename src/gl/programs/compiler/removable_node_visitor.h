@@ -27,7 +27,6 @@ public:
     std::pair<unsigned, bool> add(const void *pointer);
     // -1 for a pointer never added.
     int find(const void *pointer) const;
-    unsigned size() const { return count; }
 
 private:
     std::size_t slot(const void *pointer) const

@@ -22,7 +22,6 @@ public:
     void visit(ProgramSyntax::FunctionCall &call) override;
     void visit(ProgramSyntax::FunctionDeclaration &func) override;
 
-
 private:
     // What the walk saw, in its order: a call (through declaration, and to
     // definition when that is another declaration) or the end of a
