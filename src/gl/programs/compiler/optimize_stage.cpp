@@ -53,13 +53,13 @@ bool ProgramCompiler::optimize_stage(Stage &stage)
 
 bool ProgramCompiler::optimize_round(Stage &stage, bool settled)
 {
-    const unsigned branches = settled ? count_branches(stage) : 0;
-    {
+    // Without conditionals and loops there is nothing to fold.
+    if (const unsigned branches = count_branches(stage)) {
         ConstantConditionEliminator eliminator;
         eliminator.set_stage(&stage);
         eliminator.visit(stage.content);
+        settled = settled && count_branches(stage) == branches;
     }
-    settled = settled && count_branches(stage) == branches;
     apply<FunctionInliner>(stage, apply<InlineableFunctionLocator>(stage));
 
     UnusedFunctionLocator functions;
