@@ -52,8 +52,8 @@ void PointerNumbers::grow()
 RemovableNodeVisitor::RemovableNodeVisitor()
 {
     // Enough for most stages: growing step by step costs more.
-    removables.reserve(512);
-    first_met.reserve(512);
+    removables.reserve(128);
+    first_met.reserve(128);
 }
 
 void RemovableNodeVisitor::visit_removable(Node &node, Node &walked)

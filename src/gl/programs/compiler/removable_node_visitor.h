@@ -109,7 +109,7 @@ private:
     std::vector<Removable> removables;
     // Per distinct node, its first entry in removables.
     std::vector<int> first_met;
-    PointerNumbers nodes;
+    PointerNumbers nodes{8};
 };
 
 } // namespace Orv::GL

@@ -274,7 +274,7 @@ private:
 ProgramCompiler::UnusedVariableLocator::UnusedVariableLocator(): flow(std::make_unique<WriteFlow>())
 {
     // Enough for most stages: growing step by step costs more.
-    records.reserve(1024);
+    records.reserve(512);
     variables.reserve(256);
     local.reserve(256);
     writes.reserve(256);

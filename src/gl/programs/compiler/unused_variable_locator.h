@@ -97,7 +97,7 @@ private:
     // Kept from replay to replay for its buffers.
     std::unique_ptr<WriteFlow> flow;
     std::vector<Record> records;
-    PointerNumbers variable_numbers;
+    PointerNumbers variable_numbers{8};
     std::vector<Variable> variables;
     // Per variable: declared inside a function, so calls do not read it.
     std::vector<char> local;
