@@ -53,22 +53,12 @@ RemovableNodeVisitor::RemovableNodeVisitor()
 {
     // Enough for most stages: growing step by step costs more.
     removables.reserve(128);
-    first_met.reserve(128);
 }
 
 void RemovableNodeVisitor::visit_removable(Node &node, Node &walked)
 {
-    const auto [number, added] = nodes.add(&node);
-    const int index = static_cast<int>(removables.size());
-    if (added) {
-        first_met.push_back(index);
-    } else {
-        int last = first_met[number];
-        while (removables[last].next_met >= 0)
-            last = removables[last].next_met;
-        removables[last].next_met = index;
-    }
-    removables.push_back({recorded(), 0, -1});
+    const std::size_t index = removables.size();
+    removables.push_back({&node, recorded(), 0, -1});
     if (&walked == &node)
         node.visit(*this);
     else {
@@ -113,6 +103,21 @@ void RemovableNodeVisitor::apply(Stage &stage)
 
 void RemovableNodeVisitor::assume_removed(const std::vector<Node *> &removed)
 {
+    // Numbered only now: many walks find nothing to take away.
+    if (first_met.empty()) {
+        first_met.reserve(removables.size());
+        for (std::size_t i = 0; i < removables.size(); ++i) {
+            const auto [number, added] = nodes.add(removables[i].node);
+            if (added) {
+                first_met.push_back(static_cast<int>(i));
+                continue;
+            }
+            int last = first_met[number];
+            while (removables[last].next_met >= 0)
+                last = removables[last].next_met;
+            removables[last].next_met = static_cast<int>(i);
+        }
+    }
     skip.resize(recorded(), 0);
     for (Node *node: removed) {
         const int number = nodes.find(node);

@@ -91,13 +91,14 @@ protected:
 
     std::vector<ProgramSyntax::Node *> found;
     // Entry i: past the records of removed nodes (and of what they
-    // enclose) that start at record i, or 0. Empty while none are.
+    // enclose) that start at record i, or 0. Empty before assume_removed.
     std::vector<std::size_t> skip;
 
 private:
     void visit_removable(ProgramSyntax::Node &node, ProgramSyntax::Node &walked);
 
     struct Removable {
+        ProgramSyntax::Node *node;
         // Its first record and the one after its last.
         std::size_t begin;
         std::size_t end;
