@@ -336,33 +336,50 @@ TEST(Optimizer, OneRoundRemovesWhatOnlyUnusedCodeUses)
     EXPECT_FALSE(ProgramCompiler::optimize_stage(fragment));
 }
 
-TEST(Optimizer, CompileFoldsWhatAnEarlierRoundUncovered)
+// The fragment stage of a compile for GLSL 3.30, printed.
+std::string compiled_fragment(const std::string &text)
 {
-    // The compile's rounds look again at a stage that the one before left
-    // with nothing more to find: the inner conditional folds only in the
-    // second round, and only then is y left unread.
     ProgramCompiler compiler(gl(3, 30));
-    compiler.compile(fixture_source("const bool a = true;\n"
-                                    "void main()\n"
-                                    "{\n"
-                                    "  float y = 0.25;\n"
-                                    "  if(a)\n"
-                                    "  {\n"
-                                    "    if(y>0.5)\n"
-                                    "      color = vec4(y);\n"
-                                    "  }\n"
-                                    "  color = vec4(x);\n"
-                                    "}\n"),
-                     "main");
-    Stage *fragment = nullptr;
+    compiler.compile(text, "main");
     for (Stage &stage: compiler.get_module()->stages)
         if (stage.type == FRAGMENT)
-            fragment = &stage;
-    ASSERT_TRUE(fragment);
-    const std::string code = print(*fragment, gl(3, 30));
+            return print(stage, gl(3, 30));
+    return std::string();
+}
+
+TEST(Optimizer, CompileFoldsAndInlinesWhatAnEarlierRoundUncovered)
+{
+    // The compile's rounds look again at a stage that the one before left
+    // with nothing more to find. The inner conditional folds only in the
+    // second round, and only then is y left unread.
+    std::string code = compiled_fragment(fixture_source("const bool a = true;\n"
+                                                        "void main()\n"
+                                                        "{\n"
+                                                        "  float y = 0.25;\n"
+                                                        "  if(a)\n"
+                                                        "  {\n"
+                                                        "    if(y>0.5)\n"
+                                                        "      color = vec4(y);\n"
+                                                        "  }\n"
+                                                        "  color = vec4(x);\n"
+                                                        "}\n"));
     EXPECT_EQ(code.find("if("), std::string::npos) << code;
     EXPECT_EQ(code.find("y"), std::string::npos) << code;
     EXPECT_NE(code.find("color = vec4(x);"), std::string::npos) << code;
+
+    // Called once only after the first round, level is inlined in the
+    // second and goes in the third.
+    code = compiled_fragment(fixture_source("float level()\n"
+                                            "{\n"
+                                            "  return x*0.5;\n"
+                                            "}\n"
+                                            "void main()\n"
+                                            "{\n"
+                                            "  float unread = level();\n"
+                                            "  color = vec4(level());\n"
+                                            "}\n"));
+    EXPECT_EQ(code.find("level"), std::string::npos) << code;
+    EXPECT_NE(code.find("color = vec4((x*0.5));"), std::string::npos) << code;
 }
 
 TEST(Optimizer, FunctionsThatCallThemselvesOrEachOther)

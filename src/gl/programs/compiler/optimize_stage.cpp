@@ -4,6 +4,7 @@
 #include "gl/programs/compiler/unused_function_locator.h"
 #include "gl/programs/compiler/unused_variable_locator.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Orv::GL {
@@ -44,6 +45,17 @@ unsigned count_branches(Stage &stage)
     return counter.count;
 }
 
+// FunctionInliner hands out only the expression that a body starts by
+// returning.
+bool may_inline(const ProgramCompiler::InlineableFunctionLocator::FunctionSet &inlineable)
+{
+    return std::any_of(inlineable.begin(), inlineable.end(), [](const FunctionDeclaration *func) {
+        const NodeList<Statement> &statements = func->body.statements;
+        const auto *ret = statements.empty() ? nullptr : dynamic_cast<const Return *>(statements.front().get());
+        return ret && ret->expression;
+    });
+}
+
 } // namespace
 
 bool ProgramCompiler::optimize_stage(Stage &stage)
@@ -60,7 +72,11 @@ bool ProgramCompiler::optimize_round(Stage &stage, bool settled)
         eliminator.visit(stage.content);
         settled = settled && count_branches(stage) == branches;
     }
-    apply<FunctionInliner>(stage, apply<InlineableFunctionLocator>(stage));
+    const InlineableFunctionLocator::FunctionSet inlineable = apply<InlineableFunctionLocator>(stage);
+    if (may_inline(inlineable))
+        apply<FunctionInliner>(stage, inlineable);
+    else if (settled) // nothing folded, nothing to inline: still settled
+        return false;
 
     UnusedFunctionLocator functions;
     functions.apply(stage);
