@@ -296,6 +296,94 @@ TEST(Optimizer, FoldedBranchIsFoldedAgainInALaterRound)
     EXPECT_EQ(prepared.code(FRAGMENT).find("if("), std::string::npos);
 }
 
+TEST(Optimizer, OneRoundRemovesWhatOnlyUnusedCodeUses)
+{
+    // Each layer is used only by the one after it: the uniform and the
+    // struct by the functions, the functions by an initializer, the
+    // locals by the next local's initializer, and the last local by
+    // nothing. Removing them one layer at a time took five rounds.
+    Prepared prepared({fixture_source("uniform float level;\n"
+                                      "struct Pair { float a; float b; };\n"
+                                      "float first(Pair p)\n"
+                                      "{\n"
+                                      "  return p.a*level;\n"
+                                      "}\n"
+                                      "float twice(Pair p)\n"
+                                      "{\n"
+                                      "  return first(p)*2.0;\n"
+                                      "}\n"
+                                      "void main()\n"
+                                      "{\n"
+                                      "  float a = x;\n"
+                                      "  float b = a*0.5;\n"
+                                      "  Pair p = Pair(b, a);\n"
+                                      "  float unread = twice(p);\n"
+                                      "  if(x>0.5)\n"
+                                      "    unread = b;\n"
+                                      "  color = vec4(x);\n"
+                                      "}\n")},
+                      interface_passes());
+    Stage &fragment = prepared.stage(FRAGMENT);
+    EXPECT_TRUE(ProgramCompiler::optimize_stage(fragment));
+    EXPECT_EQ(prepared.code(FRAGMENT), "#version 330\n"
+                                       "uniform float x;\n"
+                                       "out vec4 color;\n"
+                                       "void main()\n"
+                                       "{\n"
+                                       "  if(x>0.5)\n"
+                                       "  {\n"
+                                       "  }\n"
+                                       "  color = vec4(x);\n"
+                                       "}\n");
+    EXPECT_FALSE(ProgramCompiler::optimize_stage(fragment));
+}
+
+// The fragment stage of a compile for GLSL 3.30, printed.
+std::string compiled_fragment(const std::string &text)
+{
+    ProgramCompiler compiler(gl(3, 30));
+    compiler.compile(text, "main");
+    for (Stage &stage: compiler.get_module()->stages)
+        if (stage.type == FRAGMENT)
+            return print(stage, gl(3, 30));
+    return std::string();
+}
+
+TEST(Optimizer, CompileFoldsAndInlinesWhatAnEarlierRoundUncovered)
+{
+    // The compile's rounds look again at a stage that the one before left
+    // with nothing more to find. The inner conditional folds only in the
+    // second round, and only then is y left unread.
+    std::string code = compiled_fragment(fixture_source("const bool a = true;\n"
+                                                        "void main()\n"
+                                                        "{\n"
+                                                        "  float y = 0.25;\n"
+                                                        "  if(a)\n"
+                                                        "  {\n"
+                                                        "    if(y>0.5)\n"
+                                                        "      color = vec4(y);\n"
+                                                        "  }\n"
+                                                        "  color = vec4(x);\n"
+                                                        "}\n"));
+    EXPECT_EQ(code.find("if("), std::string::npos) << code;
+    EXPECT_EQ(code.find("y"), std::string::npos) << code;
+    EXPECT_NE(code.find("color = vec4(x);"), std::string::npos) << code;
+
+    // Called once only after the first round, level is inlined in the
+    // second and goes in the third.
+    code = compiled_fragment(fixture_source("float level()\n"
+                                            "{\n"
+                                            "  return x*0.5;\n"
+                                            "}\n"
+                                            "void main()\n"
+                                            "{\n"
+                                            "  float unread = level();\n"
+                                            "  color = vec4(level());\n"
+                                            "}\n"));
+    EXPECT_EQ(code.find("level"), std::string::npos) << code;
+    EXPECT_NE(code.find("color = vec4((x*0.5));"), std::string::npos) << code;
+}
+
 TEST(Optimizer, FunctionsThatCallThemselvesOrEachOther)
 {
     // Never inlined; two functions that return each other's call end (each

@@ -4,24 +4,103 @@
 #include "gl/programs/compiler/unused_function_locator.h"
 #include "gl/programs/compiler/unused_variable_locator.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Orv::GL {
 
 using namespace ProgramSyntax;
 
+namespace {
+
+// Counts conditionals and loops: folding constant conditions only ever
+// takes them away.
+class BranchCounter: public NodeVisitor {
+public:
+    void visit(Block &block) override
+    {
+        for (const RefPtr<Statement> &statement: block.statements)
+            statement->visit(*this);
+    }
+    void visit(FunctionDeclaration &func) override { visit(func.body); }
+    void visit(Conditional &cond) override
+    {
+        ++count;
+        visit(cond.body);
+        visit(cond.else_body);
+    }
+    void visit(Iteration &iter) override
+    {
+        ++count;
+        visit(iter.body);
+    }
+
+    unsigned count = 0;
+};
+
+unsigned count_branches(Stage &stage)
+{
+    BranchCounter counter;
+    counter.visit(stage.content);
+    return counter.count;
+}
+
+// FunctionInliner hands out only the expression that a body starts by
+// returning.
+bool may_inline(const ProgramCompiler::InlineableFunctionLocator::FunctionSet &inlineable)
+{
+    return std::any_of(inlineable.begin(), inlineable.end(), [](const FunctionDeclaration *func) {
+        const NodeList<Statement> &statements = func->body.statements;
+        const auto *ret = statements.empty() ? nullptr : dynamic_cast<const Return *>(statements.front().get());
+        return ret && ret->expression;
+    });
+}
+
+} // namespace
+
 bool ProgramCompiler::optimize_stage(Stage &stage)
 {
-    {
+    return optimize_round(stage, false);
+}
+
+bool ProgramCompiler::optimize_round(Stage &stage, bool settled)
+{
+    // Without conditionals and loops there is nothing to fold.
+    if (const unsigned branches = count_branches(stage)) {
         ConstantConditionEliminator eliminator;
         eliminator.set_stage(&stage);
         eliminator.visit(stage.content);
+        settled = settled && count_branches(stage) == branches;
     }
-    apply<FunctionInliner>(stage, apply<InlineableFunctionLocator>(stage));
+    const InlineableFunctionLocator::FunctionSet inlineable = apply<InlineableFunctionLocator>(stage);
+    if (may_inline(inlineable))
+        apply<FunctionInliner>(stage, inlineable);
+    else if (settled) // nothing folded, nothing to inline: still settled
+        return false;
 
-    NodeSet unused = apply<UnusedVariableLocator>(stage);
-    const NodeSet &unused_functions = apply<UnusedFunctionLocator>(stage);
-    unused.insert(unused_functions.begin(), unused_functions.end());
+    UnusedFunctionLocator functions;
+    functions.apply(stage);
+    // An inlined call leaves its function uncalled. So when neither pass
+    // changed a settled stage, the variables need no second look either.
+    if (settled && functions.get_result().empty())
+        return false;
+    UnusedVariableLocator variables;
+    variables.apply(stage);
+    // What goes can leave more unused: both look again as if it were gone,
+    // until they find nothing more, so that one removal takes it all.
+    NodeSet unused;
+    std::vector<Node *> added;
+    while (true) {
+        added.clear();
+        for (const std::vector<Node *> *found: {&variables.get_result(), &functions.get_result()})
+            for (Node *node: *found)
+                if (unused.insert(node).second)
+                    added.push_back(node);
+        if (added.empty())
+            break;
+        variables.assume_removed(added);
+        functions.assume_removed(added);
+    }
     if (unused.empty())
         return false;
     apply<NodeRemover>(stage, std::move(unused));

@@ -223,8 +223,8 @@ void ProgramCompiler::process_stages()
         // and not the other way round: from the last stage back, each is
         // optimised once until a round removes nothing.
         for (auto i = module->stages.rbegin(); i != module->stages.rend(); ++i)
-            while (optimize_stage(*i)) {
-            }
+            for (bool settled = false; optimize_round(*i, settled);)
+                settled = true;
     }
     for (Stage &stage: module->stages)
         finalize_stage(stage);

@@ -126,9 +126,10 @@ public:
     static ProgramSyntax::Stage *get_builtin_stage(ProgramSyntax::StageType type);
 
     // One round of optimisation over a prepared stage: folds constant
-    // conditions, inlines what can be inlined and removes what is unused.
-    // True when something was removed, which may leave more to remove here
-    // and in the stages before this one.
+    // conditions, inlines what can be inlined and removes what is unused,
+    // with all that only unused code uses. True when something was
+    // removed, which may leave more to fold, inline and remove here and in
+    // the stages before this one.
     static bool optimize_stage(ProgramSyntax::Stage &stage);
 
     // Settles the stage's precision qualifiers for the target's API: a
@@ -163,6 +164,9 @@ private:
     void process_stages();
     void prepare_stage(ProgramSyntax::Stage &stage);
     void finalize_stage(ProgramSyntax::Stage &stage);
+    // optimize_stage, for a stage that may be settled: the last round's
+    // removal left nothing that the unused locators would find.
+    static bool optimize_round(ProgramSyntax::Stage &stage, bool settled);
 
     DataFile::Collection *resources = nullptr;
     std::unique_ptr<ProgramSyntax::Module> module;

@@ -4,26 +4,55 @@ namespace Orv::GL {
 
 using namespace ProgramSyntax;
 
+ProgramCompiler::UnusedFunctionLocator::UnusedFunctionLocator()
+{
+    events.reserve(256);
+}
+
 void ProgramCompiler::UnusedFunctionLocator::visit(FunctionCall &call)
 {
-    Visitor::visit(call);
+    RemovableNodeVisitor::visit(call);
     if (FunctionDeclaration *declaration = call.declaration) {
-        unused.erase(declaration);
-        if (FunctionDeclaration *definition = declaration->definition; definition && definition != declaration) {
-            used_definitions.insert(definition);
-            unused.erase(definition);
-        }
+        FunctionDeclaration *definition = declaration->definition;
+        const bool other = definition && definition != declaration;
+        events.push_back({functions.add(declaration), other ? static_cast<int>(functions.add(definition)) : -1});
     }
 }
 
 void ProgramCompiler::UnusedFunctionLocator::visit(FunctionDeclaration &func)
 {
-    Visitor::visit(func);
+    RemovableNodeVisitor::visit(func);
     // A stage without main does not link, even when main does nothing.
     if (func.name == "main" && func.definition == &func)
         return;
-    if (!used_definitions.count(&func))
-        unused.insert(&func);
+    events.push_back({functions.add(&func), -2});
+}
+
+void ProgramCompiler::UnusedFunctionLocator::find()
+{
+    // Per function: 1 unused so far, 2 a definition called through a
+    // prototype.
+    std::vector<char> state(functions.size(), 0);
+    for (std::size_t i = 0; i < events.size();) {
+        if (!skip.empty() && skip[i]) {
+            i = skip[i];
+            continue;
+        }
+        const Event &event = events[i++];
+        if (event.definition == -2) {
+            if (state[event.declaration] != 2)
+                state[event.declaration] = 1;
+            continue;
+        }
+        if (state[event.declaration] == 1)
+            state[event.declaration] = 0;
+        if (event.definition >= 0)
+            state[event.definition] = 2;
+    }
+    found.clear();
+    for (std::size_t i = 0; i < functions.size(); ++i)
+        if (state[i] == 1)
+            found.push_back(functions[i]);
 }
 
 } // namespace Orv::GL

@@ -1,26 +1,41 @@
 #pragma once
 // Finds the function declarations that nothing calls: definitions and
 // prototypes alike. A definition called only through its prototype stays;
-// a definition of main always stays. A function called only from unused
-// functions is found in a later round, once they are gone.
+// a definition of main always stays.
+//
+// After apply, assume_removed(nodes) finds again as if those nodes (and
+// what they enclose) were gone, without walking the stage again: given
+// what it found, it finds the functions called only from those.
 
-#include "gl/programs/compiler/visitor.h"
+#include "gl/programs/compiler/removable_node_visitor.h"
+
+#include <vector>
 
 namespace Orv::GL {
 
-class ProgramCompiler::UnusedFunctionLocator: public Visitor {
+class ProgramCompiler::UnusedFunctionLocator: public RemovableNodeVisitor {
 public:
-    using Visitor::visit;
+    UnusedFunctionLocator();
+
+    using RemovableNodeVisitor::visit;
 
     void visit(ProgramSyntax::FunctionCall &call) override;
     void visit(ProgramSyntax::FunctionDeclaration &func) override;
 
-    const NodeSet &get_result() const { return unused; }
-
 private:
-    NodeSet unused;
-    // Definitions called through a prototype.
-    NodeSet used_definitions;
+    // What the walk saw, in its order: a call (through declaration, and to
+    // definition when that is another declaration) or the end of a
+    // declaration (definition unset).
+    struct Event {
+        unsigned declaration;
+        int definition;
+    };
+
+    std::size_t recorded() const override { return events.size(); }
+    void find() override;
+
+    std::vector<Event> events;
+    NumberedPointers<ProgramSyntax::FunctionDeclaration> functions{7};
 };
 
 } // namespace Orv::GL

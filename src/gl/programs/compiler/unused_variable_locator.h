@@ -10,31 +10,26 @@
 // the fragment stage, outputs another stage reads and the built-in ones
 // are read by definition; writes to "out" and "inout" parameters are read
 // by the caller, and global variables by any function a call may run.
+//
+// Reads inside what is found unused still count. After apply,
+// assume_removed(nodes) finds again as if those nodes (and what they
+// enclose) were gone, without walking the stage again: given what it
+// found, again and again, it finds everything that repeated removal would.
 
-#include "gl/programs/compiler/visitor.h"
+#include "gl/programs/compiler/removable_node_visitor.h"
 
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace Orv::GL {
 
-class ProgramCompiler::UnusedVariableLocator: public Visitor {
+class ProgramCompiler::UnusedVariableLocator: public RemovableNodeVisitor {
 public:
-    struct VariableInfo {
-        bool declared_here = false;
-        // ExpressionStatements of assignments and initializer Expressions
-        // whose value nothing has read yet.
-        ProgramSyntax::CachedVector<ProgramSyntax::Node *> pending_assignments;
-        bool conditionally_assigned = false;
-        bool referenced = false;
-        // Writes of a global variable that a call may have read: no later
-        // write overwrites them unread, but they go with the variable.
-        ProgramSyntax::CachedVector<ProgramSyntax::Node *> called_assignments;
-    };
-    using BlockVariableMap = ProgramSyntax::CachedMap<ProgramSyntax::VariableDeclaration *, VariableInfo>;
+    using RemovableNodeVisitor::visit;
 
-    using Visitor::visit;
+    UnusedVariableLocator();
+    ~UnusedVariableLocator() override;
 
     void visit(ProgramSyntax::VariableReference &var) override;
     void visit(ProgramSyntax::MemberAccess &memacc) override;
@@ -50,23 +45,76 @@ public:
     void visit(ProgramSyntax::Iteration &iter) override;
     void apply(ProgramSyntax::Stage &stage) override;
 
-    const NodeSet &get_result() const { return unused; }
 
 private:
-    void clear_assignments(VariableInfo &info, bool mark_unused);
-    void record_assignment(ProgramSyntax::VariableDeclaration &variable, ProgramSyntax::Node &node, bool partial);
-    void merge_down_variables();
-    bool is_kept_output(const ProgramSyntax::VariableDeclaration &var, const VariableInfo &info) const;
+    // What the walk saw, in its order; variables, writes (assignment
+    // statements and initializers) and aggregates (structs and interface
+    // blocks) by number.
+    enum class Event : unsigned char {
+        DECLARE,       // variable
+        WRITE,         // variable, write; flag: partial
+        READ,          // variable
+        CALL,
+        ENTER_SCOPE,
+        LEAVE_FUNCTION,
+        PARAMETER,     // variable; flag: "out" or "inout"
+        ELSE,
+        LEAVE_CONDITIONAL,
+        LEAVE_ITERATION,
+        LEAVE_SCOPE,
+        MEMBER,        // variable, aggregate
+        USE_MEMBER,    // variable: uses its aggregate
+        USE_AGGREGATE, // aggregate
+        ADD_AGGREGATE, // aggregate
+        NAME_INSTANCE, // instance name, aggregate
+        USE_INSTANCE   // instance name
+    };
+    struct Record {
+        Event event;
+        bool flag;
+        unsigned first;
+        unsigned second;
+    };
 
-    NodeSet unused;
-    // Member declarations to the struct or interface block declaring them.
-    ProgramSyntax::CachedMap<ProgramSyntax::VariableDeclaration *, ProgramSyntax::Statement *> aggregates;
-    ProgramSyntax::Statement *aggregate = nullptr;
-    // Interface blocks by instance name: their members are reached
+    class WriteFlow;
+    // Per variable: how an output that nothing reads is kept, worked out
+    // when first needed.
+    enum class Output : unsigned char { UNKNOWN, NONE, BUILT_IN, KEPT };
+    struct Variable {
+        ProgramSyntax::VariableDeclaration *declaration;
+        bool member = false;
+        Output output = Output::UNKNOWN;
+    };
+
+    void record(Event event, unsigned first = 0, unsigned second = 0, bool flag = false);
+    unsigned number(ProgramSyntax::VariableDeclaration *var);
+    unsigned number_write(ProgramSyntax::Node &node);
+    Output get_output(Variable &variable);
+    std::size_t recorded() const override { return records.size(); }
+    void enter_initializer(ProgramSyntax::VariableDeclaration &var) override;
+    void find() override;
+
+    // Kept from replay to replay for its buffers.
+    std::unique_ptr<WriteFlow> flow;
+    std::vector<Record> records;
+    PointerNumbers variable_numbers{8};
+    std::vector<Variable> variables;
+    // Per variable: declared inside a function, so calls do not read it.
+    std::vector<char> local;
+    NumberedPointers<ProgramSyntax::Statement> aggregates{6};
+    std::vector<ProgramSyntax::Node *> writes;
+    // Buffers of find.
+    std::vector<char> aggregate_unused;
+    std::vector<int> aggregate_of;
+    std::vector<int> instances;
+    // Names of interface block instances: their members are reached
     // through a name that resolves to nothing.
-    std::map<std::string, ProgramSyntax::InterfaceBlock *> instances;
-    // Innermost last; the first is the stage's.
-    ProgramSyntax::CachedVector<BlockVariableMap> scopes;
+    std::vector<std::string> instance_names;
+    unsigned depth = 0;
+    bool fragment = false;
+    ProgramSyntax::Statement *aggregate = nullptr;
+    // The declaration whose initializer is a write, while it is visited.
+    ProgramSyntax::VariableDeclaration *initialized = nullptr;
     ProgramSyntax::Assignment *assignment = nullptr;
     bool assignment_target = false;
     bool partial_target = false;

@@ -1,0 +1,135 @@
+#include "gl/programs/compiler/removable_node_visitor.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace Orv::GL {
+
+using namespace ProgramSyntax;
+
+std::pair<unsigned, bool> PointerNumbers::add(const void *pointer)
+{
+    if ((count + 1) * 2 > keys.size())
+        grow();
+    std::size_t i = slot(pointer);
+    const std::size_t mask = keys.size() - 1;
+    for (; keys[i]; i = (i + 1) & mask)
+        if (keys[i] == pointer)
+            return {values[i], false};
+    keys[i] = pointer;
+    values[i] = count;
+    return {count++, true};
+}
+
+int PointerNumbers::find(const void *pointer) const
+{
+    const std::size_t mask = keys.size() - 1;
+    for (std::size_t i = slot(pointer); keys[i]; i = (i + 1) & mask)
+        if (keys[i] == pointer)
+            return static_cast<int>(values[i]);
+    return -1;
+}
+
+void PointerNumbers::grow()
+{
+    std::vector<const void *> old_keys(keys.size() * 2, nullptr);
+    std::vector<unsigned> old_values(keys.size() * 2, 0);
+    old_keys.swap(keys);
+    old_values.swap(values);
+    --shift;
+    const std::size_t mask = keys.size() - 1;
+    for (std::size_t j = 0; j < old_keys.size(); ++j) {
+        if (!old_keys[j])
+            continue;
+        std::size_t i = slot(old_keys[j]);
+        while (keys[i])
+            i = (i + 1) & mask;
+        keys[i] = old_keys[j];
+        values[i] = old_values[j];
+    }
+}
+
+RemovableNodeVisitor::RemovableNodeVisitor()
+{
+    // Enough for most stages: growing step by step costs more.
+    removables.reserve(128);
+}
+
+void RemovableNodeVisitor::visit_removable(Node &node, Node &walked)
+{
+    const std::size_t index = removables.size();
+    removables.push_back({&node, recorded(), 0, -1});
+    if (&walked == &node)
+        node.visit(*this);
+    else {
+        enter_initializer(static_cast<VariableDeclaration &>(walked));
+        node.visit(*this);
+    }
+    removables[index].end = recorded();
+}
+
+void RemovableNodeVisitor::visit(Block &block)
+{
+    for (const RefPtr<Statement> &statement: block.statements)
+        visit_removable(*statement, *statement);
+}
+
+void RemovableNodeVisitor::visit(Iteration &iter)
+{
+    if (iter.init_statement)
+        visit_removable(*iter.init_statement, *iter.init_statement);
+    if (iter.condition)
+        iter.condition->visit(*this);
+    if (iter.loop_expression)
+        iter.loop_expression->visit(*this);
+    visit(iter.body);
+}
+
+void RemovableNodeVisitor::visit(VariableDeclaration &var)
+{
+    if (var.layout)
+        var.layout->visit(*this);
+    if (var.initializer)
+        visit_removable(*var.initializer, var);
+    if (var.array_size)
+        var.array_size->visit(*this);
+}
+
+void RemovableNodeVisitor::apply(Stage &stage)
+{
+    Visitor::apply(stage);
+    find();
+}
+
+void RemovableNodeVisitor::assume_removed(const std::vector<Node *> &removed)
+{
+    // Numbered only now: many walks find nothing to take away.
+    if (first_met.empty()) {
+        first_met.reserve(removables.size());
+        for (std::size_t i = 0; i < removables.size(); ++i) {
+            const auto [number, added] = nodes.add(removables[i].node);
+            if (added) {
+                first_met.push_back(static_cast<int>(i));
+                continue;
+            }
+            int last = first_met[number];
+            while (removables[last].next_met >= 0)
+                last = removables[last].next_met;
+            removables[last].next_met = static_cast<int>(i);
+        }
+    }
+    skip.resize(recorded(), 0);
+    for (Node *node: removed) {
+        const int number = nodes.find(node);
+        if (number < 0)
+            continue;
+        for (int i = first_met[number]; i >= 0; i = removables[i].next_met) {
+            const Removable &removable = removables[i];
+            if (removable.begin < removable.end)
+                skip[removable.begin] = std::max(skip[removable.begin], removable.end);
+        }
+    }
+    find();
+}
+
+} // namespace Orv::GL

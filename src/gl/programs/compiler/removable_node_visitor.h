@@ -1,0 +1,116 @@
+#pragma once
+// The base of the passes that find unused nodes: a Visitor that numbers,
+// as it walks, every node NodeRemover could take out (each statement of a
+// Block, a loop initialiser, an initializer), with the node enclosing it.
+//
+// Removing a node can leave more unused, which another walk would find.
+// A pass records what it sees in one walk (apply), and then, for nodes
+// taken as removed (assume_removed), skips what it recorded while walking
+// them instead of walking a smaller tree again.
+
+#include "gl/programs/compiler/visitor.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace Orv::GL {
+
+// Numbers pointers 0, 1, 2 ... in the order first met: an open-addressing
+// table, as the passes look up every reference they see.
+class PointerNumbers {
+public:
+    // Room for about 2^bits / 2 pointers before the table grows.
+    explicit PointerNumbers(unsigned bits = 9): keys(std::size_t(1) << bits), values(keys.size()), shift(64 - bits) {}
+
+    // The pointer's number and whether it got it now.
+    std::pair<unsigned, bool> add(const void *pointer);
+    // -1 for a pointer never added.
+    int find(const void *pointer) const;
+
+private:
+    std::size_t slot(const void *pointer) const
+    {
+        return (reinterpret_cast<std::uintptr_t>(pointer) >> 4) * 0x9E3779B97F4A7C15u >> shift;
+    }
+    void grow();
+
+    std::vector<const void *> keys;
+    std::vector<unsigned> values;
+    unsigned count = 0;
+    unsigned shift;
+};
+
+// Numbers pointers and keeps them by number.
+template<class T>
+class NumberedPointers {
+public:
+    explicit NumberedPointers(unsigned bits = 9): numbers(bits) {}
+
+    unsigned add(T *pointer)
+    {
+        const auto [number, added] = numbers.add(pointer);
+        if (added)
+            pointers.push_back(pointer);
+        return number;
+    }
+    T *operator[](std::size_t number) const { return pointers[number]; }
+    std::size_t size() const { return pointers.size(); }
+
+private:
+    PointerNumbers numbers;
+    std::vector<T *> pointers;
+};
+
+class RemovableNodeVisitor: public ProgramCompiler::Visitor {
+public:
+    RemovableNodeVisitor();
+
+    using Visitor::visit;
+
+    // Walks the stage and finds.
+    void apply(ProgramSyntax::Stage &stage) override;
+    // Takes these nodes as removed too, with what they enclose, and finds
+    // again.
+    void assume_removed(const std::vector<ProgramSyntax::Node *> &removed);
+    // Each node once; after assume_removed, removed ones may be among them.
+    const std::vector<ProgramSyntax::Node *> &get_result() const { return found; }
+
+    void visit(ProgramSyntax::Block &block) override;
+    void visit(ProgramSyntax::Iteration &iter) override;
+    void visit(ProgramSyntax::VariableDeclaration &var) override;
+
+protected:
+    // Fills found from the records, skipping as skip says.
+    virtual void find() = 0;
+    // How many records the pass has made so far: what it records while a
+    // node is walked goes with the node.
+    virtual std::size_t recorded() const = 0;
+    // Called with the initializer as the current node, before its walk.
+    virtual void enter_initializer(ProgramSyntax::VariableDeclaration &) {}
+
+    std::vector<ProgramSyntax::Node *> found;
+    // Entry i: past the records of removed nodes (and of what they
+    // enclose) that start at record i, or 0. Empty before assume_removed.
+    std::vector<std::size_t> skip;
+
+private:
+    void visit_removable(ProgramSyntax::Node &node, ProgramSyntax::Node &walked);
+
+    struct Removable {
+        ProgramSyntax::Node *node;
+        // Its first record and the one after its last.
+        std::size_t begin;
+        std::size_t end;
+        // The next numbering of the same node (a node may be met twice),
+        // or -1.
+        int next_met;
+    };
+    // Per removable node met, in the order met.
+    std::vector<Removable> removables;
+    // Per distinct node, its first entry in removables.
+    std::vector<int> first_met;
+    PointerNumbers nodes{8};
+};
+
+} // namespace Orv::GL
