@@ -4,7 +4,6 @@
 #include "gl/programs/compiler/unused_function_locator.h"
 #include "gl/programs/compiler/unused_variable_locator.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace Orv::GL {
@@ -49,11 +48,13 @@ unsigned count_branches(Stage &stage)
 // returning.
 bool may_inline(const ProgramCompiler::InlineableFunctionLocator::FunctionSet &inlineable)
 {
-    return std::any_of(inlineable.begin(), inlineable.end(), [](const FunctionDeclaration *func) {
+    bool found = false;
+    inlineable.for_each([&found](const FunctionDeclaration *func) {
         const NodeList<Statement> &statements = func->body.statements;
         const auto *ret = statements.empty() ? nullptr : dynamic_cast<const Return *>(statements.front().get());
-        return ret && ret->expression;
+        found = found || (ret && ret->expression);
     });
+    return found;
 }
 
 } // namespace
@@ -72,8 +73,8 @@ bool ProgramCompiler::optimize_round(Stage &stage, bool settled)
         eliminator.visit(stage.content);
         settled = settled && count_branches(stage) == branches;
     }
-    const InlineableFunctionLocator::FunctionSet inlineable = apply<InlineableFunctionLocator>(stage);
-    if (may_inline(inlineable))
+    const InlineableFunctionLocator::Result inlineable = apply<InlineableFunctionLocator>(stage);
+    if (may_inline(inlineable.functions))
         apply<FunctionInliner>(stage, inlineable);
     else if (settled) // nothing folded, nothing to inline: still settled
         return false;
