@@ -1,6 +1,7 @@
 #include "gl/programs/compiler/variable_resolver.h"
 
 #include "gl/programs/compiler/function_resolver.h"
+#include "gl/programs/compiler/words.h"
 
 #include <optional>
 #include <utility>
@@ -110,7 +111,7 @@ void ProgramCompiler::VariableResolver::visit(MemberAccess &memacc)
 
 void ProgramCompiler::VariableResolver::visit(BinaryExpression &binary)
 {
-    if (binary.oper == "[") {
+    if (is_word(binary.oper, "[")) {
         // The index is read, never assigned; the array last, so that a
         // member access on the element resolves in the array's type.
         {
@@ -140,7 +141,7 @@ void ProgramCompiler::VariableResolver::visit(Assignment &assign)
     const Target target = targets.back();
     targets.pop_back();
     assign.target_declaration = target.declaration;
-    assign.self_referencing = target.referenced || assign.oper != "=";
+    assign.self_referencing = target.referenced || !is_word(assign.oper, "=");
     type = nullptr;
 }
 
