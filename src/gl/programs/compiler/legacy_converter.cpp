@@ -144,7 +144,25 @@ void ProgramCompiler::LegacyConverter::visit(FunctionDeclaration &func)
     for (const RefPtr<VariableDeclaration> &parameter: func.parameters)
         parameter->visit(*this);
     parameters = false;
+    // Then references, assignments and calls are left as they are, and
+    // testing the syntax they use raises no version: only declarations in
+    // the body need a visit.
+    const Version unified = api == OPENGL_ES ? Version(3, 0) : Version(1, 30);
+    plain_body = target_version >= unified && stage->required_version >= unified;
     visit(func.body);
+    plain_body = false;
+}
+
+void ProgramCompiler::LegacyConverter::visit(ExpressionStatement &expr)
+{
+    if (!plain_body)
+        BlockModifier::visit(expr);
+}
+
+void ProgramCompiler::LegacyConverter::visit(Return &ret)
+{
+    if (!plain_body)
+        BlockModifier::visit(ret);
 }
 
 void ProgramCompiler::LegacyConverter::visit(Block &block)
