@@ -256,9 +256,9 @@ void ProgramCompiler::InterfaceGenerator::visit(VariableDeclaration &var)
             stage->out_variables[var.name] = &var;
         } else if (function_depth > 0) {
             const std::string name = change_prefix(var.name, std::string());
-            if (generate_interface(var, "out", name)) {
+            if (VariableDeclaration *output = generate_interface(var, "out", name)) {
                 remove_node = true;
-                replace_local(var, *pending[name]);
+                replace_local(var, *output);
                 if (var.initializer) {
                     ExpressionStatement &assignment = insert_assignment(name, NodePtr<Expression>(var.initializer));
                     assignment.source = var.source;
@@ -399,12 +399,16 @@ std::string ProgramCompiler::InterfaceGenerator::change_prefix(const std::string
     return prefix + name;
 }
 
-bool ProgramCompiler::InterfaceGenerator::generate_interface(VariableDeclaration &model, const std::string &interface,
-                                                             const std::string &name)
+ProgramSyntax::VariableDeclaration *ProgramCompiler::InterfaceGenerator::generate_interface(
+    VariableDeclaration &model, const std::string &interface, const std::string &name)
 {
     const auto &existing = is_word(interface, "in") ? stage->in_variables : stage->out_variables;
-    if (existing.contains(name) || pending.contains(name))
-        return false;
+    if (existing.contains(name))
+        return nullptr;
+    // One search finds both whether the name is pending and its place.
+    const auto place = pending.lower_bound(name);
+    if (place != pending.end() && place->first == name)
+        return nullptr;
 
     NodePtr<VariableDeclaration> var = make_node<VariableDeclaration>();
     var->interpolation = model.interpolation;
@@ -422,8 +426,9 @@ bool ProgramCompiler::InterfaceGenerator::generate_interface(VariableDeclaration
         var->array_size = model.array_size;
     if (is_word(interface, "in"))
         var->linked_declaration = &model;
-    pending[name] = std::move(var);
-    return true;
+    VariableDeclaration &made = *var;
+    pending.emplace_hint(place, name, std::move(var));
+    return &made;
 }
 
 ExpressionStatement &ProgramCompiler::InterfaceGenerator::insert_assignment(const std::string &name,
