@@ -168,23 +168,21 @@ void ProgramCompiler::VariableResolver::visit(VariableDeclaration &var)
             break;
         }
     }
-    if (in_interface_block && var.interface.empty())
-        var.interface = block_interface;
+    if (block_interface && var.interface.empty())
+        var.interface = *block_interface;
 
     Visitor::visit(var);
 
     blocks.back()->variables[var.name] = &var;
-    if (in_interface_block && blocks.size() >= 2)
+    if (block_interface && blocks.size() >= 2)
         blocks[blocks.size() - 2]->variables[var.name] = &var;
 }
 
 void ProgramCompiler::VariableResolver::visit(InterfaceBlock &iface)
 {
-    const std::string outer_interface = std::exchange(block_interface, iface.interface);
-    const bool outer_in_block = std::exchange(in_interface_block, true);
+    const std::string *outer_interface = std::exchange(block_interface, &iface.interface);
     visit(iface.members);
     block_interface = outer_interface;
-    in_interface_block = outer_in_block;
 }
 
 void ProgramCompiler::VariableResolver::visit(FunctionDeclaration &func)
