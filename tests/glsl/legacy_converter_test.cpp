@@ -261,6 +261,33 @@ TEST(LegacyConverter, TextureFunctionsBySampler)
     expect_valid(finish_all(prepared, gl(1, 20)));
 }
 
+TEST(LegacyConverter, SamplingInFunctionBodiesRaisesTheVersion)
+{
+    // A texture() call deep in a function body is the stage's only use of
+    // the unified syntax: it alone raises the version, whether the stage
+    // required none or an older one; a stage at a newer version keeps it.
+    const struct {
+        const char *version;
+        const char *required;
+    } cases[] = {{"", "1.30"}, {"#version 120\n", "1.30"}, {"#version 150\n", "1.50"}};
+    for (const auto &c: cases) {
+        Prepared prepared({std::string(c.version) + "#pragma ORV stage(fragment)\n"
+                                                     "uniform sampler2D s;\n"
+                                                     "float sample_at(float x)\n"
+                                                     "{\n"
+                                                     "  if(x > 0.0)\n"
+                                                     "    return texture(s, vec2(x)).r;\n"
+                                                     "  return 0.0;\n"
+                                                     "}\n"},
+                          preparation_passes(gl(1, 50)));
+        const Stage &fragment = prepared.stage(FRAGMENT);
+        EXPECT_EQ(Orv::format("%d.%02d", fragment.required_version.major, fragment.required_version.minor),
+                  c.required)
+            << c.version;
+        EXPECT_EQ(named<FunctionCall>(prepared.stage(FRAGMENT), "texture").size(), 1u) << c.version;
+    }
+}
+
 TEST(LegacyConverter, FragmentOutputsBelowOneThirty)
 {
     // gl_FragCoord stays as it is; of two outputs, only the last one's

@@ -62,7 +62,9 @@ void ProgramCompiler::DeclarationReorderer::reorder(Block &block)
                 ++deferred;
                 continue;
             }
-            placed.insert(static_cast<FunctionDeclaration *>(current->get()));
+            // Only the walk of the calls asks what is placed.
+            if (!calls_ordered)
+                placed.insert(static_cast<FunctionDeclaration *>(current->get()));
             progress = true;
             if (current == function_mark)
                 function_mark = std::next(current);

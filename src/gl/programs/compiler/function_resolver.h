@@ -41,7 +41,7 @@ private:
     bool forward_calls = false;
     // Since the last definition of each name: that definition, or the
     // prototypes met.
-    ProgramSyntax::CachedMap<std::string, ProgramSyntax::CachedVector<ProgramSyntax::FunctionDeclaration *>> functions;
+    ProgramSyntax::NameMap<ProgramSyntax::CachedVector<ProgramSyntax::FunctionDeclaration *>> functions;
 };
 
 } // namespace Orv::GL

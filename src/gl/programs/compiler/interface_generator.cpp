@@ -1,5 +1,7 @@
 #include "gl/programs/compiler/interface_generator.h"
 
+#include "gl/programs/compiler/words.h"
+
 #include <typeinfo>
 #include <utility>
 
@@ -189,7 +191,7 @@ void ProgramCompiler::InterfaceGenerator::note_declaration(VariableDeclaration &
     generated.push_back(&var);
     // Its own map holds it already; an input and an output of one name
     // would shadow one another.
-    const auto &other = var.interface == "in" ? stage->out_variables : stage->in_variables;
+    const auto &other = is_word(var.interface, "in") ? stage->out_variables : stage->in_variables;
     if (other.contains(var.name) || stage->content.variables.contains(var.name) ||
         (builtins && builtins->contains(var.name)))
         changes.everything = true;
@@ -249,14 +251,14 @@ void ProgramCompiler::InterfaceGenerator::visit(VariableDeclaration &var)
     }
     if (depth == 1)
         top_kind = VARIABLE;
-    if (var.interface == "out") {
+    if (is_word(var.interface, "out")) {
         if (depth == 1) {
             stage->out_variables[var.name] = &var;
         } else if (function_depth > 0) {
             const std::string name = change_prefix(var.name, std::string());
-            if (generate_interface(var, "out", name)) {
+            if (VariableDeclaration *output = generate_interface(var, "out", name)) {
                 remove_node = true;
-                replace_local(var, *pending[name]);
+                replace_local(var, *output);
                 if (var.initializer) {
                     ExpressionStatement &assignment = insert_assignment(name, NodePtr<Expression>(var.initializer));
                     assignment.source = var.source;
@@ -265,7 +267,7 @@ void ProgramCompiler::InterfaceGenerator::visit(VariableDeclaration &var)
                 return;
             }
         }
-    } else if (var.interface == "in") {
+    } else if (is_word(var.interface, "in")) {
         stage->in_variables[var.name] = &var;
         if (var.linked_declaration) {
             var.linked_declaration->linked_declaration = &var;
@@ -343,7 +345,7 @@ void ProgramCompiler::InterfaceGenerator::visit(Passthrough &pass)
     for (const auto &[name, input]: stage->in_variables)
         inputs.push_back(input);
     for (const auto &[name, declaration]: pending) {
-        if (declaration->interface == "in")
+        if (is_word(declaration->interface, "in"))
             inputs.push_back(declaration.get());
     }
     if (stage->previous) {
@@ -397,12 +399,16 @@ std::string ProgramCompiler::InterfaceGenerator::change_prefix(const std::string
     return prefix + name;
 }
 
-bool ProgramCompiler::InterfaceGenerator::generate_interface(VariableDeclaration &model, const std::string &interface,
-                                                             const std::string &name)
+ProgramSyntax::VariableDeclaration *ProgramCompiler::InterfaceGenerator::generate_interface(
+    VariableDeclaration &model, const std::string &interface, const std::string &name)
 {
-    const auto &existing = interface == "in" ? stage->in_variables : stage->out_variables;
-    if (existing.contains(name) || pending.contains(name))
-        return false;
+    const auto &existing = is_word(interface, "in") ? stage->in_variables : stage->out_variables;
+    if (existing.contains(name))
+        return nullptr;
+    // One search finds both whether the name is pending and its place.
+    const auto place = pending.lower_bound(name);
+    if (place != pending.end() && place->first == name)
+        return nullptr;
 
     NodePtr<VariableDeclaration> var = make_node<VariableDeclaration>();
     var->interpolation = model.interpolation;
@@ -414,14 +420,15 @@ bool ProgramCompiler::InterfaceGenerator::generate_interface(VariableDeclaration
     var->array = model.array;
     // Every geometry input is an array of vertices; an output is one only
     // when it copies an array output of the previous stage.
-    if (stage->type == GEOMETRY && !(model.array && model.interface != "in"))
-        var->array = interface == "in";
+    if (stage->type == GEOMETRY && !(model.array && !is_word(model.interface, "in")))
+        var->array = is_word(interface, "in");
     if (var->array)
         var->array_size = model.array_size;
-    if (interface == "in")
+    if (is_word(interface, "in"))
         var->linked_declaration = &model;
-    pending[name] = std::move(var);
-    return true;
+    VariableDeclaration &made = *var;
+    pending.emplace_hint(place, name, std::move(var));
+    return &made;
 }
 
 ExpressionStatement &ProgramCompiler::InterfaceGenerator::insert_assignment(const std::string &name,

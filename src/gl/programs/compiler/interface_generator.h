@@ -69,9 +69,9 @@ public:
     // The name with prefix in front, less the input prefix it began with.
     std::string change_prefix(const std::string &name, const std::string &prefix) const;
     // Makes a declaration of the interface and name, modelled on model,
-    // pending for the next top-level insertion; false when the stage has or
-    // is about to have one of that name.
-    bool generate_interface(ProgramSyntax::VariableDeclaration &model, const std::string &interface,
+    // pending for the next top-level insertion, and returns it; null when
+    // the stage has or is about to have one of that name.
+    ProgramSyntax::VariableDeclaration *generate_interface(ProgramSyntax::VariableDeclaration &model, const std::string &interface,
                             const std::string &name);
     // Queues "name = value;" in front of the statement being visited, after
     // visiting it, and returns it.

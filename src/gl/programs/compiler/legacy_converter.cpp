@@ -7,6 +7,7 @@
 #include "gl/extensions/arb_uniform_buffer_object.h"
 #include "gl/extensions/ext_gpu_shader4.h"
 #include "gl/extensions/ext_texture_array.h"
+#include "gl/programs/compiler/words.h"
 #include "gl/require.h"
 #include "strings/lexical.h"
 
@@ -73,8 +74,8 @@ bool ProgramCompiler::LegacyConverter::supports_sample_sampling()
 bool ProgramCompiler::LegacyConverter::supports_interface_blocks(const std::string &interface)
 {
     if (api == OPENGL_ES)
-        return check_version(interface == "uniform" ? Version(3, 0) : Version(3, 20));
-    return check_version(Version(1, 50)) || (interface == "uniform" && check_extension(ARB_uniform_buffer_object));
+        return check_version(is_word(interface, "uniform") ? Version(3, 0) : Version(3, 20));
+    return check_version(Version(1, 50)) || (is_word(interface, "uniform") && check_extension(ARB_uniform_buffer_object));
 }
 
 bool ProgramCompiler::LegacyConverter::supports_explicit_location()
@@ -101,12 +102,12 @@ void ProgramCompiler::LegacyConverter::convert_location(VariableDeclaration &var
 {
     std::vector<Layout::Qualifier> &qualifiers = var.layout->qualifiers;
     auto location = std::find_if(qualifiers.begin(), qualifiers.end(),
-                                 [](const Layout::Qualifier &q) { return q.identifier == "location"; });
+                                 [](const Layout::Qualifier &q) { return is_word(q.identifier, "location"); });
     if (location == qualifiers.end())
         return;
     const unsigned number = lexical_cast<unsigned>(location->value);
-    const bool attribute = stage->type == VERTEX && var.interface == "in";
-    const bool frag_data = stage->type == FRAGMENT && var.interface == "out";
+    const bool attribute = stage->type == VERTEX && is_word(var.interface, "in");
+    const bool frag_data = stage->type == FRAGMENT && is_word(var.interface, "out");
     if (!attribute && !frag_data)
         return;
     if (frag_data && number != 0)
@@ -122,13 +123,13 @@ void ProgramCompiler::LegacyConverter::visit(VariableDeclaration &var)
     if (var.layout && !supports_explicit_location())
         convert_location(var);
 
-    if ((var.sampling == "centroid" && !supports_centroid_sampling()) ||
-        (var.sampling == "sample" && !supports_sample_sampling()))
+    if ((is_word(var.sampling, "centroid") && !supports_centroid_sampling()) ||
+        (is_word(var.sampling, "sample") && !supports_sample_sampling()))
         var.sampling.clear();
 
     // A parameter stands in no Block: it keeps its word and is no output.
-    if (!parameters && (var.interface == "in" || var.interface == "out")) {
-        if (!supports_unified_interface_syntax() && stage->type == FRAGMENT && var.interface == "out") {
+    if (!parameters && (is_word(var.interface, "in") || is_word(var.interface, "out"))) {
+        if (!supports_unified_interface_syntax() && stage->type == FRAGMENT && is_word(var.interface, "out")) {
             frag_out = &var;
             remove_node = true;
         }
@@ -143,7 +144,25 @@ void ProgramCompiler::LegacyConverter::visit(FunctionDeclaration &func)
     for (const RefPtr<VariableDeclaration> &parameter: func.parameters)
         parameter->visit(*this);
     parameters = false;
+    // Then references, assignments and calls are left as they are, and
+    // testing the syntax they use raises no version: only declarations in
+    // the body need a visit.
+    const Version unified = api == OPENGL_ES ? Version(3, 0) : Version(1, 30);
+    plain_body = target_version >= unified && stage->required_version >= unified;
     visit(func.body);
+    plain_body = false;
+}
+
+void ProgramCompiler::LegacyConverter::visit(ExpressionStatement &expr)
+{
+    if (!plain_body)
+        BlockModifier::visit(expr);
+}
+
+void ProgramCompiler::LegacyConverter::visit(Return &ret)
+{
+    if (!plain_body)
+        BlockModifier::visit(ret);
 }
 
 void ProgramCompiler::LegacyConverter::visit(Block &block)
@@ -188,7 +207,7 @@ void ProgramCompiler::LegacyConverter::visit(Assignment &assign)
 
 void ProgramCompiler::LegacyConverter::visit(FunctionCall &call)
 {
-    if (call.name != "texture" || call.declaration || supports_unified_sampling_functions()) {
+    if (!is_word(call.name, "texture") || call.declaration || supports_unified_sampling_functions()) {
         BlockModifier::visit(call);
         return;
     }

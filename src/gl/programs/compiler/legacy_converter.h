@@ -43,6 +43,8 @@ public:
     void visit(ProgramSyntax::VariableDeclaration &var) override;
     void visit(ProgramSyntax::InterfaceBlock &iface) override;
     void visit(ProgramSyntax::FunctionDeclaration &func) override;
+    void visit(ProgramSyntax::ExpressionStatement &expr) override;
+    void visit(ProgramSyntax::Return &ret) override;
 
     // Whether the target has the version; if so the stage requires it.
     bool check_version(const Version &version);
@@ -74,6 +76,9 @@ private:
     std::vector<ProgramSyntax::NodePtr<ProgramSyntax::Statement>> removed_outputs;
     ProgramSyntax::CachedSet<const ProgramSyntax::VariableDeclaration *> removed;
     bool parameters = false;
+    // In a function body where the stage requires the version of the
+    // unified syntax already: its expressions hold nothing to convert.
+    bool plain_body = false;
 };
 
 } // namespace Orv::GL

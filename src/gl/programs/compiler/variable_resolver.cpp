@@ -1,6 +1,7 @@
 #include "gl/programs/compiler/variable_resolver.h"
 
 #include "gl/programs/compiler/function_resolver.h"
+#include "gl/programs/compiler/words.h"
 
 #include <optional>
 #include <utility>
@@ -110,7 +111,7 @@ void ProgramCompiler::VariableResolver::visit(MemberAccess &memacc)
 
 void ProgramCompiler::VariableResolver::visit(BinaryExpression &binary)
 {
-    if (binary.oper == "[") {
+    if (is_word(binary.oper, "[")) {
         // The index is read, never assigned; the array last, so that a
         // member access on the element resolves in the array's type.
         {
@@ -140,7 +141,7 @@ void ProgramCompiler::VariableResolver::visit(Assignment &assign)
     const Target target = targets.back();
     targets.pop_back();
     assign.target_declaration = target.declaration;
-    assign.self_referencing = target.referenced || assign.oper != "=";
+    assign.self_referencing = target.referenced || !is_word(assign.oper, "=");
     type = nullptr;
 }
 
@@ -167,23 +168,21 @@ void ProgramCompiler::VariableResolver::visit(VariableDeclaration &var)
             break;
         }
     }
-    if (in_interface_block && var.interface.empty())
-        var.interface = block_interface;
+    if (block_interface && var.interface.empty())
+        var.interface = *block_interface;
 
     Visitor::visit(var);
 
     blocks.back()->variables[var.name] = &var;
-    if (in_interface_block && blocks.size() >= 2)
+    if (block_interface && blocks.size() >= 2)
         blocks[blocks.size() - 2]->variables[var.name] = &var;
 }
 
 void ProgramCompiler::VariableResolver::visit(InterfaceBlock &iface)
 {
-    const std::string outer_interface = std::exchange(block_interface, iface.interface);
-    const bool outer_in_block = std::exchange(in_interface_block, true);
+    const std::string *outer_interface = std::exchange(block_interface, &iface.interface);
     visit(iface.members);
     block_interface = outer_interface;
-    in_interface_block = outer_in_block;
 }
 
 void ProgramCompiler::VariableResolver::visit(FunctionDeclaration &func)

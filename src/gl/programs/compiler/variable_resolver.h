@@ -79,8 +79,8 @@ private:
     std::vector<ProgramSyntax::Block *> blocks;
     // The struct type of the expression resolved last.
     ProgramSyntax::StructDeclaration *type = nullptr;
-    std::string block_interface;
-    bool in_interface_block = false;
+    // The interface of the block whose members are visited, if any.
+    const std::string *block_interface = nullptr;
     // Set while an assignment's left side is visited, outside subscripts.
     bool record_target = false;
     std::vector<Target> targets;
