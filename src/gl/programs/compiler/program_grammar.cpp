@@ -244,7 +244,8 @@ void ProgramParser::parse_block(Block &block, bool require_braces)
 
 NodePtr<Statement> ProgramParser::parse_statement()
 {
-    const std::string token = peek_token();
+    // Every use below comes before the next token access.
+    const std::string &token = peek_token();
     if (token == "if")
         return parse_conditional();
     if (token == "for")
@@ -363,11 +364,13 @@ namespace {
 
 // The first row for the token that fits: prefix rows only before an
 // operand, postfix rows only after one.
-const ProgramParser::Operator *find_operator(const std::string &token, bool have_operand)
+const ProgramParser::Operator *find_operator(std::string_view token, bool have_operand)
 {
     using Operator = ProgramParser::Operator;
+    if (token.empty())
+        return nullptr;
     for (const Operator *row = ProgramParser::operators; row->kind != Operator::END; ++row) {
-        if (token != row->token)
+        if (row->token[0] != token[0] || token != row->token)
             continue;
         if (row->kind == (have_operand ? Operator::PREFIX : Operator::POSTFIX))
             continue;
@@ -390,7 +393,8 @@ NodePtr<Expression> ProgramParser::parse_expression(unsigned limit)
     // The reference that a "(" may call.
     const VariableReference *function = nullptr;
     for (;;) {
-        const std::string token = peek_token();
+        // Every use below comes before the next token access.
+        const std::string &token = peek_token();
         const Operator *oper = find_operator(token, static_cast<bool>(result));
         if (token == ";" || token == ")" || token == "]" || token == "," ||
             (oper && limit != 0 && oper->precedence >= limit)) {

@@ -32,12 +32,12 @@ bool is_digit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Some operator of the table begins with prefix.
-bool begins_operator(const std::string &prefix)
+// Some operator of the table begins with the size bytes at prefix.
+bool begins_operator(const char *prefix, std::size_t size)
 {
     for (const ProgramParser::Operator *row = ProgramParser::operators; row->kind != ProgramParser::Operator::END;
          ++row) {
-        if (std::string_view(row->token).starts_with(prefix))
+        if (std::string_view(row->token).starts_with(std::string_view(prefix, size)))
             return true;
     }
     return false;
@@ -80,38 +80,40 @@ void ProgramParser::skip_comment_and_whitespace()
     }
 }
 
-std::string ProgramParser::read_token()
+void ProgramParser::read_token(std::string &token)
 {
     for (;;) {
         skip_comment_and_whitespace();
-        if (pos >= end)
-            return std::string();
+        if (pos >= end) {
+            token.clear();
+            return;
+        }
         if (at_line_start && source[pos] == '#') {
             at_line_start = false;
-            std::deque<std::string> saved;
-            saved.swap(lookahead);
+            Lookahead saved;
+            std::swap(saved, lookahead);
             preprocess();
-            lookahead.swap(saved);
+            std::swap(lookahead, saved);
             continue;
         }
         const char c = source[pos];
         if (is_alpha(c) || c == '_')
-            return read_identifier();
+            return read_identifier(token);
         if (is_digit(c))
-            return read_number();
-        return read_operator();
+            return read_number(token);
+        return read_operator(token);
     }
 }
 
-std::string ProgramParser::read_identifier()
+void ProgramParser::read_identifier(std::string &token)
 {
     const std::size_t begin = pos;
     while (pos < end && (is_alnum(source[pos]) || source[pos] == '_'))
         ++pos;
-    return source.substr(begin, pos - begin);
+    token.assign(source, begin, pos - begin);
 }
 
-std::string ProgramParser::read_number()
+void ProgramParser::read_number(std::string &token)
 {
     const std::size_t begin = pos;
     while (pos < end) {
@@ -122,15 +124,15 @@ std::string ProgramParser::read_number()
             break;
         ++pos;
     }
-    return source.substr(begin, pos - begin);
+    token.assign(source, begin, pos - begin);
 }
 
-std::string ProgramParser::read_operator()
+void ProgramParser::read_operator(std::string &token)
 {
-    std::string token(1, source[pos++]);
-    while (token.size() < 3 && pos < end && begins_operator(token + source[pos]))
-        token += source[pos++];
-    return token;
+    const std::size_t begin = pos++;
+    while (pos - begin < 3 && pos < end && begins_operator(source.data() + begin, pos + 1 - begin))
+        ++pos;
+    token.assign(source, begin, pos - begin);
 }
 
 } // namespace Orv::GL
