@@ -248,7 +248,7 @@ bool ProgramParser::is_identifier(std::string_view token)
     return true;
 }
 
-bool ProgramParser::is_type(const std::string &token) const
+bool ProgramParser::is_type(std::string_view token) const
 {
     return is_builtin_type(token) || declared_types.count(token);
 }

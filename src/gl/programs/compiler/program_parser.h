@@ -97,7 +97,7 @@ protected:
     static bool is_qualifier(std::string_view token);
     static bool is_builtin_type(std::string_view token);
     static bool is_identifier(std::string_view token);
-    bool is_type(const std::string &token) const;
+    bool is_type(std::string_view token) const;
 
     // The grammar.
     ProgramSyntax::NodePtr<ProgramSyntax::Statement> parse_global_declaration();
@@ -176,7 +176,7 @@ private:
     std::unique_ptr<ProgramSyntax::Module> module;
     ProgramSyntax::Stage *cur_stage = nullptr;
     // Struct types declared by this text so far.
-    std::set<std::string> declared_types;
+    std::set<std::string, std::less<>> declared_types;
     // Nodes above the one being parsed, and the height of the expression
     // parse_expression returned last.
     unsigned depth = 0;

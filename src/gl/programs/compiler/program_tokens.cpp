@@ -33,11 +33,15 @@ bool is_digit(char c)
 }
 
 // Some operator of the table begins with the size bytes at prefix.
+// Compared byte by byte: this runs for every operator token read.
 bool begins_operator(const char *prefix, std::size_t size)
 {
     for (const ProgramParser::Operator *row = ProgramParser::operators; row->kind != ProgramParser::Operator::END;
          ++row) {
-        if (std::string_view(row->token).starts_with(std::string_view(prefix, size)))
+        std::size_t i = 0;
+        while (i < size && row->token[i] != '\0' && row->token[i] == prefix[i])
+            ++i;
+        if (i == size)
             return true;
     }
     return false;
