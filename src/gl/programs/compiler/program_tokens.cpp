@@ -3,28 +3,28 @@
 
 #include "gl/programs/compiler/program_parser.h"
 
-#include <cctype>
+#include <array>
 #include <string_view>
 
 namespace Orv::GL {
 
 namespace {
 
-// The C library's classes are undefined for negative values other than EOF,
-// which is what bytes from 0x80 up are on a signed char.
+// The classes of the "C" locale, the one the engine runs in, written out:
+// a call into the C library per byte read costs more than the test.
 bool is_space(char c)
 {
-    return std::isspace(static_cast<unsigned char>(c));
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 bool is_alpha(char c)
 {
-    return std::isalpha(static_cast<unsigned char>(c));
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 bool is_alnum(char c)
 {
-    return std::isalnum(static_cast<unsigned char>(c));
+    return is_alpha(c) || (c >= '0' && c <= '9');
 }
 
 bool is_digit(char c)
@@ -45,6 +45,22 @@ bool begins_operator(const char *prefix, std::size_t size)
             return true;
     }
     return false;
+}
+
+// The bytes that begin an operator of more than one byte; after any other
+// the token ends at once, as it does for most punctuation.
+bool begins_longer_operator(char c)
+{
+    static const std::array<bool, 256> table = [] {
+        std::array<bool, 256> longer{};
+        for (const ProgramParser::Operator *row = ProgramParser::operators;
+             row->kind != ProgramParser::Operator::END; ++row) {
+            if (row->token[1] != '\0')
+                longer[static_cast<unsigned char>(row->token[0])] = true;
+        }
+        return longer;
+    }();
+    return table[static_cast<unsigned char>(c)];
 }
 
 } // namespace
@@ -134,7 +150,7 @@ void ProgramParser::read_number(std::string &token)
 void ProgramParser::read_operator(std::string &token)
 {
     const std::size_t begin = pos++;
-    while (pos - begin < 3 && pos < end && begins_operator(source.data() + begin, pos + 1 - begin))
+    while (begins_longer_operator(source[begin]) && pos - begin < 3 && pos < end && begins_operator(source.data() + begin, pos + 1 - begin))
         ++pos;
     token.assign(source, begin, pos - begin);
 }
