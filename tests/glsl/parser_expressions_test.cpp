@@ -77,6 +77,23 @@ TEST(ParserExpressions, ConstructorFlagOnlyForTypes)
     EXPECT_EQ(grouping("x = sampler3DShadow(a)"), "[= x sampler3DShadow{a}]");
 }
 
+// Builtin type names are matched by hand; every form and the near misses
+// around each.
+TEST(ParserExpressions, BuiltinTypeNames)
+{
+    const char *types[] = {"void", "float", "int", "bool", "vec2", "vec4", "ivec3", "bvec2", "mat2", "mat4",
+                           "mat2x4", "mat4x3", "sampler1D", "sampler2D", "sampler3D", "samplerCube",
+                           "sampler1DArray", "sampler2DShadow", "samplerCubeArrayShadow", "samplerCubeShadow"};
+    for (const char *type : types)
+        EXPECT_EQ(grouping(std::string("x = ") + type + "(a)"), std::string("[= x ") + type + "!{a}]") << type;
+    const char *others[] = {"voids", "in", "b", "ivec", "vec1", "vec5", "uvec2", "ivec22", "bvec4x", "ibvec2",
+                            "imat2", "mat", "mat5", "mat2x", "mat2x5", "mat2y3", "mat2x3x", "sampler",
+                            "sampler4D", "sampler3DArray", "samplerArray", "sampler2DShadowArray",
+                            "samplerCubeArrayShadows", "Sampler2D", "_vec2"};
+    for (const char *other : others)
+        EXPECT_EQ(grouping(std::string("x = ") + other + "(a)"), std::string("[= x ") + other + "{a}]") << other;
+}
+
 TEST(ParserExpressions, Errors)
 {
     const std::vector<ErrorCase> cases = {

@@ -45,7 +45,9 @@ NodePtr<T> ProgramParser::make_statement() const
 NodePtr<Statement> ProgramParser::parse_global_declaration()
 {
     allow_stage_change = true;
-    const std::string token = peek_token();
+    // Copied: the look further ahead below replaces the peeked text.
+    const std::string first = peek_token();
+    const std::string_view token = first;
     allow_stage_change = false;
 
     if (token == "import")
@@ -244,7 +246,8 @@ void ProgramParser::parse_block(Block &block, bool require_braces)
 
 NodePtr<Statement> ProgramParser::parse_statement()
 {
-    const std::string token = peek_token();
+    // Every use below comes before the next token access.
+    const std::string_view token = peek_token();
     if (token == "if")
         return parse_conditional();
     if (token == "for")
@@ -363,11 +366,13 @@ namespace {
 
 // The first row for the token that fits: prefix rows only before an
 // operand, postfix rows only after one.
-const ProgramParser::Operator *find_operator(const std::string &token, bool have_operand)
+const ProgramParser::Operator *find_operator(std::string_view token, bool have_operand)
 {
     using Operator = ProgramParser::Operator;
+    if (token.empty())
+        return nullptr;
     for (const Operator *row = ProgramParser::operators; row->kind != Operator::END; ++row) {
-        if (token != row->token)
+        if (row->token[0] != token[0] || token != row->token)
             continue;
         if (row->kind == (have_operand ? Operator::PREFIX : Operator::POSTFIX))
             continue;
@@ -390,7 +395,8 @@ NodePtr<Expression> ProgramParser::parse_expression(unsigned limit)
     // The reference that a "(" may call.
     const VariableReference *function = nullptr;
     for (;;) {
-        const std::string token = peek_token();
+        // Every use below comes before the next token access.
+        const std::string_view token = peek_token();
         const Operator *oper = find_operator(token, static_cast<bool>(result));
         if (token == ";" || token == ")" || token == "]" || token == "," ||
             (oper && limit != 0 && oper->precedence >= limit)) {
@@ -437,7 +443,7 @@ NodePtr<Expression> ProgramParser::parse_expression(unsigned limit)
             expect(")");
             result = std::move(paren);
             height = expression_height + 1;
-        } else if ((token[0] >= '0' && token[0] <= '9') || token == "true" || token == "false") {
+        } else if ((!token.empty() && token[0] >= '0' && token[0] <= '9') || token == "true" || token == "false") {
             NodePtr<Literal> literal = make_node<Literal>();
             literal->token = parse_token();
             result = std::move(literal);

@@ -2,9 +2,7 @@
 
 #include "io/base.h"
 #include "strings/format.h"
-#include "strings/regex.h"
 
-#include <cstring>
 #include <stdexcept>
 
 namespace Orv::GL {
@@ -95,32 +93,35 @@ void ProgramParser::parse_source()
 
 const std::string &ProgramParser::peek_token(unsigned index)
 {
-    while (lookahead.size() <= index) {
-        std::string token = read_token();
-        lookahead.push_back(std::move(token));
+    if (index >= max_lookahead)
+        throw std::logic_error("ProgramParser::peek_token: too far ahead");
+    while (lookahead.count <= index) {
+        read_token(lookahead.tokens[(lookahead.first + lookahead.count) % max_lookahead]);
+        ++lookahead.count;
     }
-    last_token = lookahead[index];
+    last_token = lookahead.tokens[(lookahead.first + index) % max_lookahead];
     return last_token;
 }
 
-std::string ProgramParser::parse_token()
+const std::string &ProgramParser::parse_token()
 {
-    if (lookahead.empty()) {
-        last_token = read_token();
+    if (lookahead.count == 0) {
+        read_token(last_token);
     } else {
-        last_token = std::move(lookahead.front());
-        lookahead.pop_front();
+        last_token.swap(lookahead.tokens[lookahead.first]);
+        lookahead.first = (lookahead.first + 1) % max_lookahead;
+        --lookahead.count;
     }
     return last_token;
 }
 
-void ProgramParser::expect(const std::string &token)
+void ProgramParser::expect(std::string_view token)
 {
     if (parse_token() != token)
-        syntax_error(format("'%s'", token));
+        syntax_error(format("'%s'", std::string(token)));
 }
 
-bool ProgramParser::check(const std::string &token)
+bool ProgramParser::check(std::string_view token)
 {
     if (peek_token() != token)
         return false;
@@ -128,17 +129,17 @@ bool ProgramParser::check(const std::string &token)
     return true;
 }
 
-std::string ProgramParser::expect_type()
+const std::string &ProgramParser::expect_type()
 {
-    std::string token = parse_token();
+    const std::string &token = parse_token();
     if (!is_type(token))
         syntax_error("a type");
     return token;
 }
 
-std::string ProgramParser::expect_identifier()
+const std::string &ProgramParser::expect_identifier()
 {
-    std::string token = parse_token();
+    const std::string &token = parse_token();
     if (!is_identifier(token))
         syntax_error("an identifier");
     return token;
@@ -164,56 +165,90 @@ void ProgramParser::syntax_error(const std::string &expected) const
     throw std::runtime_error(format_syntax_error(expected));
 }
 
-bool ProgramParser::is_interface_qualifier(const std::string &token)
+bool ProgramParser::is_interface_qualifier(std::string_view token)
 {
     return token == "uniform" || token == "in" || token == "out";
 }
 
-bool ProgramParser::is_sampling_qualifier(const std::string &token)
+bool ProgramParser::is_sampling_qualifier(std::string_view token)
 {
     return token == "centroid" || token == "sample";
 }
 
-bool ProgramParser::is_interpolation_qualifier(const std::string &token)
+bool ProgramParser::is_interpolation_qualifier(std::string_view token)
 {
     return token == "smooth" || token == "flat" || token == "noperspective";
 }
 
-bool ProgramParser::is_precision_qualifier(const std::string &token)
+bool ProgramParser::is_precision_qualifier(std::string_view token)
 {
     return token == "highp" || token == "mediump" || token == "lowp";
 }
 
-bool ProgramParser::is_qualifier(const std::string &token)
+bool ProgramParser::is_qualifier(std::string_view token)
 {
     return token == "const" || is_interface_qualifier(token) || is_sampling_qualifier(token) ||
            is_interpolation_qualifier(token) || is_precision_qualifier(token);
 }
 
-// The patterns are compiled on first use (thread-safe static
-// initialisation) and only read afterwards. A match costs allocations, so
-// texts that cannot match are turned away first: every builtin type begins
-// with one of "bfimsv" and is at most 20 bytes long ("sampler2DArrayShadow"),
-// every identifier with a letter or '_'.
-bool ProgramParser::is_builtin_type(const std::string &token)
+namespace {
+
+bool is_digit_in(char c, char low, char high)
 {
-    if (token.empty() || token.size() > 20 || !std::strchr("bfimsv", token[0]))
-        return false;
-    static const Regex pattern("^(void|float|int|bool|[ib]?vec[234]|mat[234](x[234])?|"
-                               "sampler((1D|2D|Cube)(Array)?(Shadow)?|3D))$");
-    return static_cast<bool>(pattern.match(token));
+    return c >= low && c <= high;
 }
 
-bool ProgramParser::is_identifier(const std::string &token)
+} // namespace
+
+// Matched by hand: these run for most tokens, where a pattern match would
+// cost allocations. The builtin types are "void", "float", "int", "bool",
+// "vecN", "ivecN", "bvecN", "matN", "matNxM" (N, M in 2-4), "sampler3D" and
+// "sampler" + "1D", "2D" or "Cube" + optional "Array" + optional "Shadow".
+bool ProgramParser::is_builtin_type(std::string_view token)
 {
-    const char first = token.empty() ? '\0' : token[0];
-    if (!((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z') || first == '_'))
+    if (token == "void" || token == "float" || token == "int" || token == "bool")
+        return true;
+    std::string_view rest = token;
+    if (rest.starts_with("i") || rest.starts_with("b"))
+        rest.remove_prefix(1);
+    if (rest.size() == 4 && rest.starts_with("vec"))
+        return is_digit_in(rest[3], '2', '4');
+    if (rest.size() != token.size())
         return false;
-    static const Regex pattern("^[a-zA-Z_][a-zA-Z0-9_]*$");
-    return static_cast<bool>(pattern.match(token));
+    if (token.starts_with("mat"))
+        return (token.size() == 4 && is_digit_in(token[3], '2', '4')) ||
+               (token.size() == 6 && is_digit_in(token[3], '2', '4') && token[4] == 'x' &&
+                is_digit_in(token[5], '2', '4'));
+    if (!token.starts_with("sampler"))
+        return false;
+    rest = token.substr(7);
+    if (rest == "3D")
+        return true;
+    if (rest.starts_with("1D") || rest.starts_with("2D"))
+        rest.remove_prefix(2);
+    else if (rest.starts_with("Cube"))
+        rest.remove_prefix(4);
+    else
+        return false;
+    if (rest.starts_with("Array"))
+        rest.remove_prefix(5);
+    return rest.empty() || rest == "Shadow";
 }
 
-bool ProgramParser::is_type(const std::string &token) const
+bool ProgramParser::is_identifier(std::string_view token)
+{
+    if (token.empty())
+        return false;
+    for (std::size_t i = 0; i < token.size(); ++i) {
+        const char c = token[i];
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+        if (!letter && !(i > 0 && c >= '0' && c <= '9'))
+            return false;
+    }
+    return true;
+}
+
+bool ProgramParser::is_type(std::string_view token) const
 {
     return is_builtin_type(token) || declared_types.count(token);
 }

@@ -25,10 +25,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <array>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace Orv::IO {
 class Base;
@@ -73,12 +74,15 @@ protected:
     void parse_source();
 
     // Token access.
+    // Looks at most max_lookahead tokens ahead. The returned texts stay
+    // valid until the next token access.
+    static constexpr unsigned max_lookahead = 3;
     const std::string &peek_token(unsigned index = 0);
-    std::string parse_token();
-    void expect(const std::string &token);
-    bool check(const std::string &token);
-    std::string expect_type();
-    std::string expect_identifier();
+    const std::string &parse_token();
+    void expect(std::string_view token);
+    bool check(std::string_view token);
+    const std::string &expect_type();
+    const std::string &expect_identifier();
 
     std::string format_parse_error(const std::string &message) const;
     std::string format_syntax_error(const std::string &expected) const;
@@ -86,14 +90,14 @@ protected:
     [[noreturn]] void syntax_error(const std::string &expected) const;
 
     // Word classes; each compares the whole token.
-    static bool is_interface_qualifier(const std::string &token);
-    static bool is_sampling_qualifier(const std::string &token);
-    static bool is_interpolation_qualifier(const std::string &token);
-    static bool is_precision_qualifier(const std::string &token);
-    static bool is_qualifier(const std::string &token);
-    static bool is_builtin_type(const std::string &token);
-    static bool is_identifier(const std::string &token);
-    bool is_type(const std::string &token) const;
+    static bool is_interface_qualifier(std::string_view token);
+    static bool is_sampling_qualifier(std::string_view token);
+    static bool is_interpolation_qualifier(std::string_view token);
+    static bool is_precision_qualifier(std::string_view token);
+    static bool is_qualifier(std::string_view token);
+    static bool is_builtin_type(std::string_view token);
+    static bool is_identifier(std::string_view token);
+    bool is_type(std::string_view token) const;
 
     // The grammar.
     ProgramSyntax::NodePtr<ProgramSyntax::Statement> parse_global_declaration();
@@ -130,10 +134,11 @@ private:
 
     // The tokenizer.
     void skip_comment_and_whitespace();
-    std::string read_token();
-    std::string read_identifier();
-    std::string read_number();
-    std::string read_operator();
+    // Each reads into token, whose storage is reused.
+    void read_token(std::string &token);
+    void read_identifier(std::string &token);
+    void read_number(std::string &token);
+    void read_operator(std::string &token);
 
     // Directives.
     void preprocess();
@@ -160,11 +165,18 @@ private:
     // Set only while a global declaration's first token is looked at.
     bool allow_stage_change = false;
     std::string last_token;
-    std::deque<std::string> lookahead;
+    // Tokens read but not yet parsed, a ring from first; a fixed ring
+    // keeps a parser from allocating before it reads anything.
+    struct Lookahead {
+        std::array<std::string, max_lookahead> tokens;
+        unsigned first = 0;
+        unsigned count = 0;
+    };
+    Lookahead lookahead;
     std::unique_ptr<ProgramSyntax::Module> module;
     ProgramSyntax::Stage *cur_stage = nullptr;
     // Struct types declared by this text so far.
-    std::set<std::string> declared_types;
+    std::set<std::string, std::less<>> declared_types;
     // Nodes above the one being parsed, and the height of the expression
     // parse_expression returned last.
     unsigned depth = 0;

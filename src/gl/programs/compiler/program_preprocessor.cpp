@@ -54,7 +54,8 @@ void ProgramParser::begin_source()
     at_line_start = true;
     pos = 0;
     end = source.size();
-    lookahead.clear();
+    lookahead.first = 0;
+    lookahead.count = 0;
     declared_types.clear();
     depth = 0;
 }

@@ -3,28 +3,28 @@
 
 #include "gl/programs/compiler/program_parser.h"
 
-#include <cctype>
+#include <array>
 #include <string_view>
 
 namespace Orv::GL {
 
 namespace {
 
-// The C library's classes are undefined for negative values other than EOF,
-// which is what bytes from 0x80 up are on a signed char.
+// The classes of the "C" locale, the one the engine runs in, written out:
+// a call into the C library per byte read costs more than the test.
 bool is_space(char c)
 {
-    return std::isspace(static_cast<unsigned char>(c));
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 bool is_alpha(char c)
 {
-    return std::isalpha(static_cast<unsigned char>(c));
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 bool is_alnum(char c)
 {
-    return std::isalnum(static_cast<unsigned char>(c));
+    return is_alpha(c) || (c >= '0' && c <= '9');
 }
 
 bool is_digit(char c)
@@ -32,15 +32,35 @@ bool is_digit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Some operator of the table begins with prefix.
-bool begins_operator(const std::string &prefix)
+// Some operator of the table begins with the size bytes at prefix.
+// Compared byte by byte: this runs for every operator token read.
+bool begins_operator(const char *prefix, std::size_t size)
 {
     for (const ProgramParser::Operator *row = ProgramParser::operators; row->kind != ProgramParser::Operator::END;
          ++row) {
-        if (std::string_view(row->token).starts_with(prefix))
+        std::size_t i = 0;
+        while (i < size && row->token[i] != '\0' && row->token[i] == prefix[i])
+            ++i;
+        if (i == size)
             return true;
     }
     return false;
+}
+
+// The bytes that begin an operator of more than one byte; after any other
+// the token ends at once, as it does for most punctuation.
+bool begins_longer_operator(char c)
+{
+    static const std::array<bool, 256> table = [] {
+        std::array<bool, 256> longer{};
+        for (const ProgramParser::Operator *row = ProgramParser::operators;
+             row->kind != ProgramParser::Operator::END; ++row) {
+            if (row->token[1] != '\0')
+                longer[static_cast<unsigned char>(row->token[0])] = true;
+        }
+        return longer;
+    }();
+    return table[static_cast<unsigned char>(c)];
 }
 
 } // namespace
@@ -80,38 +100,40 @@ void ProgramParser::skip_comment_and_whitespace()
     }
 }
 
-std::string ProgramParser::read_token()
+void ProgramParser::read_token(std::string &token)
 {
     for (;;) {
         skip_comment_and_whitespace();
-        if (pos >= end)
-            return std::string();
+        if (pos >= end) {
+            token.clear();
+            return;
+        }
         if (at_line_start && source[pos] == '#') {
             at_line_start = false;
-            std::deque<std::string> saved;
-            saved.swap(lookahead);
+            Lookahead saved;
+            std::swap(saved, lookahead);
             preprocess();
-            lookahead.swap(saved);
+            std::swap(lookahead, saved);
             continue;
         }
         const char c = source[pos];
         if (is_alpha(c) || c == '_')
-            return read_identifier();
+            return read_identifier(token);
         if (is_digit(c))
-            return read_number();
-        return read_operator();
+            return read_number(token);
+        return read_operator(token);
     }
 }
 
-std::string ProgramParser::read_identifier()
+void ProgramParser::read_identifier(std::string &token)
 {
     const std::size_t begin = pos;
     while (pos < end && (is_alnum(source[pos]) || source[pos] == '_'))
         ++pos;
-    return source.substr(begin, pos - begin);
+    token.assign(source, begin, pos - begin);
 }
 
-std::string ProgramParser::read_number()
+void ProgramParser::read_number(std::string &token)
 {
     const std::size_t begin = pos;
     while (pos < end) {
@@ -122,15 +144,15 @@ std::string ProgramParser::read_number()
             break;
         ++pos;
     }
-    return source.substr(begin, pos - begin);
+    token.assign(source, begin, pos - begin);
 }
 
-std::string ProgramParser::read_operator()
+void ProgramParser::read_operator(std::string &token)
 {
-    std::string token(1, source[pos++]);
-    while (token.size() < 3 && pos < end && begins_operator(token + source[pos]))
-        token += source[pos++];
-    return token;
+    const std::size_t begin = pos++;
+    while (begins_longer_operator(source[begin]) && pos - begin < 3 && pos < end && begins_operator(source.data() + begin, pos + 1 - begin))
+        ++pos;
+    token.assign(source, begin, pos - begin);
 }
 
 } // namespace Orv::GL
