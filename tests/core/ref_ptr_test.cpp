@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -68,7 +69,7 @@ TEST_F(RefPtrTest, NullAllocatesNothing)
 TEST_F(RefPtrTest, ObjectAndCopyDeletedOnceWithSecond)
 {
     {
-        std::optional<Ptr> a(std::in_place, new Probe);
+        auto a = std::make_unique<Ptr>(new Probe);
         EXPECT_EQ(a->count_word(), 1u);
         {
             Ptr b(*a);
