@@ -2,7 +2,6 @@
 
 #include "gl/programs/compiler/words.h"
 
-#include <typeinfo>
 #include <utility>
 
 namespace Orv::GL {
@@ -40,6 +39,21 @@ public:
     bool found = false;
 };
 
+// The declaration a statement is, if any: one virtual call, where comparing
+// type names would compare strings.
+class Declared: public NodeVisitor {
+public:
+    using NodeVisitor::visit;
+
+    void visit(VariableDeclaration &var) override { variable = &var; }
+    void visit(InterfaceBlock &) override { block = true; }
+    void visit(FunctionDeclaration &) override { function = true; }
+
+    VariableDeclaration *variable = nullptr;
+    bool block = false;
+    bool function = false;
+};
+
 StructDeclaration *find_struct(const NameMap<StructDeclaration *> &types, const std::string &name)
 {
     auto i = types.find(name);
@@ -63,6 +77,7 @@ void ProgramCompiler::InterfaceGenerator::apply(Stage &current)
     output_prefix = prefix_of(&current);
     const Stage *builtin = get_builtin_stage(current.type);
     builtins = builtin ? &builtin->content.variables : nullptr;
+    generated.reserve(16);
     Visitor::apply(current);
     if (!changes.everything && !declare_generated(current))
         changes.statements.insert(generated.begin(), generated.end());
@@ -97,6 +112,16 @@ void ProgramCompiler::InterfaceGenerator::visit(Block &block)
     Keep<unsigned> nesting(depth, depth + 1);
     scopes.push_back(&block);
     for (auto i = block.statements.begin(); i != block.statements.end();) {
+        if (!marked(**i)) {
+            if (depth == 1) {
+                Declared declared;
+                (*i)->visit(declared);
+                top_kind = declared.function ? FUNCTION : declared.variable || declared.block ? VARIABLE : OTHER;
+                note_statement(**i);
+            }
+            ++i;
+            continue;
+        }
         if (depth == 1)
             top_kind = OTHER;
         (*i)->visit(*this);
@@ -310,7 +335,7 @@ void ProgramCompiler::InterfaceGenerator::generate_input(VariableReference &var)
     const auto &outputs = stage->previous->out_variables;
     auto output = outputs.find(var.name);
     if (output == outputs.end())
-        output = outputs.find(input_prefix + var.name);
+        output = outputs.find(prefixed.assign(input_prefix).append(var.name));
     if (output == outputs.end())
         return;
     VariableDeclaration &model = *output->second;
@@ -328,8 +353,9 @@ void ProgramCompiler::InterfaceGenerator::replace_local(VariableDeclaration &loc
                  entry != scope.variables.end() && entry->second == &local &&
                  !local_name(local.name, scopes.size() - 1);
     for (auto i = scope.statements.begin(); alone && i != scope.statements.end() && i->get() != &local; ++i) {
-        if (typeid(**i) == typeid(VariableDeclaration))
-            alone = static_cast<const VariableDeclaration &>(**i).name != local.name;
+        Declared declared;
+        (*i)->visit(declared);
+        alone = !declared.variable || declared.variable->name != local.name;
     }
     if (!alone) {
         changed = true;
@@ -342,6 +368,8 @@ void ProgramCompiler::InterfaceGenerator::replace_local(VariableDeclaration &loc
 void ProgramCompiler::InterfaceGenerator::visit(Passthrough &pass)
 {
     std::vector<VariableDeclaration *> inputs;
+    inputs.reserve(stage->in_variables.size() + pending.size() +
+                   (stage->previous ? stage->previous->out_variables.size() : 0));
     for (const auto &[name, input]: stage->in_variables)
         inputs.push_back(input);
     for (const auto &[name, declaration]: pending) {
@@ -427,7 +455,7 @@ ProgramSyntax::VariableDeclaration *ProgramCompiler::InterfaceGenerator::generat
     if (is_word(interface, "in"))
         var->linked_declaration = &model;
     VariableDeclaration &made = *var;
-    pending.emplace_hint(place, name, std::move(var));
+    pending.emplace_hint(place, made.name, std::move(var));
     return &made;
 }
 
