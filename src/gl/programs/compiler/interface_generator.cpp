@@ -60,6 +60,21 @@ StructDeclaration *find_struct(const NameMap<StructDeclaration *> &types, const 
     return i == types.end() ? nullptr : i->second;
 }
 
+// The variable, or its element at the passthrough's index if it has one.
+NodePtr<Expression> element(const Passthrough &pass, const std::string &name)
+{
+    NodePtr<VariableReference> reference = make_node<VariableReference>();
+    reference->name = name;
+    if (!pass.subscript)
+        return reference;
+    NodePtr<BinaryExpression> element = make_node<BinaryExpression>();
+    element->left = std::move(reference);
+    element->oper = "[";
+    element->right = pass.subscript;
+    element->after = "]";
+    return element;
+}
+
 // Sets a counter or flag for the length of a scope, also when it throws.
 template<class T>
 struct Keep {
@@ -389,14 +404,8 @@ void ProgramCompiler::InterfaceGenerator::visit(Passthrough &pass)
 
     // Without a vertex index there is no gl_in element to copy from.
     if (stage->type == GEOMETRY && pass.subscript) {
-        NodePtr<BinaryExpression> vertex = make_node<BinaryExpression>();
-        vertex->left = make_node<VariableReference>();
-        static_cast<VariableReference &>(*vertex->left).name = "gl_in";
-        vertex->oper = "[";
-        vertex->right = pass.subscript;
-        vertex->after = "]";
         NodePtr<MemberAccess> position = make_node<MemberAccess>();
-        position->left = std::move(vertex);
+        position->left = element(pass, "gl_in");
         position->member = "gl_Position";
         insert_assignment("gl_Position", std::move(position));
     }
@@ -404,27 +413,18 @@ void ProgramCompiler::InterfaceGenerator::visit(Passthrough &pass)
     for (VariableDeclaration *input: inputs) {
         const std::string name = change_prefix(input->name, output_prefix);
         generate_interface(*input, "out", name);
-        NodePtr<VariableReference> reference = make_node<VariableReference>();
-        reference->name = input->name;
-        NodePtr<Expression> value = std::move(reference);
-        if (pass.subscript) {
-            NodePtr<BinaryExpression> element = make_node<BinaryExpression>();
-            element->left = std::move(value);
-            element->oper = "[";
-            element->right = pass.subscript;
-            element->after = "]";
-            value = std::move(element);
-        }
-        insert_assignment(name, std::move(value));
+        insert_assignment(name, element(pass, input->name));
     }
     remove_node = true;
 }
 
 std::string ProgramCompiler::InterfaceGenerator::change_prefix(const std::string &name, const std::string &prefix) const
 {
-    if (!input_prefix.empty() && name.starts_with(input_prefix))
-        return prefix + name.substr(input_prefix.size());
-    return prefix + name;
+    const std::size_t skip = !input_prefix.empty() && name.starts_with(input_prefix) ? input_prefix.size() : 0;
+    std::string changed;
+    changed.reserve(prefix.size() + name.size() - skip);
+    changed.append(prefix).append(name, skip);
+    return changed;
 }
 
 ProgramSyntax::VariableDeclaration *ProgramCompiler::InterfaceGenerator::generate_interface(
