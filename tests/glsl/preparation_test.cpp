@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -371,7 +373,18 @@ TEST(Preparation, VariableWalkMarksWhatTheInterfaceGeneratorWalks)
     Prepared prepared({marked_source}, {reorder_declarations});
     EXPECT_EQ(marked_statements(prepared.stage(FRAGMENT)),
               (std::vector<std::string>{"block Extra", "bias", "color", "main()", "for", "if", "to sum", "to color"}));
-    EXPECT_EQ(marked_statements(prepared.stage(VERTEX)), (std::vector<std::string>{"position", "main()", "count", "tint", "to gl_Position"}));
+    EXPECT_EQ(marked_statements(prepared.stage(VERTEX)),
+              (std::vector<std::string>{"position", "main()", "count", "tint", "to gl_Position"}));
+
+    // Marks of another tree are not followed blindly.
+    Prepared other({marked_source}, {reorder_declarations});
+    std::vector<Statement *> marks;
+    ProgramCompiler::FunctionResolver functions;
+    ProgramCompiler::apply<ProgramCompiler::VariableResolver>(other.stage(VERTEX), functions, marks);
+    Prepared resolved({marked_source}, {reorder_declarations, resolve_functions, resolve_variables});
+    EXPECT_THROW(
+        ProgramCompiler::apply<ProgramCompiler::InterfaceGenerator>(resolved.stage(VERTEX), std::as_const(marks)),
+        std::logic_error);
 }
 
 TEST(Preparation, ForwardCallsDecideTheSecondOrdering)

@@ -2,6 +2,7 @@
 
 #include "gl/programs/compiler/words.h"
 
+#include <stdexcept>
 #include <utility>
 
 namespace Orv::GL {
@@ -94,6 +95,9 @@ void ProgramCompiler::InterfaceGenerator::apply(Stage &current)
     builtins = builtin ? &builtin->content.variables : nullptr;
     generated.reserve(16);
     Visitor::apply(current);
+    // A mark left over means the walks differ and the result may be wrong.
+    if (marks && next_mark != marks->size())
+        throw std::logic_error("InterfaceGenerator: the marks do not follow the walk");
     if (!changes.everything && !declare_generated(current))
         changes.statements.insert(generated.begin(), generated.end());
 }

@@ -33,7 +33,7 @@
 // Given the statements that VariableResolver's full run just marked on
 // the same tree, it walks only those (and the kinds of the other top-level
 // statements): nothing else holds what it works on, and the result is the
-// same.
+// same. Marks its walk does not meet are a std::logic_error.
 //
 // Only declarations that stand in a Block count: function parameters are
 // no stage inputs or outputs. Members of interface blocks stay in their
