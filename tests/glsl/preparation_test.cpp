@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -84,6 +86,31 @@ std::vector<std::string> decisions(Stage &stage)
         lines.push_back("out " + name + " " + id(var));
     return lines;
 }
+
+const char *const marked_source = "#version 150\n"
+                                  "#pragma ORV stage(vertex)\n"
+                                  "in vec4 position;\n"
+                                  "void main()\n"
+                                  "{\n"
+                                  "  out float count = position.w;\n"
+                                  "  out vec3 tint = position.xyz;\n"
+                                  "  gl_Position = position;\n"
+                                  "}\n"
+                                  "#pragma ORV stage(fragment)\n"
+                                  "in Extra { float bias; };\n"
+                                  "out vec4 color;\n"
+                                  "float plain(float x) { float y = x*2.0; return y; }\n"
+                                  "void main()\n"
+                                  "{\n"
+                                  "  float sum = plain(1.0);\n"
+                                  "  for(int i = 0; i<int(count); ++i)\n"
+                                  "  {\n"
+                                  "    sum += 1.0;\n"
+                                  "    if(sum > 2.0)\n"
+                                  "      sum *= tint.x;\n"
+                                  "  }\n"
+                                  "  color = vec4(sum + bias);\n"
+                                  "}\n";
 
 const char *const sources[] = {
     // Local outputs, passthrough, implicit inputs with and without prefix,
@@ -240,7 +267,41 @@ const char *const sources[] = {
     "#pragma ORV stage(fragment)\n"
     "out vec4 color;\n"
     "void main() { color = weights[1]; }\n",
+    // Implicit inputs only deep in a function (a loop header, a branch)
+    // amid statements that hold none, a function that holds none, and an
+    // input block.
+    marked_source,
 };
+
+// The statements of a stage that the first variable resolution marks for
+// the InterfaceGenerator, printed and in walk order.
+std::vector<std::string> marked_statements(Stage &stage)
+{
+    std::vector<Statement *> marks;
+    ProgramCompiler::FunctionResolver functions;
+    ProgramCompiler::apply<ProgramCompiler::VariableResolver>(stage, functions, marks);
+    std::vector<std::string> named;
+    for (Statement *statement: marks) {
+        if (auto *var = dynamic_cast<VariableDeclaration *>(statement))
+            named.push_back(var->name);
+        else if (auto *func = dynamic_cast<FunctionDeclaration *>(statement))
+            named.push_back(func->name + "()");
+        else if (auto *iface = dynamic_cast<InterfaceBlock *>(statement))
+            named.push_back("block " + iface->name);
+        else if (dynamic_cast<Iteration *>(statement))
+            named.push_back("for");
+        else if (dynamic_cast<Conditional *>(statement))
+            named.push_back("if");
+        else if (auto *expr = dynamic_cast<ExpressionStatement *>(statement)) {
+            auto *assign = dynamic_cast<Assignment *>(expr->expression.get());
+            auto *target = assign ? dynamic_cast<VariableReference *>(assign->left.get()) : nullptr;
+            named.push_back(target ? "to " + target->name : "expression");
+        } else {
+            named.push_back("other");
+        }
+    }
+    return named;
+}
 
 TEST(Preparation, ShortcutsLeaveWhatTheFullRunsLeave)
 {
@@ -302,6 +363,28 @@ TEST(Preparation, InterfaceGeneratorNamesWhatToResolveAgain)
     // An output named like a uniform shadows it from its place on.
     Prepared shadowing = resolved_once(sources[2]);
     EXPECT_TRUE(ProgramCompiler::apply<ProgramCompiler::InterfaceGenerator>(shadowing.stage(VERTEX)).everything);
+}
+
+TEST(Preparation, VariableWalkMarksWhatTheInterfaceGeneratorWalks)
+{
+    // Outer statements before inner ones; "plain" and the statements
+    // without an implicit input, an output or an input declaration are
+    // left out. A built-in output counts as any output.
+    Prepared prepared({marked_source}, {reorder_declarations});
+    EXPECT_EQ(marked_statements(prepared.stage(FRAGMENT)),
+              (std::vector<std::string>{"block Extra", "bias", "color", "main()", "for", "if", "to sum", "to color"}));
+    EXPECT_EQ(marked_statements(prepared.stage(VERTEX)),
+              (std::vector<std::string>{"position", "main()", "count", "tint", "to gl_Position"}));
+
+    // Marks of another tree are not followed blindly.
+    Prepared other({marked_source}, {reorder_declarations});
+    std::vector<Statement *> marks;
+    ProgramCompiler::FunctionResolver functions;
+    ProgramCompiler::apply<ProgramCompiler::VariableResolver>(other.stage(VERTEX), functions, marks);
+    Prepared resolved({marked_source}, {reorder_declarations, resolve_functions, resolve_variables});
+    EXPECT_THROW(
+        ProgramCompiler::apply<ProgramCompiler::InterfaceGenerator>(resolved.stage(VERTEX), std::as_const(marks)),
+        std::logic_error);
 }
 
 TEST(Preparation, ForwardCallsDecideTheSecondOrdering)

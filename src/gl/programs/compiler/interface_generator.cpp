@@ -2,7 +2,7 @@
 
 #include "gl/programs/compiler/words.h"
 
-#include <typeinfo>
+#include <stdexcept>
 #include <utility>
 
 namespace Orv::GL {
@@ -40,10 +40,40 @@ public:
     bool found = false;
 };
 
+// The declaration a statement is, if any: one virtual call, where comparing
+// type names would compare strings.
+class Declared: public NodeVisitor {
+public:
+    using NodeVisitor::visit;
+
+    void visit(VariableDeclaration &var) override { variable = &var; }
+    void visit(InterfaceBlock &) override { block = true; }
+    void visit(FunctionDeclaration &) override { function = true; }
+
+    VariableDeclaration *variable = nullptr;
+    bool block = false;
+    bool function = false;
+};
+
 StructDeclaration *find_struct(const NameMap<StructDeclaration *> &types, const std::string &name)
 {
     auto i = types.find(name);
     return i == types.end() ? nullptr : i->second;
+}
+
+// The variable, or its element at the passthrough's index if it has one.
+NodePtr<Expression> element(const Passthrough &pass, const std::string &name)
+{
+    NodePtr<VariableReference> reference = make_node<VariableReference>();
+    reference->name = name;
+    if (!pass.subscript)
+        return reference;
+    NodePtr<BinaryExpression> element = make_node<BinaryExpression>();
+    element->left = std::move(reference);
+    element->oper = "[";
+    element->right = pass.subscript;
+    element->after = "]";
+    return element;
 }
 
 // Sets a counter or flag for the length of a scope, also when it throws.
@@ -63,7 +93,11 @@ void ProgramCompiler::InterfaceGenerator::apply(Stage &current)
     output_prefix = prefix_of(&current);
     const Stage *builtin = get_builtin_stage(current.type);
     builtins = builtin ? &builtin->content.variables : nullptr;
+    generated.reserve(16);
     Visitor::apply(current);
+    // A mark left over means the walks differ and the result may be wrong.
+    if (marks && next_mark != marks->size())
+        throw std::logic_error("InterfaceGenerator: the marks do not follow the walk");
     if (!changes.everything && !declare_generated(current))
         changes.statements.insert(generated.begin(), generated.end());
 }
@@ -97,6 +131,16 @@ void ProgramCompiler::InterfaceGenerator::visit(Block &block)
     Keep<unsigned> nesting(depth, depth + 1);
     scopes.push_back(&block);
     for (auto i = block.statements.begin(); i != block.statements.end();) {
+        if (!marked(**i)) {
+            if (depth == 1) {
+                Declared declared;
+                (*i)->visit(declared);
+                top_kind = declared.function ? FUNCTION : declared.variable || declared.block ? VARIABLE : OTHER;
+                note_statement(**i);
+            }
+            ++i;
+            continue;
+        }
         if (depth == 1)
             top_kind = OTHER;
         (*i)->visit(*this);
@@ -310,7 +354,7 @@ void ProgramCompiler::InterfaceGenerator::generate_input(VariableReference &var)
     const auto &outputs = stage->previous->out_variables;
     auto output = outputs.find(var.name);
     if (output == outputs.end())
-        output = outputs.find(input_prefix + var.name);
+        output = outputs.find(prefixed.assign(input_prefix).append(var.name));
     if (output == outputs.end())
         return;
     VariableDeclaration &model = *output->second;
@@ -328,8 +372,9 @@ void ProgramCompiler::InterfaceGenerator::replace_local(VariableDeclaration &loc
                  entry != scope.variables.end() && entry->second == &local &&
                  !local_name(local.name, scopes.size() - 1);
     for (auto i = scope.statements.begin(); alone && i != scope.statements.end() && i->get() != &local; ++i) {
-        if (typeid(**i) == typeid(VariableDeclaration))
-            alone = static_cast<const VariableDeclaration &>(**i).name != local.name;
+        Declared declared;
+        (*i)->visit(declared);
+        alone = !declared.variable || declared.variable->name != local.name;
     }
     if (!alone) {
         changed = true;
@@ -342,6 +387,8 @@ void ProgramCompiler::InterfaceGenerator::replace_local(VariableDeclaration &loc
 void ProgramCompiler::InterfaceGenerator::visit(Passthrough &pass)
 {
     std::vector<VariableDeclaration *> inputs;
+    inputs.reserve(stage->in_variables.size() + pending.size() +
+                   (stage->previous ? stage->previous->out_variables.size() : 0));
     for (const auto &[name, input]: stage->in_variables)
         inputs.push_back(input);
     for (const auto &[name, declaration]: pending) {
@@ -361,14 +408,8 @@ void ProgramCompiler::InterfaceGenerator::visit(Passthrough &pass)
 
     // Without a vertex index there is no gl_in element to copy from.
     if (stage->type == GEOMETRY && pass.subscript) {
-        NodePtr<BinaryExpression> vertex = make_node<BinaryExpression>();
-        vertex->left = make_node<VariableReference>();
-        static_cast<VariableReference &>(*vertex->left).name = "gl_in";
-        vertex->oper = "[";
-        vertex->right = pass.subscript;
-        vertex->after = "]";
         NodePtr<MemberAccess> position = make_node<MemberAccess>();
-        position->left = std::move(vertex);
+        position->left = element(pass, "gl_in");
         position->member = "gl_Position";
         insert_assignment("gl_Position", std::move(position));
     }
@@ -376,27 +417,18 @@ void ProgramCompiler::InterfaceGenerator::visit(Passthrough &pass)
     for (VariableDeclaration *input: inputs) {
         const std::string name = change_prefix(input->name, output_prefix);
         generate_interface(*input, "out", name);
-        NodePtr<VariableReference> reference = make_node<VariableReference>();
-        reference->name = input->name;
-        NodePtr<Expression> value = std::move(reference);
-        if (pass.subscript) {
-            NodePtr<BinaryExpression> element = make_node<BinaryExpression>();
-            element->left = std::move(value);
-            element->oper = "[";
-            element->right = pass.subscript;
-            element->after = "]";
-            value = std::move(element);
-        }
-        insert_assignment(name, std::move(value));
+        insert_assignment(name, element(pass, input->name));
     }
     remove_node = true;
 }
 
 std::string ProgramCompiler::InterfaceGenerator::change_prefix(const std::string &name, const std::string &prefix) const
 {
-    if (!input_prefix.empty() && name.starts_with(input_prefix))
-        return prefix + name.substr(input_prefix.size());
-    return prefix + name;
+    const std::size_t skip = !input_prefix.empty() && name.starts_with(input_prefix) ? input_prefix.size() : 0;
+    std::string changed;
+    changed.reserve(prefix.size() + name.size() - skip);
+    changed.append(prefix).append(name, skip);
+    return changed;
 }
 
 ProgramSyntax::VariableDeclaration *ProgramCompiler::InterfaceGenerator::generate_interface(
@@ -427,7 +459,7 @@ ProgramSyntax::VariableDeclaration *ProgramCompiler::InterfaceGenerator::generat
     if (is_word(interface, "in"))
         var->linked_declaration = &model;
     VariableDeclaration &made = *var;
-    pending.emplace_hint(place, name, std::move(var));
+    pending.emplace_hint(place, made.name, std::move(var));
     return &made;
 }
 

@@ -30,6 +30,11 @@
 // a variable stands after a function (the scope the first run left is then
 // not the one each function sees).
 //
+// Given the statements that VariableResolver's full run just marked on
+// the same tree, it walks only those (and the kinds of the other top-level
+// statements): nothing else holds what it works on, and the result is the
+// same. Marks its walk does not meet are a std::logic_error.
+//
 // Only declarations that stand in a Block count: function parameters are
 // no stage inputs or outputs. Members of interface blocks stay in their
 // block and are not recorded as outputs. Nothing is reported: a name found
@@ -40,6 +45,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Orv::GL {
@@ -51,6 +57,9 @@ public:
         // Top-level statements, unless everything.
         NodeSet statements;
     };
+
+    InterfaceGenerator() = default;
+    explicit InterfaceGenerator(const std::vector<ProgramSyntax::Statement *> &marks): marks(&marks) {}
 
     void apply(ProgramSyntax::Stage &stage) override;
     const Changes &get_result() const { return changes; }
@@ -79,6 +88,16 @@ public:
                                                           ProgramSyntax::NodePtr<ProgramSyntax::Expression> &&value);
 
 private:
+    // Whether the walk goes into the statement; the marks come in walk order.
+    bool marked(const ProgramSyntax::Statement &statement)
+    {
+        if (!marks)
+            return true;
+        if (next_mark == marks->size() || (*marks)[next_mark] != &statement)
+            return false;
+        ++next_mark;
+        return true;
+    }
     // Record what the top-level statement's visit leaves to resolve.
     void note_statement(ProgramSyntax::Statement &statement);
     void note_declaration(ProgramSyntax::VariableDeclaration &var);
@@ -97,6 +116,8 @@ private:
     // it leaves them to the resolver.
     bool declare_generated(ProgramSyntax::Stage &current);
 
+    const std::vector<ProgramSyntax::Statement *> *marks = nullptr;
+    std::size_t next_mark = 0;
     // The variables of the stage's built-in scope, if it has one.
     const ProgramSyntax::NameMap<ProgramSyntax::VariableDeclaration *> *builtins = nullptr;
     std::string input_prefix;
@@ -127,7 +148,10 @@ private:
     ProgramSyntax::CachedMap<const ProgramSyntax::VariableDeclaration *, ProgramSyntax::VariableDeclaration *> replaced_locals;
     // The declarations inserted so far: few, and of distinct names.
     std::vector<ProgramSyntax::VariableDeclaration *> generated;
-    ProgramSyntax::CachedMap<std::string, ProgramSyntax::NodePtr<ProgramSyntax::VariableDeclaration>> pending;
+    // By the declaration's own name, which it keeps.
+    ProgramSyntax::CachedMap<std::string_view, ProgramSyntax::NodePtr<ProgramSyntax::VariableDeclaration>> pending;
+    // A name with the input prefix, built without allocating each time.
+    std::string prefixed;
 };
 
 } // namespace Orv::GL

@@ -243,12 +243,15 @@ void ProgramCompiler::prepare_stage(Stage &stage)
     // VariableResolver, InterfaceGenerator, VariableResolver,
     // DeclarationReorderer, FunctionResolver, LegacyConverter would, but
     // walk only what can change. No call is bound yet: only the kinds of
-    // statement order them. The functions are bound in the variables' walk.
+    // statement order them. The functions are bound in the variables' walk,
+    // which also marks the statements the InterfaceGenerator must walk.
     apply<DeclarationReorderer>(stage, true);
     FunctionResolver functions;
-    apply<VariableResolver>(stage, functions);
+    std::vector<Statement *> marks;
+    marks.reserve(256);
+    apply<VariableResolver>(stage, functions, marks);
     const bool forward_calls = functions.get_result();
-    const InterfaceGenerator::Changes changes = apply<InterfaceGenerator>(stage);
+    const InterfaceGenerator::Changes changes = apply<InterfaceGenerator>(stage, std::as_const(marks));
     if (changes.everything)
         apply<VariableResolver>(stage);
     else if (!changes.statements.empty())

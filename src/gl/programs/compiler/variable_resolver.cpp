@@ -55,7 +55,22 @@ void ProgramCompiler::VariableResolver::visit(Block &block)
 {
     Scope scope(blocks, block);
     block.variables.clear();
-    Visitor::visit(block);
+    for (const RefPtr<Statement> &statement: block.statements)
+        visit_statement(*statement);
+}
+
+void ProgramCompiler::VariableResolver::visit_statement(Statement &statement)
+{
+    if (!marks) {
+        statement.visit(*this);
+        return;
+    }
+    // In front of the statements within, which its walk marked.
+    const std::size_t before = notes;
+    const std::size_t place = marks->size();
+    statement.visit(*this);
+    if (notes != before)
+        marks->insert(marks->begin() + static_cast<std::ptrdiff_t>(place), &statement);
 }
 
 template<class Declare>
@@ -65,7 +80,7 @@ void ProgramCompiler::VariableResolver::visit_scope(Block &body, Declare declare
     body.variables.clear();
     declare();
     for (const RefPtr<Statement> &statement: body.statements)
-        statement->visit(*this);
+        visit_statement(*statement);
 }
 
 void ProgramCompiler::VariableResolver::visit(VariableReference &var)
@@ -79,6 +94,8 @@ void ProgramCompiler::VariableResolver::visit(VariableReference &var)
             break;
         }
     }
+    if (!var.declaration || is_word(var.declaration->interface, "out"))
+        ++notes;
 
     if (record_target) {
         Target &target = targets.back();
@@ -170,6 +187,8 @@ void ProgramCompiler::VariableResolver::visit(VariableDeclaration &var)
     }
     if (block_interface && var.interface.empty())
         var.interface = *block_interface;
+    if (is_word(var.interface, "in") || is_word(var.interface, "out"))
+        ++notes;
 
     Visitor::visit(var);
 
@@ -205,6 +224,12 @@ void ProgramCompiler::VariableResolver::visit(Iteration &iter)
         if (iter.loop_expression)
             iter.loop_expression->visit(*this);
     });
+}
+
+void ProgramCompiler::VariableResolver::visit(Passthrough &pass)
+{
+    ++notes;
+    Visitor::visit(pass);
 }
 
 } // namespace Orv::GL

@@ -29,6 +29,11 @@
 //
 // Given a FunctionResolver, a full run does that pass's work in the same
 // walk: it meets the function declarations and calls in the same order.
+//
+// Given a list too, a full run appends in walk order (a statement before
+// those in it) each statement whose walk meets what InterfaceGenerator
+// works on: an unbound reference, one bound to an "out" variable, an "in"
+// or "out" declaration, a passthrough.
 
 #include "gl/programs/compiler/visitor.h"
 
@@ -42,6 +47,9 @@ public:
     VariableResolver() = default;
     explicit VariableResolver(const NodeSet &again): again(&again) {}
     explicit VariableResolver(FunctionResolver &functions): functions(&functions) {}
+    VariableResolver(FunctionResolver &functions, std::vector<ProgramSyntax::Statement *> &marks):
+        functions(&functions), marks(&marks)
+    {}
 
     // Visits the stage's content inside its built-in scope.
     void apply(ProgramSyntax::Stage &stage) override;
@@ -59,6 +67,7 @@ public:
     void visit(ProgramSyntax::InterfaceBlock &iface) override;
     void visit(ProgramSyntax::FunctionDeclaration &func) override;
     void visit(ProgramSyntax::Iteration &iter) override;
+    void visit(ProgramSyntax::Passthrough &pass) override;
 
 private:
     // An assignment being resolved; nested ones stack up (a = b = c).
@@ -72,9 +81,13 @@ private:
     // declarations, visits them and the body's statements.
     template<class Declare>
     void visit_scope(ProgramSyntax::Block &body, Declare declare);
+    void visit_statement(ProgramSyntax::Statement &statement);
 
     const NodeSet *again = nullptr;
     FunctionResolver *functions = nullptr;
+    std::vector<ProgramSyntax::Statement *> *marks = nullptr;
+    // Counts what marks a statement.
+    std::size_t notes = 0;
     // Open scopes, innermost last.
     std::vector<ProgramSyntax::Block *> blocks;
     // The struct type of the expression resolved last.
