@@ -63,6 +63,9 @@ Version ProgramCompiler::Formatter::stage_version() const
 
 void ProgramCompiler::Formatter::apply(Stage &current)
 {
+    // Most stages print to well under this; it saves the string's early
+    // regrowths.
+    formatted.reserve(formatted.size() + 1024);
     const Version &version = current.required_version;
     if (!version.is_none()) {
         append_raw("#version ");
@@ -100,11 +103,15 @@ void ProgramCompiler::Formatter::set_source(std::int32_t index, std::int32_t lin
     }
     // Before 3.30 the line after a directive is its number plus one.
     const std::int32_t number = stage_version() >= Version(3, 30) ? line : line - 1;
-    append_raw("#line ");
-    append_raw(number);
-    append_raw(" ");
-    append_raw(index);
-    append_raw("\n");
+    // Built whole: stages switch sources often, and one append per
+    // directive is cheaper than five.
+    // Eleven characters hold any 32-bit number with its sign.
+    char directive[32] = "#line ";
+    char *end = std::to_chars(directive + 6, directive + 17, number).ptr;
+    *end++ = ' ';
+    end = std::to_chars(end, end + 11, index).ptr;
+    *end++ = '\n';
+    append_raw(std::string_view(directive, std::size_t(end - directive)));
     source_index = index;
     source_line = line;
 }
