@@ -78,9 +78,11 @@ std::uint32_t hash_text(const std::string &text)
 }
 
 // The layout lines are hashed as text; written digit by digit, as format
-// would spell them, without parsing a format per line.
+// would spell them, without parsing a format per line. Out of line, as
+// reflection runs cold between driver calls: code inlined at each use
+// would cost more cache lines than the calls cost.
 template<class T>
-void append_number(std::string &text, T value, int base = 10)
+[[gnu::noinline]] void append_number(std::string &text, T value, int base = 10)
 {
     char digits[24];
     text.append(digits, std::to_chars(digits, digits + sizeof digits, value, base).ptr);
@@ -303,9 +305,12 @@ void Program::query_uniform_blocks(const std::vector<UniformInfo *> &by_index)
                     members[i]->matrix_stride = values[i];
         }
 
-        std::stable_sort(members.begin(), members.end(), [](const UniformInfo *a, const UniformInfo *b) {
-            return unsigned(a->location) < unsigned(b->location);
-        });
+        // By offset, equal ones in the driver's order: blocks have few
+        // members, and an insertion sort is far less code than a library
+        // stable sort.
+        for (std::size_t i = 1; i < members.size(); ++i)
+            for (std::size_t j = i; j > 0 && unsigned(members[j - 1]->location) > unsigned(members[j]->location); --j)
+                std::swap(members[j - 1], members[j]);
         block.uniforms.assign(members.begin(), members.end());
         block.layout_hash = compute_layout_hash(block.uniforms);
 
