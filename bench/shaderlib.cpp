@@ -5,7 +5,9 @@
 // Program, reflection included); Driver compiles and links the same
 // emitted texts with bare GL calls; Dialect is the dialect compile and
 // printing alone. EnginePerDriver alternates both in one
-// run and reports engine_per_driver, which should stay at or below 1.2.
+// run and reports engine_per_driver, which should stay at or below 1.2;
+// ProgramPerDriver alternates Program's build from the printed texts with
+// Driver and reports program_per_driver, what Program adds on its own.
 // Arg 0 is the singlepass set, 1 the effects. The driver's shader cache is
 // off, so that every link does the full work.
 // Needs a display: run under xvfb-run -a -s '-screen 0 1280x720x24'.
@@ -17,6 +19,7 @@
 #include "gl/programs/compiler/program_compiler.h"
 #include "gl/programs/compiler/syntax.h"
 #include "gl/programs/program.h"
+#include "gl/programs/shader.h"
 #include "gl_screen.h"
 #include "shaderlib_modules.h"
 
@@ -129,6 +132,26 @@ void driver_build(const std::vector<std::vector<EmittedStage>> &programs)
     }
 }
 
+// The engine's build from texts already printed: shader objects, locations,
+// link and reflection through Program, without the dialect compile.
+void program_build(const std::vector<std::vector<EmittedStage>> &programs)
+{
+    for (const std::vector<EmittedStage> &stages: programs) {
+        Program program;
+        for (const EmittedStage &stage: stages) {
+            program.attach_shader_owned(new Shader(stage.type, stage.text));
+            for (const auto &[name, index]: stage.locations) {
+                if (stage.type == GL_VERTEX_SHADER)
+                    program.bind_attribute(index, name);
+                else if (stage.type == GL_FRAGMENT_SHADER && EXT_gpu_shader4)
+                    program.bind_fragment_data(index, name);
+            }
+        }
+        program.link();
+        benchmark::DoNotOptimize(program.is_linked());
+    }
+}
+
 void Engine(benchmark::State &state)
 {
     if (!open_screen(state))
@@ -168,31 +191,50 @@ double seconds_since(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// Alternates build with driver_build on the same programs; the iteration
+// time is build's, and the counter ratio their time ratio.
+template<class Build>
+void alternate_with_driver(benchmark::State &state, const std::vector<std::vector<EmittedStage>> &programs,
+                           Build build, const char *ratio)
+{
+    // The process's first driver compile sets up the driver's compiler,
+    // which is neither side's cost.
+    driver_build(programs);
+    double build_total = 0;
+    double driver_total = 0;
+    for (auto _: state) {
+        Clock::time_point start = Clock::now();
+        build();
+        const double built = seconds_since(start);
+        state.SetIterationTime(built);
+        build_total += built;
+
+        start = Clock::now();
+        driver_build(programs);
+        driver_total += seconds_since(start);
+    }
+    state.counters["programs"] = static_cast<double>(programs.size());
+    state.counters[ratio] = build_total / driver_total;
+}
+
 void EnginePerDriver(benchmark::State &state)
 {
     if (!open_screen(state))
         return;
     const std::vector<std::string> texts = program_set(state.range(0));
     const auto programs = emitted(texts);
-    // The process's first driver compile sets up the driver's compiler,
-    // which is neither side's cost.
-    driver_build(programs);
-    double engine_total = 0;
-    double driver_total = 0;
-    for (auto _: state) {
-        Clock::time_point start = Clock::now();
-        engine_build(texts);
-        const double engine = seconds_since(start);
-        state.SetIterationTime(engine);
-        engine_total += engine;
-
-        start = Clock::now();
-        driver_build(programs);
-        driver_total += seconds_since(start);
-    }
-    state.counters["programs"] = static_cast<double>(texts.size());
-    state.counters["engine_per_driver"] = engine_total / driver_total;
+    alternate_with_driver(state, programs, [&] { engine_build(texts); }, "engine_per_driver");
 }
 BENCHMARK(EnginePerDriver)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// Program's own share: program_per_driver is 1 plus what Program adds.
+void ProgramPerDriver(benchmark::State &state)
+{
+    if (!open_screen(state))
+        return;
+    const auto programs = emitted(program_set(state.range(0)));
+    alternate_with_driver(state, programs, [&] { program_build(programs); }, "program_per_driver");
+}
+BENCHMARK(ProgramPerDriver)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace

@@ -331,6 +331,19 @@ TEST(Formatter, FormsOfResolvedTrees)
                             "void f();");
 }
 
+// Output well past the room the printer first makes for itself comes out
+// whole, with the spacing that looks back at the last character.
+TEST(Formatter, LongStage)
+{
+    std::string source;
+    std::string expected;
+    for (int i = 0; i < 500; ++i) {
+        source += Orv::format("float value_%d = - -%d.0;\n", i, i);
+        expected += Orv::format("%sfloat value_%d = - -%d.0;", i ? "\n" : "", i, i);
+    }
+    EXPECT_EQ(print_unplaced(source), expected);
+}
+
 TEST(Formatter, SecondApplyGoesOn)
 {
     Stage stage(FRAGMENT);

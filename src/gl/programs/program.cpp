@@ -12,11 +12,11 @@
 #include "gl/programs/info_log.h"
 #include "gl/programs/shader.h"
 #include "gl/require.h"
-#include "strings/format.h"
 
 #include <algorithm>
-#include <set>
+#include <charconv>
 #include <stdexcept>
+#include <string_view>
 
 namespace Orv::GL {
 
@@ -30,25 +30,27 @@ unsigned binding_point_override = 0;
 
 // One active uniform or attribute as the driver reports it.
 struct ActiveVariable {
-    // Arrays are known by their bare names.
-    std::string name;
+    // Arrays are known by their bare names. Points into the reading's
+    // buffer.
+    std::string_view name;
     GLint size = 0;
     GLenum type = 0;
     // A built-in variable (or a nameless one): not recorded.
     bool legacy = false;
 };
 
+// Reads every name into the one buffer, which the result then points into.
 template<class GetActive>
-ActiveVariable read_active(GetActive get_active, GLuint program, GLuint index)
+ActiveVariable read_active(GetActive get_active, GLuint program, GLuint index, char (&buffer)[NAME_SIZE])
 {
-    char name[NAME_SIZE] = "";
     GLsizei length = 0;
     ActiveVariable variable;
-    get_active(program, index, NAME_SIZE, &length, &variable.size, &variable.type, name);
-    variable.name.assign(name, std::size_t(std::max(length, 0)));
+    buffer[0] = 0;
+    get_active(program, index, NAME_SIZE, &length, &variable.size, &variable.type, buffer);
+    variable.name = std::string_view(buffer, std::size_t(std::clamp<GLsizei>(length, 0, NAME_SIZE - 1)));
     variable.legacy = variable.name.empty() || variable.name.starts_with("gl_");
     if (variable.name.size() > 3 && variable.name.ends_with("[0]"))
-        variable.name.resize(variable.name.size() - 3);
+        variable.name.remove_suffix(3);
     return variable;
 }
 
@@ -75,24 +77,23 @@ std::uint32_t hash_text(const std::string &text)
     return hash32(text.data(), text.size(), 32);
 }
 
-// One parameter of some members of a block, written into their records.
-template<class Select, class Store>
-void query_members(GLuint program, const std::vector<Program::UniformInfo *> &members,
-                   const std::vector<GLuint> &indices, GLenum parameter, Select select, Store store)
+// The layout lines are hashed as text; written digit by digit, as format
+// would spell them, without parsing a format per line. Out of line, as
+// reflection runs cold between driver calls: code inlined at each use
+// would cost more cache lines than the calls cost.
+template<class T>
+[[gnu::noinline]] void append_number(std::string &text, T value, int base = 10)
 {
-    std::vector<GLuint> chosen;
-    std::vector<Program::UniformInfo *> records;
-    for (std::size_t i = 0; i < members.size(); ++i)
-        if (select(*members[i])) {
-            chosen.push_back(indices[i]);
-            records.push_back(members[i]);
-        }
-    if (chosen.empty())
-        return;
-    std::vector<GLint> values(chosen.size());
-    glGetActiveUniformsiv(program, GLsizei(chosen.size()), chosen.data(), parameter, values.data());
-    for (std::size_t i = 0; i < records.size(); ++i)
-        store(*records[i], values[i]);
+    char digits[24];
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, value, base).ptr);
+}
+
+// One parameter of every member of a block into the values buffer, which
+// is reused across parameters and blocks.
+void query_members(GLuint program, const std::vector<GLuint> &indices, GLenum parameter, std::vector<GLint> &values)
+{
+    values.assign(indices.size(), 0);
+    glGetActiveUniformsiv(program, GLsizei(indices.size()), indices.data(), parameter, values.data());
 }
 
 } // namespace
@@ -198,14 +199,16 @@ void Program::query_uniforms()
 {
     const int count = get_program_i(id, GL_ACTIVE_UNIFORMS);
     std::vector<UniformInfo *> by_index(std::size_t(std::max(count, 0)), nullptr);
+    char name[NAME_SIZE];
     for (int i = 0; i < count; ++i) {
-        const ActiveVariable variable = read_active(glGetActiveUniform, id, GLuint(i));
+        const ActiveVariable variable = read_active(glGetActiveUniform, id, GLuint(i), name);
         if (variable.legacy) {
             legacy_variables = true;
             continue;
         }
-        UniformInfo &info = uniforms[variable.name];
-        info.name = variable.name;
+        const auto [it, inserted] = uniforms.try_emplace(std::string(variable.name));
+        UniformInfo &info = it->second;
+        info.name = it->first;
         info.block = nullptr;
         info.array_size = variable.size;
         info.array_stride = 0;
@@ -229,55 +232,85 @@ void Program::query_uniforms()
     default_block.layout_hash = compute_layout_hash(default_block.uniforms);
 
     std::string text;
-    for (const auto &[name, block]: uniform_blocks)
-        text += format("%d:%x\n", block.bind_point, block.layout_hash);
+    for (const auto &[name, block]: uniform_blocks) {
+        append_number(text, block.bind_point);
+        text += ':';
+        append_number(text, block.layout_hash, 16);
+        text += '\n';
+    }
     uniform_layout_hash = hash_text(text);
 }
 
 void Program::query_uniform_blocks(const std::vector<UniformInfo *> &by_index)
 {
     const unsigned limit = get_binding_point_limit();
-    std::set<unsigned> used_points;
     const int count = get_program_i(id, GL_ACTIVE_UNIFORM_BLOCKS);
+    if (count <= 0)
+        return;
+    std::vector<bool> used_points(limit);
+    // Reused from block to block.
+    std::vector<GLint> member_indices;
+    std::vector<GLuint> indices;
+    std::vector<GLint> values;
+    std::vector<UniformInfo *> members;
     for (int b = 0; b < count; ++b) {
         const GLuint index = GLuint(b);
         char name[NAME_SIZE] = "";
         glGetActiveUniformBlockName(id, index, NAME_SIZE, nullptr, name);
-        UniformBlockInfo &block = uniform_blocks[name];
-        block.name = name;
+        const auto [it, inserted] = uniform_blocks.try_emplace(name);
+        UniformBlockInfo &block = it->second;
+        block.name = it->first;
         GLint value = 0;
         glGetActiveUniformBlockiv(id, index, GL_UNIFORM_BLOCK_DATA_SIZE, &value);
         block.data_size = unsigned(value);
 
         GLint n_members = 0;
         glGetActiveUniformBlockiv(id, index, GL_UNIFORM_BLOCK_ACTIVE_UNIFORMS, &n_members);
-        std::vector<GLint> member_indices(std::size_t(std::max(n_members, 0)));
+        member_indices.assign(std::size_t(std::max(n_members, 0)), 0);
         if (!member_indices.empty())
             glGetActiveUniformBlockiv(id, index, GL_UNIFORM_BLOCK_ACTIVE_UNIFORM_INDICES,
                                       member_indices.data());
 
-        std::vector<UniformInfo *> members;
-        std::vector<GLuint> indices;
+        members.clear();
+        indices.clear();
+        bool arrays = false;
+        bool matrices = false;
         for (GLint member: member_indices) {
             if (member < 0 || std::size_t(member) >= by_index.size() || !by_index[std::size_t(member)])
                 throw std::logic_error("Program::link");
             UniformInfo *info = by_index[std::size_t(member)];
             info->block = &block;
+            arrays = arrays || info->array_size > 1;
+            matrices = matrices || is_float_matrix(info->type);
             members.push_back(info);
             indices.push_back(GLuint(member));
         }
-        query_members(id, members, indices, GL_UNIFORM_OFFSET, [](const UniformInfo &) { return true; },
-                      [](UniformInfo &info, GLint offset) { info.location = offset; });
-        query_members(id, members, indices, GL_UNIFORM_ARRAY_STRIDE,
-                      [](const UniformInfo &info) { return info.array_size > 1; },
-                      [](UniformInfo &info, GLint stride) { info.array_stride = stride; });
-        query_members(id, members, indices, GL_UNIFORM_MATRIX_STRIDE,
-                      [](const UniformInfo &info) { return is_float_matrix(info.type); },
-                      [](UniformInfo &info, GLint stride) { info.matrix_stride = stride; });
+        if (!indices.empty()) {
+            query_members(id, indices, GL_UNIFORM_OFFSET, values);
+            for (std::size_t i = 0; i < members.size(); ++i)
+                members[i]->location = values[i];
+        }
+        // Strides are asked for every member when any has one, and kept
+        // only where they apply.
+        if (arrays) {
+            query_members(id, indices, GL_UNIFORM_ARRAY_STRIDE, values);
+            for (std::size_t i = 0; i < members.size(); ++i)
+                if (members[i]->array_size > 1)
+                    members[i]->array_stride = values[i];
+        }
+        if (matrices) {
+            query_members(id, indices, GL_UNIFORM_MATRIX_STRIDE, values);
+            for (std::size_t i = 0; i < members.size(); ++i)
+                if (is_float_matrix(members[i]->type))
+                    members[i]->matrix_stride = values[i];
+        }
 
-        std::stable_sort(members.begin(), members.end(), [](const UniformInfo *a, const UniformInfo *b) {
-            return unsigned(a->location) < unsigned(b->location);
-        });
+        // By offset, equal ones in the driver's order: blocks have few
+        // members, and an insertion sort is far less code than a library
+        // stable sort.
+        for (std::size_t i = 1; i < members.size(); ++i)
+            for (std::size_t j = i; j > 0 && unsigned(members[j - 1]->location) > unsigned(members[j]->location); --j)
+                std::swap(members[j - 1], members[j]);
         block.uniforms.assign(members.begin(), members.end());
         block.layout_hash = compute_layout_hash(block.uniforms);
 
@@ -285,7 +318,7 @@ void Program::query_uniform_blocks(const std::vector<UniformInfo *> &by_index)
         // has none left for one more.
         unsigned point = limit ? block.layout_hash % limit : 0;
         unsigned tried = 0;
-        while (tried < limit && used_points.count(point)) {
+        while (tried < limit && used_points[point]) {
             point = (point + 1) % limit;
             ++tried;
         }
@@ -293,21 +326,23 @@ void Program::query_uniform_blocks(const std::vector<UniformInfo *> &by_index)
             throw std::logic_error("Program::link");
         block.bind_point = int(point);
         glUniformBlockBinding(id, index, point);
-        used_points.insert(point);
+        used_points[point] = true;
     }
 }
 
 void Program::query_attributes()
 {
     const int count = get_program_i(id, GL_ACTIVE_ATTRIBUTES);
+    char name[NAME_SIZE];
     for (int i = 0; i < count; ++i) {
-        const ActiveVariable variable = read_active(glGetActiveAttrib, id, GLuint(i));
+        const ActiveVariable variable = read_active(glGetActiveAttrib, id, GLuint(i), name);
         if (variable.legacy) {
             legacy_variables = true;
             continue;
         }
-        AttributeInfo &info = attributes[variable.name];
-        info.name = variable.name;
+        const auto [it, inserted] = attributes.try_emplace(std::string(variable.name));
+        AttributeInfo &info = it->second;
+        info.name = it->first;
         info.location = glGetAttribLocation(id, info.name.c_str());
         info.array_size = variable.size;
         info.type = variable.type;
@@ -372,9 +407,16 @@ const Program::AttributeInfo &Program::get_attribute_info(const std::string &nam
 std::uint32_t Program::compute_layout_hash(const std::vector<const UniformInfo *> &members)
 {
     std::string text;
-    for (const UniformInfo *info: members)
-        text += format("%u:%s:%x:%u\n", unsigned(info->location), info->name, info->type,
-                       unsigned(info->array_size));
+    for (const UniformInfo *info: members) {
+        append_number(text, unsigned(info->location));
+        text += ':';
+        text += info->name;
+        text += ':';
+        append_number(text, info->type, 16);
+        text += ':';
+        append_number(text, unsigned(info->array_size));
+        text += '\n';
+    }
     return hash_text(text);
 }
 

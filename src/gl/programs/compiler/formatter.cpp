@@ -31,9 +31,15 @@ private:
 
 ProgramCompiler::Formatter::Formatter(const Target &target): api(target.get_api()) {}
 
+[[gnu::noinline]] void ProgramCompiler::Formatter::make_room(std::size_t size)
+{
+    // Most stages print to well under the first size.
+    formatted.resize(std::max({std::size_t(1024), 2 * formatted.size(), written + size}));
+}
+
 void ProgramCompiler::Formatter::append(std::string_view text)
 {
-    formatted += text;
+    append_raw(text);
     source_line += static_cast<std::int32_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
@@ -41,19 +47,13 @@ void ProgramCompiler::Formatter::append_raw(std::int32_t number)
 {
     char digits[16];
     const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    formatted.append(digits, end);
+    append_raw(std::string_view(digits, std::size_t(end - digits)));
 }
 
 void ProgramCompiler::Formatter::append_indent(unsigned level)
 {
-    formatted.append(2 * level, ' ');
-}
-
-void ProgramCompiler::Formatter::append(char c)
-{
-    formatted += c;
-    if (c == '\n')
-        ++source_line;
+    for (unsigned i = 0; i < level; ++i)
+        append_raw("  ");
 }
 
 Version ProgramCompiler::Formatter::stage_version() const
@@ -63,6 +63,12 @@ Version ProgramCompiler::Formatter::stage_version() const
 
 void ProgramCompiler::Formatter::apply(Stage &current)
 {
+    // The room goes, also when printing throws.
+    struct Trim {
+        std::string &text;
+        const std::size_t &length;
+        ~Trim() { text.resize(length); }
+    } trim{formatted, written};
     const Version &version = current.required_version;
     if (!version.is_none()) {
         append_raw("#version ");
@@ -100,11 +106,15 @@ void ProgramCompiler::Formatter::set_source(std::int32_t index, std::int32_t lin
     }
     // Before 3.30 the line after a directive is its number plus one.
     const std::int32_t number = stage_version() >= Version(3, 30) ? line : line - 1;
-    append_raw("#line ");
-    append_raw(number);
-    append_raw(" ");
-    append_raw(index);
-    append_raw("\n");
+    // Built whole: stages switch sources often, and one append per
+    // directive is cheaper than five.
+    // Eleven characters hold any 32-bit number with its sign.
+    char directive[32] = "#line ";
+    char *end = std::to_chars(directive + 6, directive + 17, number).ptr;
+    *end++ = ' ';
+    end = std::to_chars(end, end + 11, index).ptr;
+    *end++ = '\n';
+    append_raw(std::string_view(directive, std::size_t(end - directive)));
     source_index = index;
     source_line = line;
 }
@@ -170,7 +180,7 @@ void ProgramCompiler::Formatter::visit(UnaryExpression &unary)
         // "- -x" and "a+ ++b": printed together they would read as "--x"
         // and "a++ + b".
         const char first = unary.oper.empty() ? '\0' : unary.oper.front();
-        if ((first == '+' || first == '-') && !formatted.empty() && formatted.back() == first)
+        if ((first == '+' || first == '-') && written > 0 && formatted[written - 1] == first)
             append(' ');
         append_word(unary.oper);
         unary.expression->visit(*this);

@@ -24,6 +24,7 @@
 #include "gl/programs/compiler/visitor.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -64,17 +65,32 @@ public:
     void visit(ProgramSyntax::Jump &jump) override;
 
 private:
+    // The text is written into formatted up to written; what lies beyond
+    // is room, cut off when apply returns. The short inline path keeps the
+    // string's growth code out of the many call sites, and a literal's copy
+    // stays a few moves.
+    void append_raw(std::string_view text)
+    {
+        if (text.size() > formatted.size() - written)
+            make_room(text.size());
+        std::memcpy(formatted.data() + written, text.data(), text.size());
+        written += text.size();
+    }
+    void append_raw(std::int32_t number);
     // Counts the newlines of text into source_line.
     void append(std::string_view text);
-    void append(char c);
+    void append(char c)
+    {
+        append_raw(std::string_view(&c, 1));
+        if (c == '\n')
+            ++source_line;
+    }
     // A name, type, qualifier, operator or token: nothing the parser or a
     // pass makes holds a newline, so none is counted.
-    void append_word(std::string_view text) { formatted += text; }
+    void append_word(std::string_view text) { append_raw(text); }
     // Spaces for a nesting level; no newline to count.
     void append_indent(unsigned level);
-    // Neither moves the output position.
-    void append_raw(std::string_view text) { formatted += text; }
-    void append_raw(std::int32_t number);
+    void make_room(std::size_t size);
     // Positions the output on a statement's source line: nothing, an empty
     // line or a "#line" directive.
     void set_source(std::int32_t index, std::int32_t line);
@@ -82,6 +98,7 @@ private:
     Version stage_version() const;
 
     std::string formatted;
+    std::size_t written = 0;
     std::int32_t source_index = 0;
     // The source line that the output line being written stands for.
     std::int32_t source_line = 1;
