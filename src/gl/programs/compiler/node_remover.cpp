@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 namespace Orv::GL {
 
@@ -29,8 +30,11 @@ ProgramCompiler::NodeRemover::NodeRemover(NodeSet &&to_remove): to_remove(to_rem
 void ProgramCompiler::NodeRemover::visit(Block &block)
 {
     for (auto i = block.statements.begin(); i != block.statements.end();) {
+        const bool removed = removes(i->get());
+        removing = removed;
         (*i)->visit(*this);
-        if (removes(i->get()))
+        removing = false;
+        if (removed)
             i = block.statements.erase(i);
         else
             ++i;
@@ -58,8 +62,28 @@ void ProgramCompiler::NodeRemover::visit(VariableDeclaration &var)
     }
 }
 
+void ProgramCompiler::NodeRemover::visit(FunctionDeclaration &func)
+{
+    if (!std::exchange(removing, false))
+        Visitor::visit(func);
+}
+
+void ProgramCompiler::NodeRemover::visit(InterfaceBlock &iface)
+{
+    if (!std::exchange(removing, false))
+        Visitor::visit(iface);
+}
+
+void ProgramCompiler::NodeRemover::visit(StructDeclaration &strct)
+{
+    if (!std::exchange(removing, false))
+        Visitor::visit(strct);
+}
+
 void ProgramCompiler::NodeRemover::visit(Iteration &iter)
 {
+    if (std::exchange(removing, false))
+        return;
     if (iter.init_statement && removes(iter.init_statement.get()))
         iter.init_statement = nullptr;
     if (iter.init_statement)
@@ -69,6 +93,8 @@ void ProgramCompiler::NodeRemover::visit(Iteration &iter)
 
 void ProgramCompiler::NodeRemover::visit(Conditional &cond)
 {
+    if (std::exchange(removing, false))
+        return;
     visit(cond.body);
     visit(cond.else_body);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Removes a set of nodes found by an earlier pass: statements (erased from
-// their Blocks after their own contents were cleaned), initializers of
-// declarations and loop initialisers (dropped).
+// their Blocks), initializers of declarations and loop initialisers
+// (dropped). Of a removed statement only a declaration is walked: what any
+// other holds goes with it, and only global declarations are in the maps
+// or linked (below).
 //
 // A removed declaration also leaves the current stage's interface: the in
 // and out maps lose their entries for it (entries of another declaration of
@@ -13,6 +15,8 @@
 #include "gl/programs/compiler/pointer_table.h"
 #include "gl/programs/compiler/visitor.h"
 
+#include <utility>
+
 namespace Orv::GL {
 
 class ProgramCompiler::NodeRemover: public Visitor {
@@ -20,12 +24,16 @@ public:
     // Keeps its own copy of the set.
     explicit NodeRemover(const NodeSet &to_remove);
     explicit NodeRemover(NodeSet &&to_remove);
+    explicit NodeRemover(ProgramSyntax::PointerSet<ProgramSyntax::Node> &&to_remove): to_remove(std::move(to_remove)) {}
 
     using Visitor::visit;
 
     void visit(ProgramSyntax::Block &block) override;
     // Does not visit the declaration's children.
     void visit(ProgramSyntax::VariableDeclaration &var) override;
+    void visit(ProgramSyntax::FunctionDeclaration &func) override;
+    void visit(ProgramSyntax::InterfaceBlock &iface) override;
+    void visit(ProgramSyntax::StructDeclaration &strct) override;
     void visit(ProgramSyntax::Iteration &iter) override;
     void visit(ProgramSyntax::Conditional &cond) override;
     void visit(ProgramSyntax::ExpressionStatement &) override {}
@@ -36,6 +44,8 @@ private:
     bool removes(const ProgramSyntax::Node *node) const { return to_remove.contains(node); }
 
     ProgramSyntax::PointerSet<ProgramSyntax::Node> to_remove;
+    // Set while a statement being removed is visited, until it looks.
+    bool removing = false;
 };
 
 } // namespace Orv::GL

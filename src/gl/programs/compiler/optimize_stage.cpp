@@ -89,13 +89,13 @@ bool ProgramCompiler::optimize_round(Stage &stage, bool settled)
     variables.apply(stage);
     // What goes can leave more unused: both look again as if it were gone,
     // until they find nothing more, so that one removal takes it all.
-    NodeSet unused;
+    PointerSet<Node> unused;
     std::vector<Node *> added;
     while (true) {
         added.clear();
         for (const std::vector<Node *> *found: {&variables.get_result(), &functions.get_result()})
             for (Node *node: *found)
-                if (unused.insert(node).second)
+                if (unused.add(node))
                     added.push_back(node);
         if (added.empty())
             break;

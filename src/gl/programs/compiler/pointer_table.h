@@ -179,6 +179,13 @@ public:
     bool empty() const { return map.empty(); }
     bool contains(const K *key) const { return map.contains(key); }
     void insert(K *key) { map.insert(key); }
+    // Whether the key was new.
+    bool add(K *key)
+    {
+        const std::size_t before = map.size();
+        map.insert(key);
+        return map.size() != before;
+    }
     void erase(const K *key) { map.erase(key); }
 
     // Calls f(key) for each key, in no particular order.

@@ -1,6 +1,5 @@
 #include "gl/programs/compiler/removable_node_visitor.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace Orv::GL {
@@ -119,17 +118,22 @@ void RemovableNodeVisitor::assume_removed(const std::vector<Node *> &removed)
         }
     }
     skip.resize(recorded(), 0);
+    bool skips_more = false;
     for (Node *node: removed) {
         const int number = nodes.find(node);
         if (number < 0)
             continue;
         for (int i = first_met[number]; i >= 0; i = removables[i].next_met) {
             const Removable &removable = removables[i];
-            if (removable.begin < removable.end)
-                skip[removable.begin] = std::max(skip[removable.begin], removable.end);
+            if (removable.begin < removable.end && skip[removable.begin] < removable.end) {
+                skip[removable.begin] = removable.end;
+                skips_more = true;
+            }
         }
     }
-    find();
+    // The same records give the same result.
+    if (skips_more)
+        find();
 }
 
 } // namespace Orv::GL
