@@ -2,7 +2,6 @@
 
 #include <map>
 #include <string>
-#include <utility>
 
 namespace Orv::GL {
 
@@ -30,11 +29,8 @@ ProgramCompiler::NodeRemover::NodeRemover(NodeSet &&to_remove): to_remove(to_rem
 void ProgramCompiler::NodeRemover::visit(Block &block)
 {
     for (auto i = block.statements.begin(); i != block.statements.end();) {
-        const bool removed = removes(i->get());
-        removing = removed;
         (*i)->visit(*this);
-        removing = false;
-        if (removed)
+        if (removes(i->get()))
             i = block.statements.erase(i);
         else
             ++i;
@@ -62,28 +58,8 @@ void ProgramCompiler::NodeRemover::visit(VariableDeclaration &var)
     }
 }
 
-void ProgramCompiler::NodeRemover::visit(FunctionDeclaration &func)
-{
-    if (!std::exchange(removing, false))
-        Visitor::visit(func);
-}
-
-void ProgramCompiler::NodeRemover::visit(InterfaceBlock &iface)
-{
-    if (!std::exchange(removing, false))
-        Visitor::visit(iface);
-}
-
-void ProgramCompiler::NodeRemover::visit(StructDeclaration &strct)
-{
-    if (!std::exchange(removing, false))
-        Visitor::visit(strct);
-}
-
 void ProgramCompiler::NodeRemover::visit(Iteration &iter)
 {
-    if (std::exchange(removing, false))
-        return;
     if (iter.init_statement && removes(iter.init_statement.get()))
         iter.init_statement = nullptr;
     if (iter.init_statement)
@@ -93,8 +69,6 @@ void ProgramCompiler::NodeRemover::visit(Iteration &iter)
 
 void ProgramCompiler::NodeRemover::visit(Conditional &cond)
 {
-    if (std::exchange(removing, false))
-        return;
     visit(cond.body);
     visit(cond.else_body);
 }

@@ -1,9 +1,7 @@
 #pragma once
 // Removes a set of nodes found by an earlier pass: statements (erased from
-// their Blocks), initializers of declarations and loop initialisers
-// (dropped). Of a removed statement only a declaration is walked: what any
-// other holds goes with it, and only global declarations are in the maps
-// or linked (below).
+// their Blocks after their own contents were cleaned), initializers of
+// declarations and loop initialisers (dropped).
 //
 // A removed declaration also leaves the current stage's interface: the in
 // and out maps lose their entries for it (entries of another declaration of
@@ -31,9 +29,6 @@ public:
     void visit(ProgramSyntax::Block &block) override;
     // Does not visit the declaration's children.
     void visit(ProgramSyntax::VariableDeclaration &var) override;
-    void visit(ProgramSyntax::FunctionDeclaration &func) override;
-    void visit(ProgramSyntax::InterfaceBlock &iface) override;
-    void visit(ProgramSyntax::StructDeclaration &strct) override;
     void visit(ProgramSyntax::Iteration &iter) override;
     void visit(ProgramSyntax::Conditional &cond) override;
     void visit(ProgramSyntax::ExpressionStatement &) override {}
@@ -44,8 +39,6 @@ private:
     bool removes(const ProgramSyntax::Node *node) const { return to_remove.contains(node); }
 
     ProgramSyntax::PointerSet<ProgramSyntax::Node> to_remove;
-    // Set while a statement being removed is visited, until it looks.
-    bool removing = false;
 };
 
 } // namespace Orv::GL

@@ -79,14 +79,15 @@ bool ProgramCompiler::optimize_round(Stage &stage, bool settled)
     else if (settled) // nothing folded, nothing to inline: still settled
         return false;
 
+    // Both find in one walk.
+    UnusedVariableLocator variables;
     UnusedFunctionLocator functions;
-    functions.apply(stage);
+    functions.follow(variables);
+    variables.apply(stage);
     // An inlined call leaves its function uncalled. So when neither pass
     // changed a settled stage, the variables need no second look either.
     if (settled && functions.get_result().empty())
         return false;
-    UnusedVariableLocator variables;
-    variables.apply(stage);
     // What goes can leave more unused: both look again as if it were gone,
     // until they find nothing more, so that one removal takes it all.
     PointerSet<Node> unused;

@@ -58,6 +58,8 @@ void RemovableNodeVisitor::visit_removable(Node &node, Node &walked)
 {
     const std::size_t index = removables.size();
     removables.push_back({&node, recorded(), 0, -1});
+    if (follower)
+        follower->removables.push_back({&node, follower->recorded(), 0, -1});
     if (&walked == &node)
         node.visit(*this);
     else {
@@ -65,6 +67,24 @@ void RemovableNodeVisitor::visit_removable(Node &node, Node &walked)
         node.visit(*this);
     }
     removables[index].end = recorded();
+    if (follower)
+        follower->removables[index].end = follower->recorded();
+}
+
+void RemovableNodeVisitor::visit(FunctionCall &call)
+{
+    Visitor::visit(call);
+    leave(call);
+    if (follower)
+        follower->leave(call);
+}
+
+void RemovableNodeVisitor::visit(FunctionDeclaration &func)
+{
+    Visitor::visit(func);
+    leave(func);
+    if (follower)
+        follower->leave(func);
 }
 
 void RemovableNodeVisitor::visit(Block &block)
@@ -98,11 +118,21 @@ void RemovableNodeVisitor::apply(Stage &stage)
 {
     Visitor::apply(stage);
     find();
+    if (follower) {
+        follower->find();
+        follower = nullptr;
+    }
 }
 
-void RemovableNodeVisitor::assume_removed(const std::vector<Node *> &removed)
+void RemovableNodeVisitor::follow(RemovableNodeVisitor &walked)
 {
-    // Numbered only now: many walks find nothing to take away.
+    walked.follower = this;
+    walker = &walked;
+}
+
+void RemovableNodeVisitor::number_removables()
+{
+    // Numbered only when needed: many walks find nothing to take away.
     if (first_met.empty()) {
         first_met.reserve(removables.size());
         for (std::size_t i = 0; i < removables.size(); ++i) {
@@ -117,13 +147,19 @@ void RemovableNodeVisitor::assume_removed(const std::vector<Node *> &removed)
             removables[last].next_met = static_cast<int>(i);
         }
     }
+}
+
+void RemovableNodeVisitor::assume_removed(const std::vector<Node *> &removed)
+{
+    RemovableNodeVisitor &numbered = walker ? *walker : *this;
+    numbered.number_removables();
     skip.resize(recorded(), 0);
     bool skips_more = false;
     for (Node *node: removed) {
-        const int number = nodes.find(node);
+        const int number = numbered.nodes.find(node);
         if (number < 0)
             continue;
-        for (int i = first_met[number]; i >= 0; i = removables[i].next_met) {
+        for (int i = numbered.first_met[number]; i >= 0; i = numbered.removables[i].next_met) {
             const Removable &removable = removables[i];
             if (removable.begin < removable.end && skip[removable.begin] < removable.end) {
                 skip[removable.begin] = removable.end;

@@ -7,6 +7,10 @@
 // A pass records what it sees in one walk (apply), and then, for nodes
 // taken as removed (assume_removed), skips what it recorded while walking
 // them instead of walking a smaller tree again.
+//
+// A pass can follow another's walk instead of walking itself: it records
+// the calls and function declarations that walk meets, and finds when the
+// walk's apply ends. Both number the same removable nodes, once.
 
 #include "gl/programs/compiler/visitor.h"
 
@@ -68,8 +72,10 @@ public:
 
     using Visitor::visit;
 
-    // Walks the stage and finds.
+    // Walks the stage and finds; so does a follower.
     void apply(ProgramSyntax::Stage &stage) override;
+    // Records during walker's next apply, before any walk of its own.
+    void follow(RemovableNodeVisitor &walker);
     // Takes these nodes as removed too, with what they enclose, and finds
     // again.
     void assume_removed(const std::vector<ProgramSyntax::Node *> &removed);
@@ -79,8 +85,13 @@ public:
     void visit(ProgramSyntax::Block &block) override;
     void visit(ProgramSyntax::Iteration &iter) override;
     void visit(ProgramSyntax::VariableDeclaration &var) override;
+    void visit(ProgramSyntax::FunctionCall &call) override;
+    void visit(ProgramSyntax::FunctionDeclaration &func) override;
 
 protected:
+    // Called after the walk of a call or of a declaration.
+    virtual void leave(ProgramSyntax::FunctionCall &) {}
+    virtual void leave(ProgramSyntax::FunctionDeclaration &) {}
     // Fills found from the records, skipping as skip says.
     virtual void find() = 0;
     // How many records the pass has made so far: what it records while a
@@ -96,6 +107,7 @@ protected:
 
 private:
     void visit_removable(ProgramSyntax::Node &node, ProgramSyntax::Node &walked);
+    void number_removables();
 
     struct Removable {
         ProgramSyntax::Node *node;
@@ -111,6 +123,9 @@ private:
     // Per distinct node, its first entry in removables.
     std::vector<int> first_met;
     PointerNumbers nodes{8};
+    RemovableNodeVisitor *follower = nullptr;
+    // The walk followed: it numbers the removables, met in the same order.
+    RemovableNodeVisitor *walker = nullptr;
 };
 
 } // namespace Orv::GL

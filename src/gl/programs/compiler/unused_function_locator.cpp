@@ -9,9 +9,8 @@ ProgramCompiler::UnusedFunctionLocator::UnusedFunctionLocator()
     events.reserve(256);
 }
 
-void ProgramCompiler::UnusedFunctionLocator::visit(FunctionCall &call)
+void ProgramCompiler::UnusedFunctionLocator::leave(FunctionCall &call)
 {
-    RemovableNodeVisitor::visit(call);
     if (FunctionDeclaration *declaration = call.declaration) {
         FunctionDeclaration *definition = declaration->definition;
         const bool other = definition && definition != declaration;
@@ -19,9 +18,8 @@ void ProgramCompiler::UnusedFunctionLocator::visit(FunctionCall &call)
     }
 }
 
-void ProgramCompiler::UnusedFunctionLocator::visit(FunctionDeclaration &func)
+void ProgramCompiler::UnusedFunctionLocator::leave(FunctionDeclaration &func)
 {
-    RemovableNodeVisitor::visit(func);
     // A stage without main does not link, even when main does nothing.
     if (func.name == "main" && func.definition == &func)
         return;
