@@ -6,22 +6,10 @@ namespace Orv::GL {
 
 using namespace ProgramSyntax;
 
-std::pair<unsigned, bool> PointerNumbers::add(const void *pointer)
-{
-    if ((count + 1) * 2 > keys.size())
-        grow();
-    std::size_t i = slot(pointer);
-    const std::size_t mask = keys.size() - 1;
-    for (; keys[i]; i = (i + 1) & mask)
-        if (keys[i] == pointer)
-            return {values[i], false};
-    keys[i] = pointer;
-    values[i] = count;
-    return {count++, true};
-}
-
 int PointerNumbers::find(const void *pointer) const
 {
+    if (keys.empty())
+        return -1;
     const std::size_t mask = keys.size() - 1;
     for (std::size_t i = slot(pointer); keys[i]; i = (i + 1) & mask)
         if (keys[i] == pointer)
@@ -31,6 +19,11 @@ int PointerNumbers::find(const void *pointer) const
 
 void PointerNumbers::grow()
 {
+    if (keys.empty()) {
+        keys.resize(std::size_t(1) << (64 - shift));
+        values.resize(keys.size());
+        return;
+    }
     std::vector<const void *> old_keys(keys.size() * 2, nullptr);
     std::vector<unsigned> old_values(keys.size() * 2, 0);
     old_keys.swap(keys);

@@ -21,14 +21,27 @@
 namespace Orv::GL {
 
 // Numbers pointers 0, 1, 2 ... in the order first met: an open-addressing
-// table, as the passes look up every reference they see.
+// table, as the passes look up every reference they see. It is allocated
+// at the first add.
 class PointerNumbers {
 public:
     // Room for about 2^bits / 2 pointers before the table grows.
-    explicit PointerNumbers(unsigned bits = 9): keys(std::size_t(1) << bits), values(keys.size()), shift(64 - bits) {}
+    explicit PointerNumbers(unsigned bits = 9): shift(64 - bits) {}
 
     // The pointer's number and whether it got it now.
-    std::pair<unsigned, bool> add(const void *pointer);
+    std::pair<unsigned, bool> add(const void *pointer)
+    {
+        if ((count + 1) * 2 > keys.size())
+            grow();
+        const std::size_t mask = keys.size() - 1;
+        std::size_t i = slot(pointer);
+        for (; keys[i]; i = (i + 1) & mask)
+            if (keys[i] == pointer)
+                return {values[i], false};
+        keys[i] = pointer;
+        values[i] = count;
+        return {count++, true};
+    }
     // -1 for a pointer never added.
     int find(const void *pointer) const;
 

@@ -444,19 +444,19 @@ void ProgramCompiler::UnusedVariableLocator::find()
 
 void ProgramCompiler::UnusedVariableLocator::visit(VariableReference &var)
 {
-    if (var.declaration) {
-        // Only a member recorded before can be one when the records are
-        // followed.
-        if (const unsigned number = this->number(var.declaration); variables[number].member)
-            record(Event::USE_MEMBER, number);
-    } else {
+    if (!var.declaration) {
         auto name = std::find(instance_names.begin(), instance_names.end(), var.name);
         if (name != instance_names.end())
             record(Event::USE_INSTANCE, static_cast<unsigned>(name - instance_names.begin()));
-    }
-    if (!var.declaration || assignment_target)
         return;
-    record(Event::READ, number(var.declaration));
+    }
+    const unsigned number = this->number(var.declaration);
+    // Only a member recorded before can be one when the records are
+    // followed.
+    if (variables[number].member)
+        record(Event::USE_MEMBER, number);
+    if (!assignment_target)
+        record(Event::READ, number);
 }
 
 void ProgramCompiler::UnusedVariableLocator::visit(MemberAccess &memacc)
