@@ -334,12 +334,14 @@ void ProgramCompiler::UnusedVariableLocator::find()
     aggregate_unused.assign(aggregates.size(), false);
     aggregate_of.assign(variables.size(), -1);
     instances.assign(instance_names.size(), -1);
-    for (std::size_t i = 0; i < records.size();) {
-        if (!skip.empty() && skip[i]) {
-            i = skip[i];
+    const std::size_t *skips = skip.empty() ? nullptr : skip.data();
+    const Record *const first = records.data();
+    for (std::size_t i = 0, end = records.size(); i < end;) {
+        if (skips && skips[i]) {
+            i = skips[i];
             continue;
         }
-        const Record &r = records[i++];
+        const Record &r = first[i++];
         switch (r.event) {
         case Event::DECLARE:
             flow[flow.entry(r.first)].declared_here = true;
@@ -359,7 +361,7 @@ void ProgramCompiler::UnusedVariableLocator::find()
         case Event::LEAVE_FUNCTION:
             // The function may not run: its writes overwrite nothing
             // outside it.
-            for (std::size_t i = flow.scope_begin(); i < flow.scope_end(); ++i)
+            for (std::size_t i = flow.scope_begin(), end = flow.scope_end(); i < end; ++i)
                 flow[flow.scope_entry(i)].conditionally_assigned = true;
             break;
         case Event::PARAMETER: {
@@ -378,7 +380,7 @@ void ProgramCompiler::UnusedVariableLocator::find()
             flow.leave();
             break;
         case Event::LEAVE_ITERATION:
-            for (std::size_t i = flow.scope_begin(); i < flow.scope_end(); ++i) {
+            for (std::size_t i = flow.scope_begin(), end = flow.scope_end(); i < end; ++i) {
                 WriteFlow::Entry &info = flow[flow.scope_entry(i)];
                 // A value written in the loop can be read by its next round.
                 if (!info.declared_here && info.referenced)
@@ -415,7 +417,7 @@ void ProgramCompiler::UnusedVariableLocator::find()
     }
 
     std::vector<unsigned> &unused_variables = flow.get_unused_variables();
-    for (std::size_t i = flow.scope_begin(); i < flow.scope_end(); ++i) {
+    for (std::size_t i = flow.scope_begin(), end = flow.scope_end(); i < end; ++i) {
         WriteFlow::Entry &info = flow[flow.scope_entry(i)];
         if (info.referenced)
             continue;
