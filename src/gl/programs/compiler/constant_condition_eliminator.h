@@ -20,6 +20,9 @@ public:
     using BlockModifier::visit;
 
     void visit(ProgramSyntax::Block &block) override;
+    // Members hold nothing to fold and give no values outside: not walked.
+    void visit(ProgramSyntax::StructDeclaration &) override {}
+    void visit(ProgramSyntax::InterfaceBlock &) override {}
     void visit(ProgramSyntax::UnaryExpression &unary) override;
     void visit(ProgramSyntax::Assignment &assign) override;
     void visit(ProgramSyntax::FunctionCall &call) override;
