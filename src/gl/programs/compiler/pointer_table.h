@@ -177,6 +177,7 @@ public:
 
     std::size_t size() const { return map.size(); }
     bool empty() const { return map.empty(); }
+    void reserve(std::size_t n) { map.reserve(n); }
     bool contains(const K *key) const { return map.contains(key); }
     void insert(K *key) { map.insert(key); }
     // Whether the key was new.
