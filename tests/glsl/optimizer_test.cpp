@@ -4,6 +4,7 @@
 
 #include "optimized.h"
 
+#include "gl/programs/compiler/constant_condition_eliminator.h"
 #include "gl/programs/compiler/expression_evaluator.h"
 #include "gl/programs/compiler/inlineable_function_locator.h"
 #include "gl/programs/compiler/program_parser.h"
@@ -294,6 +295,32 @@ TEST(Optimizer, FoldedBranchIsFoldedAgainInALaterRound)
     EXPECT_NE(prepared.code(FRAGMENT).find("if(!a)"), std::string::npos);
     optimize(prepared.module);
     EXPECT_EQ(prepared.code(FRAGMENT).find("if("), std::string::npos);
+}
+
+// The round asks the eliminator instead of counting branches again.
+TEST(ConstantConditionEliminator, SaysWhetherItFolded)
+{
+    Prepared prepared({fixture_source("const bool a = true;\n"
+                                      "void main()\n"
+                                      "{\n"
+                                      "  if(a)\n"
+                                      "    color = vec4(1.0);\n"
+                                      "  for(int i = 0; i < 2; ++i)\n"
+                                      "    color += vec4(x);\n"
+                                      "}\n")},
+                      interface_passes());
+    Stage &fragment = prepared.stage(FRAGMENT);
+    auto run = [&fragment] {
+        ProgramCompiler::ConstantConditionEliminator eliminator;
+        eliminator.set_stage(&fragment);
+        eliminator.visit(fragment.content);
+        return eliminator.folded();
+    };
+    EXPECT_TRUE(run());
+    EXPECT_EQ(prepared.code(FRAGMENT).find("if("), std::string::npos);
+    // The loop runs: nothing is left to fold.
+    EXPECT_FALSE(run());
+    EXPECT_NE(prepared.code(FRAGMENT).find("for("), std::string::npos);
 }
 
 TEST(Optimizer, OneRoundRemovesWhatOnlyUnusedCodeUses)

@@ -31,12 +31,16 @@ public:
     void visit(ProgramSyntax::Conditional &cond) override;
     void visit(ProgramSyntax::Iteration &iter) override;
 
+    // Whether a conditional was folded or a loop removed.
+    bool folded() const { return changed; }
+
 private:
     void forget(ProgramSyntax::Expression &written);
 
     // 1 at the stage's top level, 2 in a function body.
     unsigned scope_level = 0;
     bool in_loop = false;
+    bool changed = false;
     ExpressionEvaluator::ValueMap values;
     // The declarations given a value, innermost Block last: a Block's own
     // are forgotten when it ends.

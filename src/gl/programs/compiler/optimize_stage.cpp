@@ -12,36 +12,26 @@ using namespace ProgramSyntax;
 
 namespace {
 
-// Counts conditionals and loops: folding constant conditions only ever
-// takes them away.
-class BranchCounter: public NodeVisitor {
+// Looks for a conditional or a loop: without one there is nothing to fold.
+class BranchFinder: public NodeVisitor {
 public:
     void visit(Block &block) override
     {
-        for (const RefPtr<Statement> &statement: block.statements)
-            statement->visit(*this);
+        for (auto i = block.statements.begin(); !found && i != block.statements.end(); ++i)
+            (*i)->visit(*this);
     }
     void visit(FunctionDeclaration &func) override { visit(func.body); }
-    void visit(Conditional &cond) override
-    {
-        ++count;
-        visit(cond.body);
-        visit(cond.else_body);
-    }
-    void visit(Iteration &iter) override
-    {
-        ++count;
-        visit(iter.body);
-    }
+    void visit(Conditional &) override { found = true; }
+    void visit(Iteration &) override { found = true; }
 
-    unsigned count = 0;
+    bool found = false;
 };
 
-unsigned count_branches(Stage &stage)
+bool has_branches(Stage &stage)
 {
-    BranchCounter counter;
-    counter.visit(stage.content);
-    return counter.count;
+    BranchFinder finder;
+    finder.visit(stage.content);
+    return finder.found;
 }
 
 // FunctionInliner hands out only the expression that a body starts by
@@ -66,12 +56,11 @@ bool ProgramCompiler::optimize_stage(Stage &stage)
 
 bool ProgramCompiler::optimize_round(Stage &stage, bool settled)
 {
-    // Without conditionals and loops there is nothing to fold.
-    if (const unsigned branches = count_branches(stage)) {
+    if (has_branches(stage)) {
         ConstantConditionEliminator eliminator;
         eliminator.set_stage(&stage);
         eliminator.visit(stage.content);
-        settled = settled && count_branches(stage) == branches;
+        settled = settled && !eliminator.folded();
     }
     const InlineableFunctionLocator::Result inlineable = apply<InlineableFunctionLocator>(stage);
     if (may_inline(inlineable.functions))
