@@ -50,18 +50,18 @@ RemovableNodeVisitor::RemovableNodeVisitor()
 void RemovableNodeVisitor::visit_removable(Node &node, Node &walked)
 {
     const std::size_t index = removables.size();
-    removables.push_back({&node, recorded(), 0, -1});
+    removables.push_back({&node, recorded, 0, -1});
     if (follower)
-        follower->removables.push_back({&node, follower->recorded(), 0, -1});
+        follower->removables.push_back({&node, follower->recorded, 0, -1});
     if (&walked == &node)
         node.visit(*this);
     else {
         enter_initializer(static_cast<VariableDeclaration &>(walked));
         node.visit(*this);
     }
-    removables[index].end = recorded();
+    removables[index].end = recorded;
     if (follower)
-        follower->removables[index].end = follower->recorded();
+        follower->removables[index].end = follower->recorded;
 }
 
 void RemovableNodeVisitor::visit(FunctionCall &call)
@@ -146,7 +146,7 @@ void RemovableNodeVisitor::assume_removed(const std::vector<Node *> &removed)
 {
     RemovableNodeVisitor &numbered = walker ? *walker : *this;
     numbered.number_removables();
-    skip.resize(recorded(), 0);
+    skip.resize(recorded, 0);
     bool skips_more = false;
     for (Node *node: removed) {
         const int number = numbered.nodes.find(node);

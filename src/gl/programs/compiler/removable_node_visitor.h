@@ -107,13 +107,13 @@ protected:
     virtual void leave(ProgramSyntax::FunctionDeclaration &) {}
     // Fills found from the records, skipping as skip says.
     virtual void find() = 0;
-    // How many records the pass has made so far: what it records while a
-    // node is walked goes with the node.
-    virtual std::size_t recorded() const = 0;
     // Called with the initializer as the current node, before its walk.
     virtual void enter_initializer(ProgramSyntax::VariableDeclaration &) {}
 
     std::vector<ProgramSyntax::Node *> found;
+    // How many records the pass has made so far, counted by the pass as it
+    // makes them: what it records while a node is walked goes with the node.
+    std::size_t recorded = 0;
     // Entry i: past the records of removed nodes (and of what they
     // enclose) that start at record i, or 0. Empty before assume_removed.
     std::vector<std::size_t> skip;

@@ -14,7 +14,7 @@ void ProgramCompiler::UnusedFunctionLocator::leave(FunctionCall &call)
     if (FunctionDeclaration *declaration = call.declaration) {
         FunctionDeclaration *definition = declaration->definition;
         const bool other = definition && definition != declaration;
-        events.push_back({functions.add(declaration), other ? static_cast<int>(functions.add(definition)) : -1});
+        record({functions.add(declaration), other ? static_cast<int>(functions.add(definition)) : -1});
     }
 }
 
@@ -23,7 +23,7 @@ void ProgramCompiler::UnusedFunctionLocator::leave(FunctionDeclaration &func)
     // A stage without main does not link, even when main does nothing.
     if (func.name == "main" && func.definition == &func)
         return;
-    events.push_back({functions.add(&func), -2});
+    record({functions.add(&func), -2});
 }
 
 void ProgramCompiler::UnusedFunctionLocator::find()

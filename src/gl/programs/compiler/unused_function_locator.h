@@ -30,7 +30,11 @@ private:
         int definition;
     };
 
-    std::size_t recorded() const override { return events.size(); }
+    void record(Event event)
+    {
+        events.push_back(event);
+        ++recorded;
+    }
     void find() override;
 
     std::vector<Event> events;

@@ -285,6 +285,7 @@ ProgramCompiler::UnusedVariableLocator::~UnusedVariableLocator() = default;
 void ProgramCompiler::UnusedVariableLocator::record(Event event, unsigned first, unsigned second, bool flag)
 {
     records.push_back({event, flag, first, second});
+    ++recorded;
 }
 
 unsigned ProgramCompiler::UnusedVariableLocator::number(VariableDeclaration *var)

@@ -90,7 +90,6 @@ private:
     unsigned number(ProgramSyntax::VariableDeclaration *var);
     unsigned number_write(ProgramSyntax::Node &node);
     Output get_output(Variable &variable);
-    std::size_t recorded() const override { return records.size(); }
     void enter_initializer(ProgramSyntax::VariableDeclaration &var) override;
     void find() override;
 
