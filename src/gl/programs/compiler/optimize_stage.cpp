@@ -80,7 +80,7 @@ bool ProgramCompiler::optimize_round(Stage &stage, bool settled)
     // What goes can leave more unused: both look again as if it were gone,
     // until they find nothing more, so that one removal takes it all.
     PointerSet<Node> unused;
-    unused.reserve(variables.get_result().size() + functions.get_result().size());
+    unused.reserve(2 * (variables.get_result().size() + functions.get_result().size()));
     std::vector<Node *> added;
     while (true) {
         added.clear();
