@@ -41,27 +41,22 @@ void PointerNumbers::grow()
     }
 }
 
-RemovableNodeVisitor::RemovableNodeVisitor()
-{
-    // Enough for most stages: growing step by step costs more.
-    removables.reserve(128);
-}
-
 void RemovableNodeVisitor::visit_removable(Node &node, Node &walked)
 {
-    const std::size_t index = removables.size();
-    removables.push_back({&node, recorded, 0, -1});
+    const std::size_t index = spans.size();
+    removables.push_back(&node);
+    spans.push_back({static_cast<std::uint32_t>(recorded), 0});
     if (follower)
-        follower->removables.push_back({&node, follower->recorded, 0, -1});
+        follower->spans.push_back({static_cast<std::uint32_t>(follower->recorded), 0});
     if (&walked == &node)
         node.visit(*this);
     else {
         enter_initializer(static_cast<VariableDeclaration &>(walked));
         node.visit(*this);
     }
-    removables[index].end = recorded;
+    spans[index].end = static_cast<std::uint32_t>(recorded);
     if (follower)
-        follower->removables[index].end = follower->recorded;
+        follower->spans[index].end = static_cast<std::uint32_t>(follower->recorded);
 }
 
 void RemovableNodeVisitor::visit(FunctionCall &call)
@@ -109,6 +104,11 @@ void RemovableNodeVisitor::visit(VariableDeclaration &var)
 
 void RemovableNodeVisitor::apply(Stage &stage)
 {
+    // Enough for most stages: growing step by step costs more.
+    removables.reserve(128);
+    spans.reserve(128);
+    if (follower)
+        follower->spans.reserve(128);
     Visitor::apply(stage);
     find();
     if (follower) {
@@ -128,16 +128,17 @@ void RemovableNodeVisitor::number_removables()
     // Numbered only when needed: many walks find nothing to take away.
     if (first_met.empty()) {
         first_met.reserve(removables.size());
+        next_met.assign(removables.size(), -1);
         for (std::size_t i = 0; i < removables.size(); ++i) {
-            const auto [number, added] = nodes.add(removables[i].node);
+            const auto [number, added] = nodes.add(removables[i]);
             if (added) {
                 first_met.push_back(static_cast<int>(i));
                 continue;
             }
             int last = first_met[number];
-            while (removables[last].next_met >= 0)
-                last = removables[last].next_met;
-            removables[last].next_met = static_cast<int>(i);
+            while (next_met[last] >= 0)
+                last = next_met[last];
+            next_met[last] = static_cast<int>(i);
         }
     }
 }
@@ -152,10 +153,10 @@ void RemovableNodeVisitor::assume_removed(const std::vector<Node *> &removed)
         const int number = numbered.nodes.find(node);
         if (number < 0)
             continue;
-        for (int i = numbered.first_met[number]; i >= 0; i = numbered.removables[i].next_met) {
-            const Removable &removable = removables[i];
-            if (removable.begin < removable.end && skip[removable.begin] < removable.end) {
-                skip[removable.begin] = removable.end;
+        for (int i = numbered.first_met[number]; i >= 0; i = numbered.next_met[i]) {
+            const Span span = spans[i];
+            if (span.begin < span.end && skip[span.begin] < span.end) {
+                skip[span.begin] = span.end;
                 skips_more = true;
             }
         }

@@ -81,8 +81,6 @@ private:
 
 class RemovableNodeVisitor: public ProgramCompiler::Visitor {
 public:
-    RemovableNodeVisitor();
-
     using Visitor::visit;
 
     // Walks the stage and finds; so does a follower.
@@ -116,25 +114,25 @@ protected:
     std::size_t recorded = 0;
     // Entry i: past the records of removed nodes (and of what they
     // enclose) that start at record i, or 0. Empty before assume_removed.
-    std::vector<std::size_t> skip;
+    std::vector<std::uint32_t> skip;
 
 private:
     void visit_removable(ProgramSyntax::Node &node, ProgramSyntax::Node &walked);
     void number_removables();
 
-    struct Removable {
-        ProgramSyntax::Node *node;
-        // Its first record and the one after its last.
-        std::size_t begin;
-        std::size_t end;
-        // The next numbering of the same node (a node may be met twice),
-        // or -1.
-        int next_met;
+    // A removable node's first record and the one after its last.
+    struct Span {
+        std::uint32_t begin;
+        std::uint32_t end;
     };
-    // Per removable node met, in the order met.
-    std::vector<Removable> removables;
-    // Per distinct node, its first entry in removables.
+    // Per removable node met, in the order met: the node (not kept by a
+    // follower) and its records.
+    std::vector<ProgramSyntax::Node *> removables;
+    std::vector<Span> spans;
+    // Per distinct node, its first entry in removables, and per entry the
+    // next one of the same node (a node may be met twice), or -1.
     std::vector<int> first_met;
+    std::vector<int> next_met;
     PointerNumbers nodes{8};
     RemovableNodeVisitor *follower = nullptr;
     // The walk followed: it numbers the removables, met in the same order.

@@ -335,7 +335,7 @@ void ProgramCompiler::UnusedVariableLocator::find()
     aggregate_unused.assign(aggregates.size(), false);
     aggregate_of.assign(variables.size(), -1);
     instances.assign(instance_names.size(), -1);
-    const std::size_t *skips = skip.empty() ? nullptr : skip.data();
+    const std::uint32_t *skips = skip.empty() ? nullptr : skip.data();
     const Record *const first = records.data();
     for (std::size_t i = 0, end = records.size(); i < end;) {
         if (skips && skips[i]) {
