@@ -38,7 +38,7 @@ private:
     void find() override;
 
     std::vector<Event> events;
-    NumberedPointers<ProgramSyntax::FunctionDeclaration> functions{7};
+    NumberedPointers<ProgramSyntax::FunctionDeclaration> functions{5};
 };
 
 } // namespace Orv::GL

@@ -100,7 +100,7 @@ private:
     std::vector<Variable> variables;
     // Per variable: declared inside a function, so calls do not read it.
     std::vector<char> local;
-    NumberedPointers<ProgramSyntax::Statement> aggregates{6};
+    NumberedPointers<ProgramSyntax::Statement> aggregates{5};
     std::vector<ProgramSyntax::Node *> writes;
     // Buffers of find.
     std::vector<char> aggregate_unused;
