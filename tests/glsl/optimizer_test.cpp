@@ -8,6 +8,8 @@
 #include "gl/programs/compiler/expression_evaluator.h"
 #include "gl/programs/compiler/inlineable_function_locator.h"
 #include "gl/programs/compiler/program_parser.h"
+#include "gl/programs/compiler/unused_function_locator.h"
+#include "gl/programs/compiler/unused_variable_locator.h"
 
 #include <gtest/gtest.h>
 
@@ -321,6 +323,47 @@ TEST(ConstantConditionEliminator, SaysWhetherItFolded)
     // The loop runs: nothing is left to fold.
     EXPECT_FALSE(run());
     EXPECT_NE(prepared.code(FRAGMENT).find("for("), std::string::npos);
+}
+
+// The round lets the function locator follow the variable locator's walk:
+// it must find what a walk of its own finds, also after assume_removed,
+// which numbers the removable nodes through the walk it followed.
+TEST(UnusedFunctionLocator, FollowingAnotherWalkFindsTheSame)
+{
+    Prepared prepared({fixture_source("float inner()\n"
+                                      "{\n"
+                                      "  return x;\n"
+                                      "}\n"
+                                      "float outer()\n"
+                                      "{\n"
+                                      "  return inner();\n"
+                                      "}\n"
+                                      "void main()\n"
+                                      "{\n"
+                                      "  color = vec4(x);\n"
+                                      "}\n")},
+                      interface_passes());
+    Stage &fragment = prepared.stage(FRAGMENT);
+    ProgramCompiler::UnusedFunctionLocator alone;
+    alone.apply(fragment);
+    ProgramCompiler::UnusedVariableLocator variables;
+    ProgramCompiler::UnusedFunctionLocator follower;
+    follower.follow(variables);
+    variables.apply(fragment);
+
+    auto names = [](const std::vector<Node *> &found) {
+        std::vector<std::string> result;
+        for (Node *node: found)
+            result.push_back(dynamic_cast<FunctionDeclaration &>(*node).name);
+        return result;
+    };
+    EXPECT_EQ(names(alone.get_result()), std::vector<std::string>{"outer"});
+    EXPECT_EQ(names(follower.get_result()), std::vector<std::string>{"outer"});
+    const std::vector<Node *> removed = alone.get_result();
+    alone.assume_removed(removed);
+    follower.assume_removed(removed);
+    EXPECT_EQ(names(alone.get_result()), std::vector<std::string>{"inner"});
+    EXPECT_EQ(names(follower.get_result()), std::vector<std::string>{"inner"});
 }
 
 TEST(Optimizer, OneRoundRemovesWhatOnlyUnusedCodeUses)

@@ -117,10 +117,10 @@ void RemovableNodeVisitor::apply(Stage &stage)
     }
 }
 
-void RemovableNodeVisitor::follow(RemovableNodeVisitor &walked)
+void RemovableNodeVisitor::follow(RemovableNodeVisitor &leader)
 {
-    walked.follower = this;
-    walker = &walked;
+    leader.follower = this;
+    walker = &leader;
 }
 
 void RemovableNodeVisitor::number_removables()

@@ -85,8 +85,8 @@ public:
 
     // Walks the stage and finds; so does a follower.
     void apply(ProgramSyntax::Stage &stage) override;
-    // Records during walker's next apply, before any walk of its own.
-    void follow(RemovableNodeVisitor &walker);
+    // Records during the leader's next apply, before any walk of its own.
+    void follow(RemovableNodeVisitor &leader);
     // Takes these nodes as removed too, with what they enclose, and finds
     // again.
     void assume_removed(const std::vector<ProgramSyntax::Node *> &removed);
