@@ -4,9 +4,12 @@
 
 #include "optimized.h"
 
+#include "gl/programs/compiler/constant_condition_eliminator.h"
 #include "gl/programs/compiler/expression_evaluator.h"
 #include "gl/programs/compiler/inlineable_function_locator.h"
 #include "gl/programs/compiler/program_parser.h"
+#include "gl/programs/compiler/unused_function_locator.h"
+#include "gl/programs/compiler/unused_variable_locator.h"
 
 #include <gtest/gtest.h>
 
@@ -294,6 +297,73 @@ TEST(Optimizer, FoldedBranchIsFoldedAgainInALaterRound)
     EXPECT_NE(prepared.code(FRAGMENT).find("if(!a)"), std::string::npos);
     optimize(prepared.module);
     EXPECT_EQ(prepared.code(FRAGMENT).find("if("), std::string::npos);
+}
+
+// The round asks the eliminator instead of counting branches again.
+TEST(ConstantConditionEliminator, SaysWhetherItFolded)
+{
+    Prepared prepared({fixture_source("const bool a = true;\n"
+                                      "void main()\n"
+                                      "{\n"
+                                      "  if(a)\n"
+                                      "    color = vec4(1.0);\n"
+                                      "  for(int i = 0; i < 2; ++i)\n"
+                                      "    color += vec4(x);\n"
+                                      "}\n")},
+                      interface_passes());
+    Stage &fragment = prepared.stage(FRAGMENT);
+    auto run = [&fragment] {
+        ProgramCompiler::ConstantConditionEliminator eliminator;
+        eliminator.set_stage(&fragment);
+        eliminator.visit(fragment.content);
+        return eliminator.folded();
+    };
+    EXPECT_TRUE(run());
+    EXPECT_EQ(prepared.code(FRAGMENT).find("if("), std::string::npos);
+    // The loop runs: nothing is left to fold.
+    EXPECT_FALSE(run());
+    EXPECT_NE(prepared.code(FRAGMENT).find("for("), std::string::npos);
+}
+
+// The round lets the function locator follow the variable locator's walk:
+// it must find what a walk of its own finds, also after assume_removed,
+// which numbers the removable nodes through the walk it followed.
+TEST(UnusedFunctionLocator, FollowingAnotherWalkFindsTheSame)
+{
+    Prepared prepared({fixture_source("float inner()\n"
+                                      "{\n"
+                                      "  return x;\n"
+                                      "}\n"
+                                      "float outer()\n"
+                                      "{\n"
+                                      "  return inner();\n"
+                                      "}\n"
+                                      "void main()\n"
+                                      "{\n"
+                                      "  color = vec4(x);\n"
+                                      "}\n")},
+                      interface_passes());
+    Stage &fragment = prepared.stage(FRAGMENT);
+    ProgramCompiler::UnusedFunctionLocator alone;
+    alone.apply(fragment);
+    ProgramCompiler::UnusedVariableLocator variables;
+    ProgramCompiler::UnusedFunctionLocator follower;
+    follower.follow(variables);
+    variables.apply(fragment);
+
+    auto names = [](const std::vector<Node *> &found) {
+        std::vector<std::string> result;
+        for (Node *node: found)
+            result.push_back(dynamic_cast<FunctionDeclaration &>(*node).name);
+        return result;
+    };
+    EXPECT_EQ(names(alone.get_result()), std::vector<std::string>{"outer"});
+    EXPECT_EQ(names(follower.get_result()), std::vector<std::string>{"outer"});
+    const std::vector<Node *> removed = alone.get_result();
+    alone.assume_removed(removed);
+    follower.assume_removed(removed);
+    EXPECT_EQ(names(alone.get_result()), std::vector<std::string>{"inner"});
+    EXPECT_EQ(names(follower.get_result()), std::vector<std::string>{"inner"});
 }
 
 TEST(Optimizer, OneRoundRemovesWhatOnlyUnusedCodeUses)

@@ -81,6 +81,7 @@ void ProgramCompiler::ConstantConditionEliminator::visit(Conditional &cond)
             for (const RefPtr<Statement> &statement: taken.statements)
                 insert_nodes.push_back(statement);
             remove_node = true;
+            changed = true;
             return;
         }
     }
@@ -100,6 +101,7 @@ void ProgramCompiler::ConstantConditionEliminator::visit(Iteration &iter)
             std::optional<float> value = evaluator.evaluate(*iter.condition);
             if (value && *value == 0) {
                 remove_node = true;
+                changed = true;
                 if (loop_variable)
                     values.erase(loop_variable);
                 return;

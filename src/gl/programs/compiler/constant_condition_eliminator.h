@@ -20,6 +20,9 @@ public:
     using BlockModifier::visit;
 
     void visit(ProgramSyntax::Block &block) override;
+    // Members hold nothing to fold and give no values outside: not walked.
+    void visit(ProgramSyntax::StructDeclaration &) override {}
+    void visit(ProgramSyntax::InterfaceBlock &) override {}
     void visit(ProgramSyntax::UnaryExpression &unary) override;
     void visit(ProgramSyntax::Assignment &assign) override;
     void visit(ProgramSyntax::FunctionCall &call) override;
@@ -28,12 +31,16 @@ public:
     void visit(ProgramSyntax::Conditional &cond) override;
     void visit(ProgramSyntax::Iteration &iter) override;
 
+    // Whether a conditional was folded or a loop removed.
+    bool folded() const { return changed; }
+
 private:
     void forget(ProgramSyntax::Expression &written);
 
     // 1 at the stage's top level, 2 in a function body.
     unsigned scope_level = 0;
     bool in_loop = false;
+    bool changed = false;
     ExpressionEvaluator::ValueMap values;
     // The declarations given a value, innermost Block last: a Block's own
     // are forgotten when it ends.

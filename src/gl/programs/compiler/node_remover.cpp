@@ -11,13 +11,20 @@ namespace {
 
 // Only entries of this very declaration go: a parameter or local that
 // shadows a stage input must not take the input, or its location, along.
-bool erase_entry(std::map<std::string, VariableDeclaration *> &variables, const VariableDeclaration &var)
+// Only "in" declarations enter the in map and "out" ones the out map, and
+// a declaration keeps its qualifier.
+void leave_interface(std::map<std::string, VariableDeclaration *> &variables, const char *interface, Stage &stage,
+                     const PointerSet<Node> &removed)
 {
-    auto i = variables.find(var.name);
-    if (i == variables.end() || i->second != &var)
-        return false;
-    variables.erase(i);
-    return true;
+    for (auto i = variables.begin(); i != variables.end();) {
+        const VariableDeclaration *var = i->second;
+        if (removed.contains(var) && var->name == i->first && var->interface == interface) {
+            stage.locations.erase(i->first);
+            i = variables.erase(i);
+        } else {
+            ++i;
+        }
+    }
 }
 
 } // namespace
@@ -37,20 +44,20 @@ void ProgramCompiler::NodeRemover::visit(Block &block)
     }
 }
 
+void ProgramCompiler::NodeRemover::apply(Stage &stage)
+{
+    // One pass over each map, while every declaration is still there,
+    // instead of a lookup by name per removed declaration.
+    if (!to_remove.empty()) {
+        leave_interface(stage.in_variables, "in", stage, to_remove);
+        leave_interface(stage.out_variables, "out", stage, to_remove);
+    }
+    Visitor::apply(stage);
+}
+
 void ProgramCompiler::NodeRemover::visit(VariableDeclaration &var)
 {
     if (removes(&var)) {
-        // Only "in" declarations enter the in map and "out" ones the out
-        // map, and a declaration keeps its qualifier.
-        if (stage) {
-            bool erased = false;
-            if (var.interface == "in")
-                erased = erase_entry(stage->in_variables, var);
-            else if (var.interface == "out")
-                erased = erase_entry(stage->out_variables, var);
-            if (erased)
-                stage->locations.erase(var.name);
-        }
         if (var.linked_declaration && var.linked_declaration->linked_declaration == &var)
             var.linked_declaration->linked_declaration = nullptr;
     } else if (var.initializer && removes(var.initializer.get())) {

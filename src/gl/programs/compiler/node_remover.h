@@ -3,15 +3,17 @@
 // their Blocks after their own contents were cleaned), initializers of
 // declarations and loop initialisers (dropped).
 //
-// A removed declaration also leaves the current stage's interface: the in
-// and out maps lose their entries for it (entries of another declaration of
-// the same name stay), and with them its location; a declaration of the
-// neighbouring stage linked to it loses its link.
+// A removed declaration also leaves the stage's interface when apply runs
+// the pass: the in and out maps lose their entries for it (entries of
+// another declaration of the same name stay), and with them its location.
+// A declaration of the neighbouring stage linked to it loses its link.
 // Nodes are deleted when their last owner lets go. Nodes inside expressions
 // are not looked for: no expression holds a statement.
 
 #include "gl/programs/compiler/pointer_table.h"
 #include "gl/programs/compiler/visitor.h"
+
+#include <utility>
 
 namespace Orv::GL {
 
@@ -20,8 +22,11 @@ public:
     // Keeps its own copy of the set.
     explicit NodeRemover(const NodeSet &to_remove);
     explicit NodeRemover(NodeSet &&to_remove);
+    explicit NodeRemover(ProgramSyntax::PointerSet<ProgramSyntax::Node> &&to_remove): to_remove(std::move(to_remove)) {}
 
     using Visitor::visit;
+
+    void apply(ProgramSyntax::Stage &stage) override;
 
     void visit(ProgramSyntax::Block &block) override;
     // Does not visit the declaration's children.

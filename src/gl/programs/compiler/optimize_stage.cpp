@@ -12,36 +12,26 @@ using namespace ProgramSyntax;
 
 namespace {
 
-// Counts conditionals and loops: folding constant conditions only ever
-// takes them away.
-class BranchCounter: public NodeVisitor {
+// Looks for a conditional or a loop: without one there is nothing to fold.
+class BranchFinder: public NodeVisitor {
 public:
     void visit(Block &block) override
     {
-        for (const RefPtr<Statement> &statement: block.statements)
-            statement->visit(*this);
+        for (auto i = block.statements.begin(); !found && i != block.statements.end(); ++i)
+            (*i)->visit(*this);
     }
     void visit(FunctionDeclaration &func) override { visit(func.body); }
-    void visit(Conditional &cond) override
-    {
-        ++count;
-        visit(cond.body);
-        visit(cond.else_body);
-    }
-    void visit(Iteration &iter) override
-    {
-        ++count;
-        visit(iter.body);
-    }
+    void visit(Conditional &) override { found = true; }
+    void visit(Iteration &) override { found = true; }
 
-    unsigned count = 0;
+    bool found = false;
 };
 
-unsigned count_branches(Stage &stage)
+bool has_branches(Stage &stage)
 {
-    BranchCounter counter;
-    counter.visit(stage.content);
-    return counter.count;
+    BranchFinder finder;
+    finder.visit(stage.content);
+    return finder.found;
 }
 
 // FunctionInliner hands out only the expression that a body starts by
@@ -66,12 +56,11 @@ bool ProgramCompiler::optimize_stage(Stage &stage)
 
 bool ProgramCompiler::optimize_round(Stage &stage, bool settled)
 {
-    // Without conditionals and loops there is nothing to fold.
-    if (const unsigned branches = count_branches(stage)) {
+    if (has_branches(stage)) {
         ConstantConditionEliminator eliminator;
         eliminator.set_stage(&stage);
         eliminator.visit(stage.content);
-        settled = settled && count_branches(stage) == branches;
+        settled = settled && !eliminator.folded();
     }
     const InlineableFunctionLocator::Result inlineable = apply<InlineableFunctionLocator>(stage);
     if (may_inline(inlineable.functions))
@@ -79,23 +68,25 @@ bool ProgramCompiler::optimize_round(Stage &stage, bool settled)
     else if (settled) // nothing folded, nothing to inline: still settled
         return false;
 
+    // Both find in one walk.
+    UnusedVariableLocator variables;
     UnusedFunctionLocator functions;
-    functions.apply(stage);
+    functions.follow(variables);
+    variables.apply(stage);
     // An inlined call leaves its function uncalled. So when neither pass
     // changed a settled stage, the variables need no second look either.
     if (settled && functions.get_result().empty())
         return false;
-    UnusedVariableLocator variables;
-    variables.apply(stage);
     // What goes can leave more unused: both look again as if it were gone,
     // until they find nothing more, so that one removal takes it all.
-    NodeSet unused;
+    PointerSet<Node> unused;
+    unused.reserve(2 * (variables.get_result().size() + functions.get_result().size()));
     std::vector<Node *> added;
     while (true) {
         added.clear();
         for (const std::vector<Node *> *found: {&variables.get_result(), &functions.get_result()})
             for (Node *node: *found)
-                if (unused.insert(node).second)
+                if (unused.add(node))
                     added.push_back(node);
         if (added.empty())
             break;

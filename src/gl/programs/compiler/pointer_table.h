@@ -177,8 +177,16 @@ public:
 
     std::size_t size() const { return map.size(); }
     bool empty() const { return map.empty(); }
+    void reserve(std::size_t n) { map.reserve(n); }
     bool contains(const K *key) const { return map.contains(key); }
     void insert(K *key) { map.insert(key); }
+    // Whether the key was new.
+    bool add(K *key)
+    {
+        const std::size_t before = map.size();
+        map.insert(key);
+        return map.size() != before;
+    }
     void erase(const K *key) { map.erase(key); }
 
     // Calls f(key) for each key, in no particular order.

@@ -1,28 +1,15 @@
 #include "gl/programs/compiler/removable_node_visitor.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace Orv::GL {
 
 using namespace ProgramSyntax;
 
-std::pair<unsigned, bool> PointerNumbers::add(const void *pointer)
-{
-    if ((count + 1) * 2 > keys.size())
-        grow();
-    std::size_t i = slot(pointer);
-    const std::size_t mask = keys.size() - 1;
-    for (; keys[i]; i = (i + 1) & mask)
-        if (keys[i] == pointer)
-            return {values[i], false};
-    keys[i] = pointer;
-    values[i] = count;
-    return {count++, true};
-}
-
 int PointerNumbers::find(const void *pointer) const
 {
+    if (keys.empty())
+        return -1;
     const std::size_t mask = keys.size() - 1;
     for (std::size_t i = slot(pointer); keys[i]; i = (i + 1) & mask)
         if (keys[i] == pointer)
@@ -32,6 +19,11 @@ int PointerNumbers::find(const void *pointer) const
 
 void PointerNumbers::grow()
 {
+    if (keys.empty()) {
+        keys.resize(std::size_t(1) << (64 - shift));
+        values.resize(keys.size());
+        return;
+    }
     std::vector<const void *> old_keys(keys.size() * 2, nullptr);
     std::vector<unsigned> old_values(keys.size() * 2, 0);
     old_keys.swap(keys);
@@ -49,23 +41,38 @@ void PointerNumbers::grow()
     }
 }
 
-RemovableNodeVisitor::RemovableNodeVisitor()
-{
-    // Enough for most stages: growing step by step costs more.
-    removables.reserve(128);
-}
-
 void RemovableNodeVisitor::visit_removable(Node &node, Node &walked)
 {
-    const std::size_t index = removables.size();
-    removables.push_back({&node, recorded(), 0, -1});
+    const std::size_t index = spans.size();
+    removables.push_back(&node);
+    spans.push_back({static_cast<std::uint32_t>(recorded), 0});
+    if (follower)
+        follower->spans.push_back({static_cast<std::uint32_t>(follower->recorded), 0});
     if (&walked == &node)
         node.visit(*this);
     else {
         enter_initializer(static_cast<VariableDeclaration &>(walked));
         node.visit(*this);
     }
-    removables[index].end = recorded();
+    spans[index].end = static_cast<std::uint32_t>(recorded);
+    if (follower)
+        follower->spans[index].end = static_cast<std::uint32_t>(follower->recorded);
+}
+
+void RemovableNodeVisitor::visit(FunctionCall &call)
+{
+    Visitor::visit(call);
+    leave(call);
+    if (follower)
+        follower->leave(call);
+}
+
+void RemovableNodeVisitor::visit(FunctionDeclaration &func)
+{
+    Visitor::visit(func);
+    leave(func);
+    if (follower)
+        follower->leave(func);
 }
 
 void RemovableNodeVisitor::visit(Block &block)
@@ -97,39 +104,66 @@ void RemovableNodeVisitor::visit(VariableDeclaration &var)
 
 void RemovableNodeVisitor::apply(Stage &stage)
 {
+    // Enough for most stages: growing step by step costs more.
+    removables.reserve(128);
+    spans.reserve(128);
+    if (follower)
+        follower->spans.reserve(128);
     Visitor::apply(stage);
     find();
+    if (follower) {
+        follower->find();
+        follower = nullptr;
+    }
 }
 
-void RemovableNodeVisitor::assume_removed(const std::vector<Node *> &removed)
+void RemovableNodeVisitor::follow(RemovableNodeVisitor &leader)
 {
-    // Numbered only now: many walks find nothing to take away.
+    leader.follower = this;
+    walker = &leader;
+}
+
+void RemovableNodeVisitor::number_removables()
+{
+    // Numbered only when needed: many walks find nothing to take away.
     if (first_met.empty()) {
         first_met.reserve(removables.size());
+        next_met.assign(removables.size(), -1);
         for (std::size_t i = 0; i < removables.size(); ++i) {
-            const auto [number, added] = nodes.add(removables[i].node);
+            const auto [number, added] = nodes.add(removables[i]);
             if (added) {
                 first_met.push_back(static_cast<int>(i));
                 continue;
             }
             int last = first_met[number];
-            while (removables[last].next_met >= 0)
-                last = removables[last].next_met;
-            removables[last].next_met = static_cast<int>(i);
+            while (next_met[last] >= 0)
+                last = next_met[last];
+            next_met[last] = static_cast<int>(i);
         }
     }
-    skip.resize(recorded(), 0);
+}
+
+void RemovableNodeVisitor::assume_removed(const std::vector<Node *> &removed)
+{
+    RemovableNodeVisitor &numbered = walker ? *walker : *this;
+    numbered.number_removables();
+    skip.resize(recorded, 0);
+    bool skips_more = false;
     for (Node *node: removed) {
-        const int number = nodes.find(node);
+        const int number = numbered.nodes.find(node);
         if (number < 0)
             continue;
-        for (int i = first_met[number]; i >= 0; i = removables[i].next_met) {
-            const Removable &removable = removables[i];
-            if (removable.begin < removable.end)
-                skip[removable.begin] = std::max(skip[removable.begin], removable.end);
+        for (int i = numbered.first_met[number]; i >= 0; i = numbered.next_met[i]) {
+            const Span span = spans[i];
+            if (span.begin < span.end && skip[span.begin] < span.end) {
+                skip[span.begin] = span.end;
+                skips_more = true;
+            }
         }
     }
-    find();
+    // The same records give the same result.
+    if (skips_more)
+        find();
 }
 
 } // namespace Orv::GL

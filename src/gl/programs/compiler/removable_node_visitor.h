@@ -7,6 +7,10 @@
 // A pass records what it sees in one walk (apply), and then, for nodes
 // taken as removed (assume_removed), skips what it recorded while walking
 // them instead of walking a smaller tree again.
+//
+// A pass can follow another's walk instead of walking itself: it records
+// the calls and function declarations that walk meets, and finds when the
+// walk's apply ends. Both number the same removable nodes, once.
 
 #include "gl/programs/compiler/visitor.h"
 
@@ -17,14 +21,27 @@
 namespace Orv::GL {
 
 // Numbers pointers 0, 1, 2 ... in the order first met: an open-addressing
-// table, as the passes look up every reference they see.
+// table, as the passes look up every reference they see. It is allocated
+// at the first add.
 class PointerNumbers {
 public:
     // Room for about 2^bits / 2 pointers before the table grows.
-    explicit PointerNumbers(unsigned bits = 9): keys(std::size_t(1) << bits), values(keys.size()), shift(64 - bits) {}
+    explicit PointerNumbers(unsigned bits = 9): shift(64 - bits) {}
 
     // The pointer's number and whether it got it now.
-    std::pair<unsigned, bool> add(const void *pointer);
+    std::pair<unsigned, bool> add(const void *pointer)
+    {
+        if ((count + 1) * 2 > keys.size())
+            grow();
+        const std::size_t mask = keys.size() - 1;
+        std::size_t i = slot(pointer);
+        for (; keys[i]; i = (i + 1) & mask)
+            if (keys[i] == pointer)
+                return {values[i], false};
+        keys[i] = pointer;
+        values[i] = count;
+        return {count++, true};
+    }
     // -1 for a pointer never added.
     int find(const void *pointer) const;
 
@@ -64,12 +81,12 @@ private:
 
 class RemovableNodeVisitor: public ProgramCompiler::Visitor {
 public:
-    RemovableNodeVisitor();
-
     using Visitor::visit;
 
-    // Walks the stage and finds.
+    // Walks the stage and finds; so does a follower.
     void apply(ProgramSyntax::Stage &stage) override;
+    // Records during the leader's next apply, before any walk of its own.
+    void follow(RemovableNodeVisitor &leader);
     // Takes these nodes as removed too, with what they enclose, and finds
     // again.
     void assume_removed(const std::vector<ProgramSyntax::Node *> &removed);
@@ -79,38 +96,47 @@ public:
     void visit(ProgramSyntax::Block &block) override;
     void visit(ProgramSyntax::Iteration &iter) override;
     void visit(ProgramSyntax::VariableDeclaration &var) override;
+    void visit(ProgramSyntax::FunctionCall &call) override;
+    void visit(ProgramSyntax::FunctionDeclaration &func) override;
 
 protected:
+    // Called after the walk of a call or of a declaration.
+    virtual void leave(ProgramSyntax::FunctionCall &) {}
+    virtual void leave(ProgramSyntax::FunctionDeclaration &) {}
     // Fills found from the records, skipping as skip says.
     virtual void find() = 0;
-    // How many records the pass has made so far: what it records while a
-    // node is walked goes with the node.
-    virtual std::size_t recorded() const = 0;
     // Called with the initializer as the current node, before its walk.
     virtual void enter_initializer(ProgramSyntax::VariableDeclaration &) {}
 
     std::vector<ProgramSyntax::Node *> found;
+    // How many records the pass has made so far, counted by the pass as it
+    // makes them: what it records while a node is walked goes with the node.
+    std::size_t recorded = 0;
     // Entry i: past the records of removed nodes (and of what they
     // enclose) that start at record i, or 0. Empty before assume_removed.
-    std::vector<std::size_t> skip;
+    std::vector<std::uint32_t> skip;
 
 private:
     void visit_removable(ProgramSyntax::Node &node, ProgramSyntax::Node &walked);
+    void number_removables();
 
-    struct Removable {
-        ProgramSyntax::Node *node;
-        // Its first record and the one after its last.
-        std::size_t begin;
-        std::size_t end;
-        // The next numbering of the same node (a node may be met twice),
-        // or -1.
-        int next_met;
+    // A removable node's first record and the one after its last.
+    struct Span {
+        std::uint32_t begin;
+        std::uint32_t end;
     };
-    // Per removable node met, in the order met.
-    std::vector<Removable> removables;
-    // Per distinct node, its first entry in removables.
+    // Per removable node met, in the order met: the node (not kept by a
+    // follower) and its records.
+    std::vector<ProgramSyntax::Node *> removables;
+    std::vector<Span> spans;
+    // Per distinct node, its first entry in removables, and per entry the
+    // next one of the same node (a node may be met twice), or -1.
     std::vector<int> first_met;
+    std::vector<int> next_met;
     PointerNumbers nodes{8};
+    RemovableNodeVisitor *follower = nullptr;
+    // The walk followed: it numbers the removables, met in the same order.
+    RemovableNodeVisitor *walker = nullptr;
 };
 
 } // namespace Orv::GL

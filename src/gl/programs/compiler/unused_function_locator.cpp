@@ -9,23 +9,21 @@ ProgramCompiler::UnusedFunctionLocator::UnusedFunctionLocator()
     events.reserve(256);
 }
 
-void ProgramCompiler::UnusedFunctionLocator::visit(FunctionCall &call)
+void ProgramCompiler::UnusedFunctionLocator::leave(FunctionCall &call)
 {
-    RemovableNodeVisitor::visit(call);
     if (FunctionDeclaration *declaration = call.declaration) {
         FunctionDeclaration *definition = declaration->definition;
         const bool other = definition && definition != declaration;
-        events.push_back({functions.add(declaration), other ? static_cast<int>(functions.add(definition)) : -1});
+        record({functions.add(declaration), other ? static_cast<int>(functions.add(definition)) : -1});
     }
 }
 
-void ProgramCompiler::UnusedFunctionLocator::visit(FunctionDeclaration &func)
+void ProgramCompiler::UnusedFunctionLocator::leave(FunctionDeclaration &func)
 {
-    RemovableNodeVisitor::visit(func);
     // A stage without main does not link, even when main does nothing.
     if (func.name == "main" && func.definition == &func)
         return;
-    events.push_back({functions.add(&func), -2});
+    record({functions.add(&func), -2});
 }
 
 void ProgramCompiler::UnusedFunctionLocator::find()

@@ -5,7 +5,8 @@
 //
 // After apply, assume_removed(nodes) finds again as if those nodes (and
 // what they enclose) were gone, without walking the stage again: given
-// what it found, it finds the functions called only from those.
+// what it found, it finds the functions called only from those. It may
+// follow another RemovableNodeVisitor's walk instead of walking itself.
 
 #include "gl/programs/compiler/removable_node_visitor.h"
 
@@ -17,12 +18,10 @@ class ProgramCompiler::UnusedFunctionLocator: public RemovableNodeVisitor {
 public:
     UnusedFunctionLocator();
 
-    using RemovableNodeVisitor::visit;
-
-    void visit(ProgramSyntax::FunctionCall &call) override;
-    void visit(ProgramSyntax::FunctionDeclaration &func) override;
-
 private:
+    void leave(ProgramSyntax::FunctionCall &call) override;
+    void leave(ProgramSyntax::FunctionDeclaration &func) override;
+
     // What the walk saw, in its order: a call (through declaration, and to
     // definition when that is another declaration) or the end of a
     // declaration (definition unset).
@@ -31,11 +30,15 @@ private:
         int definition;
     };
 
-    std::size_t recorded() const override { return events.size(); }
+    void record(Event event)
+    {
+        events.push_back(event);
+        ++recorded;
+    }
     void find() override;
 
     std::vector<Event> events;
-    NumberedPointers<ProgramSyntax::FunctionDeclaration> functions{7};
+    NumberedPointers<ProgramSyntax::FunctionDeclaration> functions{5};
 };
 
 } // namespace Orv::GL

@@ -285,6 +285,7 @@ ProgramCompiler::UnusedVariableLocator::~UnusedVariableLocator() = default;
 void ProgramCompiler::UnusedVariableLocator::record(Event event, unsigned first, unsigned second, bool flag)
 {
     records.push_back({event, flag, first, second});
+    ++recorded;
 }
 
 unsigned ProgramCompiler::UnusedVariableLocator::number(VariableDeclaration *var)
@@ -334,12 +335,14 @@ void ProgramCompiler::UnusedVariableLocator::find()
     aggregate_unused.assign(aggregates.size(), false);
     aggregate_of.assign(variables.size(), -1);
     instances.assign(instance_names.size(), -1);
-    for (std::size_t i = 0; i < records.size();) {
-        if (!skip.empty() && skip[i]) {
-            i = skip[i];
+    const std::uint32_t *skips = skip.empty() ? nullptr : skip.data();
+    const Record *const first = records.data();
+    for (std::size_t i = 0, end = records.size(); i < end;) {
+        if (skips && skips[i]) {
+            i = skips[i];
             continue;
         }
-        const Record &r = records[i++];
+        const Record &r = first[i++];
         switch (r.event) {
         case Event::DECLARE:
             flow[flow.entry(r.first)].declared_here = true;
@@ -359,7 +362,7 @@ void ProgramCompiler::UnusedVariableLocator::find()
         case Event::LEAVE_FUNCTION:
             // The function may not run: its writes overwrite nothing
             // outside it.
-            for (std::size_t i = flow.scope_begin(); i < flow.scope_end(); ++i)
+            for (std::size_t i = flow.scope_begin(), end = flow.scope_end(); i < end; ++i)
                 flow[flow.scope_entry(i)].conditionally_assigned = true;
             break;
         case Event::PARAMETER: {
@@ -378,7 +381,7 @@ void ProgramCompiler::UnusedVariableLocator::find()
             flow.leave();
             break;
         case Event::LEAVE_ITERATION:
-            for (std::size_t i = flow.scope_begin(); i < flow.scope_end(); ++i) {
+            for (std::size_t i = flow.scope_begin(), end = flow.scope_end(); i < end; ++i) {
                 WriteFlow::Entry &info = flow[flow.scope_entry(i)];
                 // A value written in the loop can be read by its next round.
                 if (!info.declared_here && info.referenced)
@@ -415,7 +418,7 @@ void ProgramCompiler::UnusedVariableLocator::find()
     }
 
     std::vector<unsigned> &unused_variables = flow.get_unused_variables();
-    for (std::size_t i = flow.scope_begin(); i < flow.scope_end(); ++i) {
+    for (std::size_t i = flow.scope_begin(), end = flow.scope_end(); i < end; ++i) {
         WriteFlow::Entry &info = flow[flow.scope_entry(i)];
         if (info.referenced)
             continue;
@@ -444,19 +447,19 @@ void ProgramCompiler::UnusedVariableLocator::find()
 
 void ProgramCompiler::UnusedVariableLocator::visit(VariableReference &var)
 {
-    if (var.declaration) {
-        // Only a member recorded before can be one when the records are
-        // followed.
-        if (const unsigned number = this->number(var.declaration); variables[number].member)
-            record(Event::USE_MEMBER, number);
-    } else {
+    if (!var.declaration) {
         auto name = std::find(instance_names.begin(), instance_names.end(), var.name);
         if (name != instance_names.end())
             record(Event::USE_INSTANCE, static_cast<unsigned>(name - instance_names.begin()));
-    }
-    if (!var.declaration || assignment_target)
         return;
-    record(Event::READ, number(var.declaration));
+    }
+    const unsigned number = this->number(var.declaration);
+    // Only a member recorded before can be one when the records are
+    // followed.
+    if (variables[number].member)
+        record(Event::USE_MEMBER, number);
+    if (!assignment_target)
+        record(Event::READ, number);
 }
 
 void ProgramCompiler::UnusedVariableLocator::visit(MemberAccess &memacc)

@@ -90,7 +90,6 @@ private:
     unsigned number(ProgramSyntax::VariableDeclaration *var);
     unsigned number_write(ProgramSyntax::Node &node);
     Output get_output(Variable &variable);
-    std::size_t recorded() const override { return records.size(); }
     void enter_initializer(ProgramSyntax::VariableDeclaration &var) override;
     void find() override;
 
@@ -101,7 +100,7 @@ private:
     std::vector<Variable> variables;
     // Per variable: declared inside a function, so calls do not read it.
     std::vector<char> local;
-    NumberedPointers<ProgramSyntax::Statement> aggregates{6};
+    NumberedPointers<ProgramSyntax::Statement> aggregates{5};
     std::vector<ProgramSyntax::Node *> writes;
     // Buffers of find.
     std::vector<char> aggregate_unused;
