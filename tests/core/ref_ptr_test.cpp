@@ -29,6 +29,17 @@ struct DerivedProbe: Probe {
     std::string payload = std::string(100, 'x'); // leaks show if ~Probe alone runs
 };
 
+// Holds its own count word; a word left behind in the cache or freed twice
+// would show under AddressSanitizer.
+struct CountingProbe: Probe {
+    std::uint32_t *ref_count_word() noexcept { return &count; }
+    std::uint32_t count = 0xdeadu;
+};
+
+struct DerivedCountingProbe: CountingProbe {
+    std::string payload = std::string(100, 'x');
+};
+
 class RefPtrTest: public testing::Test {
 protected:
     void SetUp() override
@@ -272,6 +283,44 @@ TEST_F(RefPtrTest, MoveTransfersShare)
     c = std::move(alias);
     EXPECT_EQ(c.count_word(), 1u);
     EXPECT_EQ(Probe::live, 1);
+}
+
+TEST_F(RefPtrTest, OwnCountWordSharedAndKept)
+{
+    static_assert(Orv::HoldsRefCount<CountingProbe> && !Orv::HoldsRefCount<Probe>);
+    using Counted = Orv::RefPtr<CountingProbe>;
+    auto *object = new DerivedCountingProbe;
+    Orv::RefPtr<DerivedCountingProbe> derived(object);
+    EXPECT_EQ(object->count, 1u);
+    {
+        Counted base(derived);
+        Counted other;
+        other = base;
+        EXPECT_EQ(object->count, 3u);
+        EXPECT_EQ(other.count_word(), 3u);
+    }
+    Counted last(derived);
+    derived = nullptr;
+    EXPECT_EQ(Probe::deleted, 0);
+    last = nullptr;
+    EXPECT_EQ(Probe::deleted, 1);
+
+    // Kept: the object outlives its sharers, and adopting it again starts a
+    // fresh count.
+    CountingProbe owned;
+    {
+        Counted kept(&owned);
+        kept.keep();
+        Counted second(kept);
+    }
+    EXPECT_EQ(Probe::deleted, 1);
+    Counted again(new CountingProbe);
+    CountingProbe *given = again.release();
+    EXPECT_FALSE(again);
+    Counted adopted(given);
+    EXPECT_EQ(adopted.count_word(), 1u);
+    adopted = nullptr;
+    EXPECT_EQ(Probe::deleted, 2);
 }
 
 } // namespace

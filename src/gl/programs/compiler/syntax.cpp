@@ -1,6 +1,5 @@
 #include "gl/programs/compiler/syntax.h"
 
-#include "core/block_cache.h"
 #include "gl/programs/compiler/node_visitor.h"
 
 namespace Orv::GL::ProgramSyntax {
@@ -23,16 +22,6 @@ FunctionDeclaration::FunctionDeclaration(const FunctionDeclaration &other)
       definition(other.definition == &other ? this : other.definition),
       body(other.body)
 {
-}
-
-void *Node::operator new(std::size_t size)
-{
-    return BlockCache::allocate(size);
-}
-
-void Node::operator delete(void *node, std::size_t size) noexcept
-{
-    BlockCache::release(node, size);
 }
 
 Stage::Stage(StageType type): type(type) {}

@@ -20,6 +20,7 @@
 // Create nodes on the heap and hand them to a NodePtr at once
 // (make_node<T>()). Nothing here is thread-safe: one thread per tree.
 
+#include "core/block_cache.h"
 #include "gl/programs/compiler/node_ptr.h"
 #include "gl/version.h"
 
@@ -40,17 +41,28 @@ class NodeVisitor;
 
 class Node {
 public:
+    Node() = default;
+    // A copy is a new object: its count word is its own.
+    Node(const Node &) noexcept {}
+    Node &operator=(const Node &) noexcept { return *this; }
     virtual ~Node() = default;
 
     // Kept for reuse per thread (BlockCache).
-    static void *operator new(std::size_t size);
-    static void operator delete(void *node, std::size_t size) noexcept;
+    static void *operator new(std::size_t size) { return BlockCache::allocate(size); }
+    static void operator delete(void *node, std::size_t size) noexcept { BlockCache::release(node, size); }
+
+    // The RefPtrs' count, kept in the node: one allocation per node instead
+    // of two.
+    std::uint32_t *ref_count_word() noexcept { return &ref_count; }
 
     // A deep copy of the same dynamic type, owned by the caller: children
     // are cloned with fresh counts, references are kept.
     virtual Node *clone() const = 0;
     // Calls the visitor's operation for this node's own class.
     virtual void visit(NodeVisitor &visitor) = 0;
+
+private:
+    std::uint32_t ref_count = 0;
 };
 
 class Expression: public Node {
