@@ -252,21 +252,29 @@ TEST_F(RefPtrTest, AssignFromMemberOfReleasedObject)
     EXPECT_EQ(Probe::live, 0);
 }
 
-TEST_F(RefPtrTest, DerivedSharedAsBaseDeletedThroughVirtualDestructor)
+// Shares a Derived as its Base: one count for all, and the last sharer
+// deletes the whole object.
+template<class Base, class Derived>
+void expect_shared_as_base(Derived *object)
 {
-    Orv::RefPtr<DerivedProbe> derived(new DerivedProbe);
+    Orv::RefPtr<Derived> derived(object);
     {
-        Ptr base(derived);
+        Orv::RefPtr<Base> base(derived);
         EXPECT_EQ(derived.count_word(), 2u);
-        Ptr other;
+        Orv::RefPtr<Base> other;
         other = derived;
         EXPECT_EQ(derived.count_word(), 3u);
     }
-    Ptr last(derived);
+    Orv::RefPtr<Base> last(derived);
     derived = nullptr;
     EXPECT_EQ(Probe::deleted, 0);
     last = nullptr;
     EXPECT_EQ(Probe::deleted, 1);
+}
+
+TEST_F(RefPtrTest, DerivedSharedAsBaseDeletedThroughVirtualDestructor)
+{
+    expect_shared_as_base<Probe>(new DerivedProbe);
 }
 
 TEST_F(RefPtrTest, MoveTransfersShare)
@@ -289,21 +297,17 @@ TEST_F(RefPtrTest, OwnCountWordSharedAndKept)
 {
     static_assert(Orv::HoldsRefCount<CountingProbe> && !Orv::HoldsRefCount<Probe>);
     using Counted = Orv::RefPtr<CountingProbe>;
-    auto *object = new DerivedCountingProbe;
-    Orv::RefPtr<DerivedCountingProbe> derived(object);
-    EXPECT_EQ(object->count, 1u);
     {
-        Counted base(derived);
-        Counted other;
-        other = base;
-        EXPECT_EQ(object->count, 3u);
-        EXPECT_EQ(other.count_word(), 3u);
+        // The count is the object's own.
+        auto *object = new DerivedCountingProbe;
+        Counted first(object);
+        EXPECT_EQ(object->count, 1u);
+        Counted second(first);
+        EXPECT_EQ(object->count, 2u);
     }
-    Counted last(derived);
-    derived = nullptr;
-    EXPECT_EQ(Probe::deleted, 0);
-    last = nullptr;
     EXPECT_EQ(Probe::deleted, 1);
+    Probe::deleted = 0;
+    expect_shared_as_base<CountingProbe>(new DerivedCountingProbe);
 
     // Kept: the object outlives its sharers, and adopting it again starts a
     // fresh count.

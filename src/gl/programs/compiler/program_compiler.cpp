@@ -11,6 +11,7 @@
 #include "gl/programs/compiler/target.h"
 #include "gl/programs/compiler/variable_resolver.h"
 #include "gl/resources.h"
+#include "io/memory.h"
 #include "io/seekable.h"
 #include "strings/format.h"
 
@@ -18,6 +19,7 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 #include <typeinfo>
 #include <utility>
 
@@ -34,7 +36,7 @@ class ParsedModules {
 public:
     // Clones the module's statements into to, all but its imports, whose
     // module names go to imports in order.
-    void copy(const std::string &name, int index, const std::string &text, Module &to,
+    void copy(const std::string &name, int index, std::string_view text, Module &to,
               std::vector<std::string> &imports)
     {
         const std::lock_guard<std::mutex> lock(mutex);
@@ -43,10 +45,11 @@ public:
         if (found == entries.end() || found->second.text != text) {
             // A failed parse throws before anything is kept.
             auto parser = std::make_unique<ProgramParser>();
-            const Module *tree = parser->parse(text, name, index);
+            std::string kept(text);
+            const Module *tree = parser->parse(kept, name, index);
             if (entries.size() >= max_entries)
                 entries.clear();
-            found = entries.insert_or_assign(key, Entry{text, std::move(parser), tree}).first;
+            found = entries.insert_or_assign(key, Entry{std::move(kept), std::move(parser), tree}).first;
         }
         copy_module(*found->second.tree, to, imports);
     }
@@ -165,13 +168,20 @@ void ProgramCompiler::import_module(const std::string &name)
                                                : get_builtin_source().open(file_name));
     if (!io)
         throw std::runtime_error(format("module %s not found", name));
-    // Kept from import to import: growing a fresh text of several
-    // kilobytes each time costs more than the copy of its parsed tree.
-    thread_local std::string text;
-    text.clear();
-    char block[4096];
-    while (!io->eof())
-        text.append(block, io->read(block, sizeof block));
+    // A built-in text is read where it is; others are read into a buffer
+    // kept from import to import: growing a fresh text of several kilobytes
+    // each time costs more than the copy of its parsed tree.
+    std::string_view text;
+    if (auto *memory = dynamic_cast<IO::Memory *>(io.get())) {
+        text = memory->buffered_bytes();
+    } else {
+        thread_local std::string buffer;
+        buffer.clear();
+        char block[4096];
+        while (!io->eof())
+            buffer.append(block, io->read(block, sizeof block));
+        text = buffer;
+    }
     Module parsed;
     std::vector<std::string> imports;
     parsed_modules().copy(file_name, index, text, parsed, imports);
