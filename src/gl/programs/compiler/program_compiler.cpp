@@ -44,22 +44,52 @@ public:
         auto found = entries.find(key);
         if (found == entries.end() || found->second.text != text) {
             // A failed parse throws before anything is kept.
-            auto parser = std::make_unique<ProgramParser>();
+            ProgramParser parser;
             std::string kept(text);
-            const Module *tree = parser->parse(kept, name, index);
+            const Module &parsed = *parser.parse(kept, name, index);
+            if (found != entries.end())
+                entries.erase(found);
             if (entries.size() >= max_entries)
                 entries.clear();
-            found = entries.insert_or_assign(key, Entry{std::move(kept), std::move(parser), tree}).first;
+            found = entries.try_emplace(key, std::move(kept), parsed).first;
         }
-        copy_module(*found->second.tree, to, imports);
+        copy_module(found->second.tree, to, imports);
     }
 
 private:
+    // The parser's tree copied into an arena in the order copy_module reads
+    // it: its nodes then share cache lines, which a copy after the driver's
+    // compile, with the caches cold, reads far fewer of.
     struct Entry {
+        Entry(std::string given, const Module &parsed): text(std::move(given))
+        {
+            const NodeArena::Scope scope(&arena);
+            try {
+                copy_sections(parsed.shared, tree.shared);
+                for (const Stage &stage: parsed.stages)
+                    copy_sections(stage, tree.stages.emplace_back(stage.type));
+            } catch (...) {
+                tree = Module();
+                throw;
+            }
+        }
+        Entry(const Entry &) = delete;
+        Entry &operator=(const Entry &) = delete;
+        ~Entry()
+        {
+            const NodeArena::Scope scope(&arena);
+            tree = Module();
+        }
+
+        static void copy_sections(const Stage &from, Stage &to)
+        {
+            to.required_version = from.required_version;
+            to.content.statements = from.content.statements;
+        }
+
         std::string text;
-        // Owns the tree.
-        std::unique_ptr<ProgramParser> parser;
-        const Module *tree;
+        NodeArena arena;
+        Module tree;
     };
 
     // Copies what appending reads: each section's type, version and
@@ -84,6 +114,7 @@ private:
     static constexpr std::size_t max_entries = 64;
 
     std::mutex mutex;
+    // Entries never move: their trees live in their arenas.
     std::map<std::pair<std::string, int>, Entry> entries;
 };
 

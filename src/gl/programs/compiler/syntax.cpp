@@ -2,6 +2,10 @@
 
 #include "gl/programs/compiler/node_visitor.h"
 
+#include <functional>
+#include <new>
+#include <utility>
+
 namespace Orv::GL::ProgramSyntax {
 
 StructDeclaration::StructDeclaration()
@@ -22,6 +26,36 @@ FunctionDeclaration::FunctionDeclaration(const FunctionDeclaration &other)
       definition(other.definition == &other ? this : other.definition),
       body(other.body)
 {
+}
+
+NodeArena::~NodeArena()
+{
+    for (char *chunk: chunks)
+        ::operator delete(chunk);
+}
+
+void *NodeArena::allocate(std::size_t size)
+{
+    // Nodes hold pointers: their alignment is enough.
+    size = (size + alignof(Node) - 1) & ~(alignof(Node) - 1);
+    if (static_cast<std::size_t>(end - next) < size) {
+        // Nodes are far smaller than a chunk.
+        chunks.reserve(chunks.size() + 1);
+        next = static_cast<char *>(::operator new(chunk_size));
+        end = next + chunk_size;
+        chunks.push_back(next);
+    }
+    return std::exchange(next, next + size);
+}
+
+bool NodeArena::owns(const void *block) const noexcept
+{
+    const std::less_equal<const void *> not_after;
+    for (char *chunk: chunks) {
+        if (not_after(chunk, block) && !not_after(chunk + chunk_size, block))
+            return true;
+    }
+    return false;
 }
 
 Stage::Stage(StageType type): type(type) {}
