@@ -62,7 +62,10 @@ public:
             if (list.room != 0) {
                 --list.room;
                 list.head = ::new (block) FreeBlock{list.head};
-                ORV_BLOCK_POISON(block, (c + 1) * granule);
+                // The link stays readable: LeakSanitizer skips poisoned
+                // words, and a kept block reached only through one would
+                // count as leaked.
+                ORV_BLOCK_POISON(static_cast<FreeBlock *>(block) + 1, (c + 1) * granule - sizeof(FreeBlock));
                 return;
             }
         }

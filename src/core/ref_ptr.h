@@ -9,15 +9,25 @@
 
 namespace Orv {
 
+// A type that holds its own count word (see RefPtr): ref_count_word()
+// returns it. Spares a second allocation per object for types made by the
+// ten thousand.
+template<class T>
+concept HoldsRefCount = requires(T &object) {
+    { object.ref_count_word() } noexcept -> std::same_as<std::uint32_t *>;
+};
+
 // Shared owner of one heap object.
 //
-// Every RefPtr to the same object shares one separately allocated 32-bit
-// count word: bits 0 to 30 count the sharers, bit 31 is the keep flag. The
-// last sharer deletes the object (through its virtual destructor where T has
-// one) and frees the word; with the keep flag set only the word is freed, so
-// kept RefPtrs can point at an object owned elsewhere, which must outlive
-// them. A null object never gets a word. The count is not atomic: all
-// RefPtrs sharing a word must be used by one thread at a time.
+// Every RefPtr to the same object shares one 32-bit count word: bits 0 to 30
+// count the sharers, bit 31 is the keep flag. The word is allocated
+// separately, or is the object's own where T satisfies HoldsRefCount (then
+// it lives and dies with the object, and adopting sets it to 1). The last
+// sharer deletes the object (through its virtual destructor where T has
+// one) and frees a separate word; with the keep flag set only the word is
+// freed, so kept RefPtrs can point at an object owned elsewhere, which must
+// outlive them. A null object never gets a word. The count is not atomic:
+// all RefPtrs sharing a word must be used by one thread at a time.
 template<class T>
 class RefPtr {
 public:
@@ -35,6 +45,7 @@ public:
         requires std::convertible_to<U *, T *>
     RefPtr(const RefPtr<U> &other) noexcept: data(other.data), counts(other.counts)
     {
+        static_assert(HoldsRefCount<U> == HoldsRefCount<T>, "one kind of count word per object");
         add_share();
     }
 
@@ -55,6 +66,7 @@ public:
         requires std::convertible_to<U *, T *>
     RefPtr &operator=(const RefPtr<U> &other) noexcept
     {
+        static_assert(HoldsRefCount<U> == HoldsRefCount<T>, "one kind of count word per object");
         share(other.data, other.counts);
         return *this;
     }
@@ -119,17 +131,29 @@ private:
     {
         if (!object)
             return nullptr;
-        try {
-            return new (BlockCache::allocate(sizeof(std::uint32_t))) std::uint32_t(1);
-        } catch (...) {
-            delete object;
-            throw;
+        if constexpr (HoldsRefCount<T>) {
+            std::uint32_t *word = object->ref_count_word();
+            *word = 1;
+            return word;
+        } else {
+            try {
+                return new (BlockCache::allocate(sizeof(std::uint32_t))) std::uint32_t(1);
+            } catch (...) {
+                delete object;
+                throw;
+            }
         }
     }
 
     // Words are made and dropped by the thousand: kept for reuse per
     // thread.
-    static void release_word(std::uint32_t *word) noexcept { BlockCache::release(word, sizeof(std::uint32_t)); }
+    static void release_word(std::uint32_t *word) noexcept
+    {
+        if constexpr (!HoldsRefCount<T>)
+            BlockCache::release(word, sizeof(std::uint32_t));
+        else
+            (void)word;
+    }
 
     void add_share() noexcept
     {

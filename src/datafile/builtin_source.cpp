@@ -13,14 +13,17 @@ BuiltinSource::BuiltinSource() = default;
 
 BuiltinSource::~BuiltinSource() = default;
 
-void BuiltinSource::add_object(const std::string &name, const char *text)
+void BuiltinSource::add_object(std::string_view name, const char *text)
 {
     add_object(name, text, static_cast<unsigned>(std::strlen(text)));
 }
 
-void BuiltinSource::add_object(const std::string &name, const char *data, unsigned size)
+void BuiltinSource::add_object(std::string_view name, const char *data, unsigned size)
 {
-    objects[name] = Object{data, size};
+    if (auto it = objects.find(name); it != objects.end())
+        it->second = Object{data, size};
+    else
+        objects.emplace(name, Object{data, size});
 }
 
 const BuiltinSource::Object *BuiltinSource::find(const std::string &name) const

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace Orv::DataFile {
 
@@ -20,10 +21,10 @@ public:
 
     // Registers a NUL-terminated text (without its NUL) under the name,
     // replacing an earlier object of the name.
-    void add_object(const std::string &name, const char *text);
+    void add_object(std::string_view name, const char *text);
     // Registers size bytes from data under the name, replacing an earlier
     // object of the name.
-    void add_object(const std::string &name, const char *data, unsigned size);
+    void add_object(std::string_view name, const char *data, unsigned size);
 
     // Whether the name is registered; the type is not asked.
     bool is_loadable(const CollectionItemTypeBase &type, const std::string &name) const override;
@@ -43,7 +44,8 @@ private:
 
     const Object *find(const std::string &name) const;
 
-    std::map<std::string, Object> objects;
+    // Found by a view: registering an object again makes no string.
+    std::map<std::string, Object, std::less<>> objects;
 };
 
 } // namespace Orv::DataFile

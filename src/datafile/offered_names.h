@@ -10,8 +10,8 @@ namespace Orv::DataFile {
 
 // The names of a source's entries, in byte order, that end with one of the
 // type's suffixes (and are longer than it).
-template<class V>
-std::list<std::string> offered_names(const std::map<std::string, V> &entries, const CollectionItemTypeBase &type)
+template<class V, class Order>
+std::list<std::string> offered_names(const std::map<std::string, V, Order> &entries, const CollectionItemTypeBase &type)
 {
     std::list<std::string> names;
     for (const auto &entry: entries)

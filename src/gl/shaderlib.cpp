@@ -2,6 +2,9 @@
 
 #include "datafile/builtin_source.h"
 
+#include <cstddef>
+#include <string_view>
+
 namespace Orv::GL {
 
 namespace {
@@ -463,20 +466,28 @@ void main()
 }
 )";
 
+// Registered at every call for the program's builtins: the lengths are
+// known, and counting those of the big texts each time would read them all.
+template<std::size_t N>
+void add_text(DataFile::BuiltinSource &source, std::string_view name, const char (&text)[N])
+{
+    source.add_object(name, text, N - 1);
+}
+
 } // namespace
 
 void init_builtin_shaderlib(DataFile::BuiltinSource &source)
 {
-    source.add_object("ambientocclusion.glsl", ambientocclusion);
-    source.add_object("ambientocclusion_combine.glsl", ambientocclusion_combine);
-    source.add_object("ambientocclusion_occlude.glsl", ambientocclusion_occlude);
-    source.add_object("bloom.glsl", bloom);
-    source.add_object("bloom_blur.glsl", bloom_blur);
-    source.add_object("bloom_combine.glsl", bloom_combine);
-    source.add_object("colorcurve.glsl", colorcurve);
-    source.add_object("orv_interface.glsl", orv_interface);
-    source.add_object("postprocess.glsl", postprocess);
-    source.add_object("singlepass.glsl", singlepass);
+    add_text(source, "ambientocclusion.glsl", ambientocclusion);
+    add_text(source, "ambientocclusion_combine.glsl", ambientocclusion_combine);
+    add_text(source, "ambientocclusion_occlude.glsl", ambientocclusion_occlude);
+    add_text(source, "bloom.glsl", bloom);
+    add_text(source, "bloom_blur.glsl", bloom_blur);
+    add_text(source, "bloom_combine.glsl", bloom_combine);
+    add_text(source, "colorcurve.glsl", colorcurve);
+    add_text(source, "orv_interface.glsl", orv_interface);
+    add_text(source, "postprocess.glsl", postprocess);
+    add_text(source, "singlepass.glsl", singlepass);
 }
 
 } // namespace Orv::GL

@@ -2,6 +2,8 @@
 #include "core/ref_ptr.h"
 #include "core/variant.h"
 
+#include "support/leak_check.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -91,6 +93,19 @@ TEST(BlockCache, ReleasesWhileTheThreadEnds)
         early.blocks.push_back(handed[9]);
     });
     ending.join();
+}
+
+// Kept blocks are linked through their first word, which must stay
+// visible to the leak check: it skips poisoned words, and a chain of kept
+// blocks would otherwise look leaked.
+TEST(BlockCache, KeptBlocksAreNoLeak)
+{
+    std::vector<void *> blocks;
+    for (int i = 0; i < 10; ++i)
+        blocks.push_back(BlockCache::allocate(96));
+    for (void *block: blocks)
+        BlockCache::release(block, 96);
+    EXPECT_TRUE(Orv::Testing::no_leak_now());
 }
 
 // Variant stores of every size come and go through the cache.

@@ -29,6 +29,17 @@ struct DerivedProbe: Probe {
     std::string payload = std::string(100, 'x'); // leaks show if ~Probe alone runs
 };
 
+// Holds its own count word; a word left behind in the cache or freed twice
+// would show under AddressSanitizer.
+struct CountingProbe: Probe {
+    std::uint32_t *ref_count_word() noexcept { return &count; }
+    std::uint32_t count = 0xdeadu;
+};
+
+struct DerivedCountingProbe: CountingProbe {
+    std::string payload = std::string(100, 'x');
+};
+
 class RefPtrTest: public testing::Test {
 protected:
     void SetUp() override
@@ -241,21 +252,29 @@ TEST_F(RefPtrTest, AssignFromMemberOfReleasedObject)
     EXPECT_EQ(Probe::live, 0);
 }
 
-TEST_F(RefPtrTest, DerivedSharedAsBaseDeletedThroughVirtualDestructor)
+// Shares a Derived as its Base: one count for all, and the last sharer
+// deletes the whole object.
+template<class Base, class Derived>
+void expect_shared_as_base(Derived *object)
 {
-    Orv::RefPtr<DerivedProbe> derived(new DerivedProbe);
+    Orv::RefPtr<Derived> derived(object);
     {
-        Ptr base(derived);
+        Orv::RefPtr<Base> base(derived);
         EXPECT_EQ(derived.count_word(), 2u);
-        Ptr other;
+        Orv::RefPtr<Base> other;
         other = derived;
         EXPECT_EQ(derived.count_word(), 3u);
     }
-    Ptr last(derived);
+    Orv::RefPtr<Base> last(derived);
     derived = nullptr;
     EXPECT_EQ(Probe::deleted, 0);
     last = nullptr;
     EXPECT_EQ(Probe::deleted, 1);
+}
+
+TEST_F(RefPtrTest, DerivedSharedAsBaseDeletedThroughVirtualDestructor)
+{
+    expect_shared_as_base<Probe>(new DerivedProbe);
 }
 
 TEST_F(RefPtrTest, MoveTransfersShare)
@@ -272,6 +291,40 @@ TEST_F(RefPtrTest, MoveTransfersShare)
     c = std::move(alias);
     EXPECT_EQ(c.count_word(), 1u);
     EXPECT_EQ(Probe::live, 1);
+}
+
+TEST_F(RefPtrTest, OwnCountWordSharedAndKept)
+{
+    static_assert(Orv::HoldsRefCount<CountingProbe> && !Orv::HoldsRefCount<Probe>);
+    using Counted = Orv::RefPtr<CountingProbe>;
+    {
+        // The count is the object's own.
+        auto *object = new DerivedCountingProbe;
+        Counted first(object);
+        EXPECT_EQ(object->count, 1u);
+        Counted second(first);
+        EXPECT_EQ(object->count, 2u);
+    }
+    EXPECT_EQ(Probe::deleted, 1);
+    Probe::deleted = 0;
+    expect_shared_as_base<CountingProbe>(new DerivedCountingProbe);
+
+    // Kept: the object outlives its sharers, and adopting it again starts a
+    // fresh count.
+    CountingProbe owned;
+    {
+        Counted kept(&owned);
+        kept.keep();
+        Counted second(kept);
+    }
+    EXPECT_EQ(Probe::deleted, 1);
+    Counted again(new CountingProbe);
+    CountingProbe *given = again.release();
+    EXPECT_FALSE(again);
+    Counted adopted(given);
+    EXPECT_EQ(adopted.count_word(), 1u);
+    adopted = nullptr;
+    EXPECT_EQ(Probe::deleted, 2);
 }
 
 } // namespace

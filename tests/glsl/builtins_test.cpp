@@ -1,7 +1,9 @@
+#include "compiled.h"
 #include "prepared.h"
 #include "printed.h"
 
 #include "gl/programs/compiler/program_compiler.h"
+#include "support/leak_check.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +72,20 @@ TEST(Builtins, OutputMembersAreVisibleAndLinkedToThemselves)
     VariableDeclaration *position = input->members.variables.at("gl_Position");
     EXPECT_EQ(position->interface, "in");
     EXPECT_EQ(position->linked_declaration, nullptr);
+}
+
+// The module is made by the first compile that resolves a vertex stage and
+// lives for the process: a leak check just after that compile, as a fuzzer
+// runs one, finds all of it reachable, and the parse it was made from (kept
+// for reuse in the thread's block cache) as well.
+TEST(Builtins, ModuleMadeInACompileIsNoLeak)
+{
+    ProgramCompiler compiler(gl(1, 50));
+    compiler.compile("#pragma ORV stage(vertex)\n"
+                     "void main() { gl_Position = vec4(0.0); }\n",
+                     "main");
+    EXPECT_FALSE(ProgramCompiler::get_builtins_module().stages.empty());
+    EXPECT_TRUE(Orv::Testing::no_leak_now());
 }
 
 } // namespace

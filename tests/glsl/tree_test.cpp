@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <set>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 using namespace GlslTest;
 
@@ -348,4 +351,56 @@ TEST(Clone, TreesAThousandLevelsDeep)
     EXPECT_EQ(log.entries.size(), 2u + depth / 2 * (2 + 4) + 1 + depth / 2 * (2 + 1) + 1);
     function = nullptr;
     copy = nullptr;
+}
+
+// A copy made into an arena lies in it side by side, each node right after
+// the one a copy reads before it, and goes with the arena: freeing a node's
+// memory one by one there would be a bad free, leaving its long texts a
+// leak, both of which the sanitizers report. A node from elsewhere that
+// dies while the arena is active is freed as usual.
+TEST(NodeArena, CopyLiesInCopyOrderAndGoesWithTheArena)
+{
+    const std::string long_name(40, 'n');
+    NodePtr<Return> ret = make_node<Return>();
+    ret->expression = binary(ref("a"), "*", call(long_name, lit("2.0")));
+    Block original = block(function("float", long_name, params(var("float", "a")), block(std::move(ret))));
+
+    NodePtr<Expression> outsider = lit("1");
+    {
+        NodeArena arena;
+        Block copy;
+        {
+            const NodeArena::Scope scope(&arena);
+            copy = original;
+        }
+        expect_deep_copy(original, copy);
+        std::vector<const Node *> allocated;
+        for (const Node *node: walk(copy).nodes) {
+            if (!dynamic_cast<const Block *>(node))
+                allocated.push_back(node);
+        }
+        const std::vector<std::pair<const std::type_info *, std::size_t>> expected{
+            {&typeid(FunctionDeclaration), sizeof(FunctionDeclaration)},
+            {&typeid(VariableDeclaration), sizeof(VariableDeclaration)},
+            {&typeid(Return), sizeof(Return)},
+            {&typeid(BinaryExpression), sizeof(BinaryExpression)},
+            {&typeid(VariableReference), sizeof(VariableReference)},
+            {&typeid(FunctionCall), sizeof(FunctionCall)},
+            {&typeid(Literal), sizeof(Literal)}};
+        ASSERT_EQ(allocated.size(), expected.size());
+        for (std::size_t i = 0; i < allocated.size(); ++i) {
+            EXPECT_EQ(typeid(*allocated[i]), *expected[i].first) << "node " << i;
+            if (i > 0) {
+                const std::size_t step = (expected[i - 1].second + alignof(Node) - 1) / alignof(Node) * alignof(Node);
+                EXPECT_EQ(reinterpret_cast<const char *>(allocated[i]) - reinterpret_cast<const char *>(allocated[i - 1]),
+                          static_cast<std::ptrdiff_t>(step))
+                    << "node " << i;
+            }
+        }
+
+        const NodeArena::Scope scope(&arena);
+        copy = Block();
+        outsider = nullptr;
+    }
+    EXPECT_EQ(nth<FunctionDeclaration>(original, 0).name, long_name);
 }

@@ -11,6 +11,7 @@
 #include "gl/programs/compiler/target.h"
 #include "gl/programs/compiler/variable_resolver.h"
 #include "gl/resources.h"
+#include "io/memory.h"
 #include "io/seekable.h"
 #include "strings/format.h"
 
@@ -18,6 +19,7 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 #include <typeinfo>
 #include <utility>
 
@@ -34,7 +36,7 @@ class ParsedModules {
 public:
     // Clones the module's statements into to, all but its imports, whose
     // module names go to imports in order.
-    void copy(const std::string &name, int index, const std::string &text, Module &to,
+    void copy(const std::string &name, int index, std::string_view text, Module &to,
               std::vector<std::string> &imports)
     {
         const std::lock_guard<std::mutex> lock(mutex);
@@ -42,21 +44,52 @@ public:
         auto found = entries.find(key);
         if (found == entries.end() || found->second.text != text) {
             // A failed parse throws before anything is kept.
-            auto parser = std::make_unique<ProgramParser>();
-            const Module *tree = parser->parse(text, name, index);
+            ProgramParser parser;
+            std::string kept(text);
+            const Module &parsed = *parser.parse(kept, name, index);
+            if (found != entries.end())
+                entries.erase(found);
             if (entries.size() >= max_entries)
                 entries.clear();
-            found = entries.insert_or_assign(key, Entry{text, std::move(parser), tree}).first;
+            found = entries.try_emplace(key, std::move(kept), parsed).first;
         }
-        copy_module(*found->second.tree, to, imports);
+        copy_module(found->second.tree, to, imports);
     }
 
 private:
+    // The parser's tree copied into an arena in the order copy_module reads
+    // it: its nodes then share cache lines, which a copy after the driver's
+    // compile, with the caches cold, reads far fewer of.
     struct Entry {
+        Entry(std::string given, const Module &parsed): text(std::move(given))
+        {
+            const NodeArena::Scope scope(&arena);
+            try {
+                copy_sections(parsed.shared, tree.shared);
+                for (const Stage &stage: parsed.stages)
+                    copy_sections(stage, tree.stages.emplace_back(stage.type));
+            } catch (...) {
+                tree = Module();
+                throw;
+            }
+        }
+        Entry(const Entry &) = delete;
+        Entry &operator=(const Entry &) = delete;
+        ~Entry()
+        {
+            const NodeArena::Scope scope(&arena);
+            tree = Module();
+        }
+
+        static void copy_sections(const Stage &from, Stage &to)
+        {
+            to.required_version = from.required_version;
+            to.content.statements = from.content.statements;
+        }
+
         std::string text;
-        // Owns the tree.
-        std::unique_ptr<ProgramParser> parser;
-        const Module *tree;
+        NodeArena arena;
+        Module tree;
     };
 
     // Copies what appending reads: each section's type, version and
@@ -81,6 +114,7 @@ private:
     static constexpr std::size_t max_entries = 64;
 
     std::mutex mutex;
+    // Entries never move: their trees live in their arenas.
     std::map<std::pair<std::string, int>, Entry> entries;
 };
 
@@ -165,13 +199,20 @@ void ProgramCompiler::import_module(const std::string &name)
                                                : get_builtin_source().open(file_name));
     if (!io)
         throw std::runtime_error(format("module %s not found", name));
-    // Kept from import to import: growing a fresh text of several
-    // kilobytes each time costs more than the copy of its parsed tree.
-    thread_local std::string text;
-    text.clear();
-    char block[4096];
-    while (!io->eof())
-        text.append(block, io->read(block, sizeof block));
+    // A built-in text is read where it is; others are read into a buffer
+    // kept from import to import: growing a fresh text of several kilobytes
+    // each time costs more than the copy of its parsed tree.
+    std::string_view text;
+    if (auto *memory = dynamic_cast<IO::Memory *>(io.get())) {
+        text = memory->buffered_bytes();
+    } else {
+        thread_local std::string buffer;
+        buffer.clear();
+        char block[4096];
+        while (!io->eof())
+            buffer.append(block, io->read(block, sizeof block));
+        text = buffer;
+    }
     Module parsed;
     std::vector<std::string> imports;
     parsed_modules().copy(file_name, index, text, parsed, imports);

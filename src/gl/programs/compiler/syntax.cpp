@@ -1,7 +1,10 @@
 #include "gl/programs/compiler/syntax.h"
 
-#include "core/block_cache.h"
 #include "gl/programs/compiler/node_visitor.h"
+
+#include <functional>
+#include <new>
+#include <utility>
 
 namespace Orv::GL::ProgramSyntax {
 
@@ -25,14 +28,34 @@ FunctionDeclaration::FunctionDeclaration(const FunctionDeclaration &other)
 {
 }
 
-void *Node::operator new(std::size_t size)
+NodeArena::~NodeArena()
 {
-    return BlockCache::allocate(size);
+    for (char *chunk: chunks)
+        ::operator delete(chunk);
 }
 
-void Node::operator delete(void *node, std::size_t size) noexcept
+void *NodeArena::allocate(std::size_t size)
 {
-    BlockCache::release(node, size);
+    // Nodes hold pointers: their alignment is enough.
+    size = (size + alignof(Node) - 1) & ~(alignof(Node) - 1);
+    if (static_cast<std::size_t>(end - next) < size) {
+        // Nodes are far smaller than a chunk.
+        chunks.reserve(chunks.size() + 1);
+        next = static_cast<char *>(::operator new(chunk_size));
+        end = next + chunk_size;
+        chunks.push_back(next);
+    }
+    return std::exchange(next, next + size);
+}
+
+bool NodeArena::owns(const void *block) const noexcept
+{
+    const std::less_equal<const void *> not_after;
+    for (char *chunk: chunks) {
+        if (not_after(chunk, block) && !not_after(chunk + chunk_size, block))
+            return true;
+    }
+    return false;
 }
 
 Stage::Stage(StageType type): type(type) {}

@@ -20,6 +20,7 @@
 // Create nodes on the heap and hand them to a NodePtr at once
 // (make_node<T>()). Nothing here is thread-safe: one thread per tree.
 
+#include "core/block_cache.h"
 #include "gl/programs/compiler/node_ptr.h"
 #include "gl/version.h"
 
@@ -28,6 +29,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Orv::GL {
@@ -38,19 +40,87 @@ namespace Orv::GL::ProgramSyntax {
 
 class NodeVisitor;
 
+// Memory for the nodes of a long-lived tree that is only read and copied
+// (the cache of parsed modules). Made by copying a tree while a Scope is
+// active, its nodes lie side by side in the order in which a copy reads
+// them again, so that copying it touches few cache lines.
+//
+// While a Scope is active on a thread, the nodes that thread makes come
+// from the arena, and deleting one of them frees nothing: the arena frees
+// its memory at once when it is destroyed. So a tree in an arena is
+// destroyed within a Scope of it, before the arena; none of its nodes may
+// be shared by another tree. Lists, arrays and texts of the nodes are
+// allocated as usual.
+class NodeArena {
+public:
+    NodeArena() = default;
+    NodeArena(const NodeArena &) = delete;
+    NodeArena &operator=(const NodeArena &) = delete;
+    ~NodeArena();
+
+    // Makes the arena the thread's active one for its life; null makes
+    // none active.
+    class Scope {
+    public:
+        explicit Scope(NodeArena *arena) noexcept: previous(std::exchange(active, arena)) {}
+        Scope(const Scope &) = delete;
+        Scope &operator=(const Scope &) = delete;
+        ~Scope() { active = previous; }
+
+    private:
+        NodeArena *previous;
+    };
+
+private:
+    friend class Node;
+
+    static constexpr std::size_t chunk_size = 32768;
+
+    void *allocate(std::size_t size);
+    bool owns(const void *block) const noexcept;
+
+    static inline constinit thread_local NodeArena *active = nullptr;
+
+    std::vector<char *> chunks;
+    char *next = nullptr;
+    char *end = nullptr;
+};
+
 class Node {
 public:
+    Node() = default;
+    // A copy is a new object: its count word is its own.
+    Node(const Node &) noexcept {}
+    Node &operator=(const Node &) noexcept { return *this; }
     virtual ~Node() = default;
 
-    // Kept for reuse per thread (BlockCache).
-    static void *operator new(std::size_t size);
-    static void operator delete(void *node, std::size_t size) noexcept;
+    // Kept for reuse per thread (BlockCache), or from the thread's active
+    // NodeArena.
+    static void *operator new(std::size_t size)
+    {
+        if (NodeArena *arena = NodeArena::active) [[unlikely]]
+            return arena->allocate(size);
+        return BlockCache::allocate(size);
+    }
+    static void operator delete(void *node, std::size_t size) noexcept
+    {
+        if (const NodeArena *arena = NodeArena::active; arena && arena->owns(node)) [[unlikely]]
+            return;
+        BlockCache::release(node, size);
+    }
+
+    // The RefPtrs' count, kept in the node: one allocation per node instead
+    // of two.
+    std::uint32_t *ref_count_word() noexcept { return &ref_count; }
 
     // A deep copy of the same dynamic type, owned by the caller: children
     // are cloned with fresh counts, references are kept.
     virtual Node *clone() const = 0;
     // Calls the visitor's operation for this node's own class.
     virtual void visit(NodeVisitor &visitor) = 0;
+
+private:
+    std::uint32_t ref_count = 0;
 };
 
 class Expression: public Node {
