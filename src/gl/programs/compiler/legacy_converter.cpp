@@ -135,7 +135,9 @@ void ProgramCompiler::LegacyConverter::visit(VariableDeclaration &var)
         }
     }
 
-    BlockModifier::visit(var);
+    // Its array size and initializer are expressions too.
+    if (!plain_body)
+        BlockModifier::visit(var);
 }
 
 void ProgramCompiler::LegacyConverter::visit(FunctionDeclaration &func)
