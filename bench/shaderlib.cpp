@@ -7,7 +7,8 @@
 // printing alone. EnginePerDriver alternates both in one
 // run and reports engine_per_driver, which should stay at or below 1.2;
 // ProgramPerDriver alternates Program's build from the printed texts with
-// Driver and reports program_per_driver, what Program adds on its own.
+// Driver and reports program_per_driver, what Program adds on its own;
+// EngineParts splits the rest into our compile and the driver's slowdown.
 // Arg 0 is the singlepass set, 1 the effects. The driver's shader cache is
 // off, so that every link does the full work.
 // Needs a display: run under xvfb-run -a -s '-screen 0 1280x720x24'.
@@ -236,5 +237,42 @@ void ProgramPerDriver(benchmark::State &state)
     alternate_with_driver(state, programs, [&] { program_build(programs); }, "program_per_driver");
 }
 BENCHMARK(ProgramPerDriver)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// Where EnginePerDriver's excess goes: each program's dialect compile and
+// printing, then the driver's compile and link of what it printed, timed
+// apart and alternated with driver_build. compile_per_driver is our compile
+// as it runs between two driver compiles, with caches the driver has
+// filled; driver_after_compile is the driver's time after our compile over
+// its time after its own.
+void EngineParts(benchmark::State &state)
+{
+    if (!open_screen(state))
+        return;
+    const std::vector<std::string> texts = program_set(state.range(0));
+    const auto programs = emitted(texts);
+    driver_build(programs);
+    double compile_total = 0;
+    double after_total = 0;
+    double driver_total = 0;
+    for (auto _: state) {
+        Clock::time_point start = Clock::now();
+        for (const std::string &text: texts) {
+            const auto one = emitted({text});
+            const Clock::time_point compiled = Clock::now();
+            compile_total += std::chrono::duration<double>(compiled - start).count();
+            driver_build(one);
+            start = Clock::now();
+            after_total += std::chrono::duration<double>(start - compiled).count();
+        }
+        start = Clock::now();
+        driver_build(programs);
+        const double driver = seconds_since(start);
+        state.SetIterationTime(driver);
+        driver_total += driver;
+    }
+    state.counters["compile_per_driver"] = compile_total / driver_total;
+    state.counters["driver_after_compile"] = after_total / driver_total;
+}
+BENCHMARK(EngineParts)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace
