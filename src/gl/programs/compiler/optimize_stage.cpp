@@ -92,16 +92,23 @@ bool optimize_round(Stage &stage, bool settled, Locators &locators)
     PointerSet<Node> unused;
     unused.reserve(2 * (variables.get_result().size() + functions.get_result().size()));
     std::vector<Node *> added;
-    while (true) {
-        added.clear();
-        for (const std::vector<Node *> *found: {&variables.get_result(), &functions.get_result()})
-            for (Node *node: *found)
-                if (unused.add(node))
-                    added.push_back(node);
-        if (added.empty())
-            break;
-        variables.assume_removed(added);
+    auto take = [&unused, &added](const std::vector<Node *> &found) {
+        for (Node *node: found)
+            if (unused.add(node))
+                added.push_back(node);
+    };
+    take(variables.get_result());
+    take(functions.get_result());
+    // The functions look first: the variables' costlier look then sees
+    // what they found too.
+    while (!added.empty()) {
+        const std::size_t seen = added.size();
         functions.assume_removed(added);
+        take(functions.get_result());
+        variables.assume_removed(added);
+        // The functions have yet to see what they found now.
+        added.erase(added.begin(), added.begin() + static_cast<std::ptrdiff_t>(seen));
+        take(variables.get_result());
     }
     if (unused.empty())
         return false;
