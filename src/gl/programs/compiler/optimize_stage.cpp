@@ -5,6 +5,7 @@
 #include "gl/programs/compiler/unused_variable_locator.h"
 
 #include <utility>
+#include <vector>
 
 namespace Orv::GL {
 
@@ -52,6 +53,8 @@ bool may_inline(const ProgramCompiler::InlineableFunctionLocator::FunctionSet &i
 struct Locators {
     ProgramCompiler::UnusedVariableLocator variables;
     ProgramCompiler::UnusedFunctionLocator functions;
+    PointerSet<Node> unused;
+    std::vector<Node *> added;
 };
 
 // One round; settled: the last round's removal left nothing that the
@@ -89,9 +92,11 @@ bool optimize_round(Stage &stage, bool settled, Locators &locators)
     variables.assume_removed(functions.get_result());
     // What goes can leave more unused: both look again as if it were gone,
     // until they find nothing more, so that one removal takes it all.
-    PointerSet<Node> unused;
+    PointerSet<Node> &unused = locators.unused;
+    unused.clear();
     unused.reserve(2 * (variables.get_result().size() + functions.get_result().size()));
-    std::vector<Node *> added;
+    std::vector<Node *> &added = locators.added;
+    added.clear();
     auto take = [&unused, &added](const std::vector<Node *> &found) {
         for (Node *node: found)
             if (unused.add(node))
@@ -112,7 +117,9 @@ bool optimize_round(Stage &stage, bool settled, Locators &locators)
     }
     if (unused.empty())
         return false;
-    Compiler::apply<Compiler::NodeRemover>(stage, std::move(unused));
+    Compiler::NodeRemover remover(std::move(unused));
+    remover.apply(stage);
+    unused = remover.release();
     return true;
 }
 
