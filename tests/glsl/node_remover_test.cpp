@@ -35,6 +35,20 @@ TEST(NodeRemover, RemovesAFunctionTogetherWithItsNestedStatement)
     EXPECT_EQ(helper.count_word(), 1u);
 }
 
+// The optimiser keeps one set from round to round.
+TEST(NodeRemover, GivesItsSetBack)
+{
+    NodePtr<FunctionDeclaration> helper = function("void", "helper", params(), block());
+    Stage vertex = stage(VERTEX, share(helper), function("void", "main", params(), block()));
+    const std::vector<Node *> removed{helper.get()};
+    ProgramCompiler::NodeRemover remover(PointerSet<Node>{removed});
+    remover.apply(vertex);
+    EXPECT_EQ(entries(vertex.content), (Log{"Block", "FunctionDeclaration main", "Block"}));
+    const PointerSet<Node> set = remover.release();
+    EXPECT_EQ(set.size(), 1u);
+    EXPECT_TRUE(set.contains(helper.get()));
+}
+
 TEST(NodeRemover, GlobalOutputLeavesItsBlockMapsAndLink)
 {
     Module module;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -364,6 +365,51 @@ TEST(UnusedFunctionLocator, FollowingAnotherWalkFindsTheSame)
     follower.assume_removed(removed);
     EXPECT_EQ(names(alone.get_result()), std::vector<std::string>{"inner"});
     EXPECT_EQ(names(follower.get_result()), std::vector<std::string>{"inner"});
+}
+
+// The round lets the variables find first as if the uncalled functions
+// were gone, and keeps its locators from stage to stage: a deferred find
+// must give what a find and a second look give, and a reset locator what
+// a new one gives.
+TEST(UnusedVariableLocator, DeferredFindAndResetFindTheSame)
+{
+    Prepared prepared({fixture_source("uniform float level;\n"
+                                      "float unused()\n"
+                                      "{\n"
+                                      "  return level;\n"
+                                      "}\n"
+                                      "void main()\n"
+                                      "{\n"
+                                      "  color = vec4(x);\n"
+                                      "}\n")},
+                      interface_passes());
+    Stage &fragment = prepared.stage(FRAGMENT);
+    auto sorted = [](std::vector<Node *> found) {
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    ProgramCompiler::UnusedFunctionLocator functions;
+    functions.apply(fragment);
+    const std::vector<Node *> uncalled = functions.get_result();
+    ASSERT_EQ(uncalled.size(), 1u);
+
+    ProgramCompiler::UnusedVariableLocator looked_twice;
+    looked_twice.apply(fragment);
+    const std::vector<Node *> first_look = looked_twice.get_result();
+    looked_twice.assume_removed(uncalled);
+    const std::vector<Node *> expected = sorted(looked_twice.get_result());
+    // Only the second look finds the uniform.
+    ASSERT_NE(expected, sorted(first_look));
+
+    ProgramCompiler::UnusedVariableLocator deferred;
+    for (int walk = 0; walk < 2; ++walk) {
+        deferred.reset();
+        deferred.defer_find();
+        deferred.apply(fragment);
+        EXPECT_TRUE(deferred.get_result().empty());
+        deferred.assume_removed(uncalled);
+        EXPECT_EQ(sorted(deferred.get_result()), expected) << "walk " << walk;
+    }
 }
 
 TEST(Optimizer, OneRoundRemovesWhatOnlyUnusedCodeUses)

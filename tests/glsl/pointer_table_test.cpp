@@ -58,6 +58,12 @@ TEST(PointerSet, FromARangeAndEmpty)
     set.erase(&c);
     EXPECT_FALSE(set.contains(&a));
     EXPECT_EQ(set.size(), 1u);
+    // The optimiser clears one set for each round.
+    set.clear();
+    EXPECT_TRUE(set.empty());
+    EXPECT_FALSE(set.contains(&b));
+    EXPECT_TRUE(set.add(&b));
+    EXPECT_FALSE(set.add(&b));
 
     const PointerSet<int> none;
     EXPECT_FALSE(none.contains(&a));

@@ -27,6 +27,8 @@ public:
     using Visitor::visit;
 
     void apply(ProgramSyntax::Stage &stage) override;
+    // Gives the set back, for its buffer, when the pass is done.
+    ProgramSyntax::PointerSet<ProgramSyntax::Node> release() { return std::move(to_remove); }
 
     void visit(ProgramSyntax::Block &block) override;
     // Does not visit the declaration's children.

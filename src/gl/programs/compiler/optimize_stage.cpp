@@ -5,6 +5,7 @@
 #include "gl/programs/compiler/unused_variable_locator.h"
 
 #include <utility>
+#include <vector>
 
 namespace Orv::GL {
 
@@ -47,56 +48,97 @@ bool may_inline(const ProgramCompiler::InlineableFunctionLocator::FunctionSet &i
     return found;
 }
 
-} // namespace
+// The unused locators, kept from round to round and stage to stage for
+// their buffers.
+struct Locators {
+    ProgramCompiler::UnusedVariableLocator variables;
+    ProgramCompiler::UnusedFunctionLocator functions;
+    PointerSet<Node> unused;
+    std::vector<Node *> added;
+};
 
-bool ProgramCompiler::optimize_stage(Stage &stage)
+// One round; settled: the last round's removal left nothing that the
+// unused locators would find.
+bool optimize_round(Stage &stage, bool settled, Locators &locators)
 {
-    return optimize_round(stage, false);
-}
-
-bool ProgramCompiler::optimize_round(Stage &stage, bool settled)
-{
+    using Compiler = ProgramCompiler;
     if (has_branches(stage)) {
-        ConstantConditionEliminator eliminator;
+        Compiler::ConstantConditionEliminator eliminator;
         eliminator.set_stage(&stage);
         eliminator.visit(stage.content);
         settled = settled && !eliminator.folded();
     }
-    const InlineableFunctionLocator::Result inlineable = apply<InlineableFunctionLocator>(stage);
+    const Compiler::InlineableFunctionLocator::Result inlineable =
+        Compiler::apply<Compiler::InlineableFunctionLocator>(stage);
     if (may_inline(inlineable.functions))
-        apply<FunctionInliner>(stage, inlineable);
+        Compiler::apply<Compiler::FunctionInliner>(stage, inlineable);
     else if (settled) // nothing folded, nothing to inline: still settled
         return false;
 
-    // Both find in one walk.
-    UnusedVariableLocator variables;
-    UnusedFunctionLocator functions;
+    // Both record in one walk. The variables find first as if the
+    // uncalled functions were gone: their records, mostly unused library
+    // code, are then never replayed.
+    Compiler::UnusedVariableLocator &variables = locators.variables;
+    Compiler::UnusedFunctionLocator &functions = locators.functions;
+    variables.reset();
+    functions.reset();
     functions.follow(variables);
+    variables.defer_find();
     variables.apply(stage);
     // An inlined call leaves its function uncalled. So when neither pass
     // changed a settled stage, the variables need no second look either.
     if (settled && functions.get_result().empty())
         return false;
+    variables.assume_removed(functions.get_result());
     // What goes can leave more unused: both look again as if it were gone,
     // until they find nothing more, so that one removal takes it all.
-    PointerSet<Node> unused;
+    PointerSet<Node> &unused = locators.unused;
+    unused.clear();
     unused.reserve(2 * (variables.get_result().size() + functions.get_result().size()));
-    std::vector<Node *> added;
-    while (true) {
-        added.clear();
-        for (const std::vector<Node *> *found: {&variables.get_result(), &functions.get_result()})
-            for (Node *node: *found)
-                if (unused.add(node))
-                    added.push_back(node);
-        if (added.empty())
-            break;
-        variables.assume_removed(added);
+    std::vector<Node *> &added = locators.added;
+    added.clear();
+    auto take = [&unused, &added](const std::vector<Node *> &found) {
+        for (Node *node: found)
+            if (unused.add(node))
+                added.push_back(node);
+    };
+    take(variables.get_result());
+    take(functions.get_result());
+    // The functions look first: the variables' costlier look then sees
+    // what they found too.
+    while (!added.empty()) {
+        const std::size_t seen = added.size();
         functions.assume_removed(added);
+        take(functions.get_result());
+        variables.assume_removed(added);
+        // The functions have yet to see what they found now.
+        added.erase(added.begin(), added.begin() + static_cast<std::ptrdiff_t>(seen));
+        take(variables.get_result());
     }
     if (unused.empty())
         return false;
-    apply<NodeRemover>(stage, std::move(unused));
+    Compiler::NodeRemover remover(std::move(unused));
+    remover.apply(stage);
+    unused = remover.release();
     return true;
+}
+
+} // namespace
+
+bool ProgramCompiler::optimize_stage(Stage &stage)
+{
+    Locators locators;
+    return optimize_round(stage, false, locators);
+}
+
+void ProgramCompiler::optimize_stages(std::list<Stage> &stages)
+{
+    // What a stage may drop depends on the inputs of the stage after it
+    // and not the other way round.
+    Locators locators;
+    for (auto i = stages.rbegin(); i != stages.rend(); ++i)
+        for (bool settled = false; optimize_round(*i, settled, locators);)
+            settled = true;
 }
 
 } // namespace Orv::GL

@@ -188,6 +188,8 @@ public:
         return map.size() != before;
     }
     void erase(const K *key) { map.erase(key); }
+    // Keeps the table's size.
+    void clear() { map.clear(); }
 
     // Calls f(key) for each key, in no particular order.
     template<class F>

@@ -263,9 +263,7 @@ void ProgramCompiler::process_stages()
         // What a stage may drop depends on the inputs of the stage after it
         // and not the other way round: from the last stage back, each is
         // optimised once until a round removes nothing.
-        for (auto i = module->stages.rbegin(); i != module->stages.rend(); ++i)
-            for (bool settled = false; optimize_round(*i, settled);)
-                settled = true;
+        optimize_stages(module->stages);
     }
     for (Stage &stage: module->stages)
         finalize_stage(stage);

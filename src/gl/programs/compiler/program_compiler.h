@@ -164,9 +164,9 @@ private:
     void process_stages();
     void prepare_stage(ProgramSyntax::Stage &stage);
     void finalize_stage(ProgramSyntax::Stage &stage);
-    // optimize_stage, for a stage that may be settled: the last round's
-    // removal left nothing that the unused locators would find.
-    static bool optimize_round(ProgramSyntax::Stage &stage, bool settled);
+    // From the last stage back, optimises each until a round removes
+    // nothing, with one set of the locators' buffers for all.
+    static void optimize_stages(std::list<ProgramSyntax::Stage> &stages);
 
     DataFile::Collection *resources = nullptr;
     std::unique_ptr<ProgramSyntax::Module> module;

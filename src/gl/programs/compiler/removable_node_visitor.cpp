@@ -1,5 +1,6 @@
 #include "gl/programs/compiler/removable_node_visitor.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Orv::GL {
@@ -15,6 +16,12 @@ int PointerNumbers::find(const void *pointer) const
         if (keys[i] == pointer)
             return static_cast<int>(values[i]);
     return -1;
+}
+
+void PointerNumbers::clear()
+{
+    std::fill(keys.begin(), keys.end(), nullptr);
+    count = 0;
 }
 
 void PointerNumbers::grow()
@@ -110,11 +117,27 @@ void RemovableNodeVisitor::apply(Stage &stage)
     if (follower)
         follower->spans.reserve(128);
     Visitor::apply(stage);
-    find();
+    if (!deferred)
+        find();
     if (follower) {
         follower->find();
         follower = nullptr;
     }
+}
+
+void RemovableNodeVisitor::reset()
+{
+    found.clear();
+    recorded = 0;
+    skip.clear();
+    removables.clear();
+    spans.clear();
+    first_met.clear();
+    next_met.clear();
+    nodes.clear();
+    follower = nullptr;
+    walker = nullptr;
+    deferred = false;
 }
 
 void RemovableNodeVisitor::follow(RemovableNodeVisitor &leader)
@@ -145,10 +168,16 @@ void RemovableNodeVisitor::number_removables()
 
 void RemovableNodeVisitor::assume_removed(const std::vector<Node *> &removed)
 {
+    const bool first = std::exchange(deferred, false);
+    if (removed.empty()) {
+        if (first)
+            find();
+        return;
+    }
     RemovableNodeVisitor &numbered = walker ? *walker : *this;
     numbered.number_removables();
     skip.resize(recorded, 0);
-    bool skips_more = false;
+    bool skips_more = first;
     for (Node *node: removed) {
         const int number = numbered.nodes.find(node);
         if (number < 0)

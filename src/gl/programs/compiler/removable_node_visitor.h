@@ -11,6 +11,8 @@
 // A pass can follow another's walk instead of walking itself: it records
 // the calls and function declarations that walk meets, and finds when the
 // walk's apply ends. Both number the same removable nodes, once.
+//
+// reset lets one pass walk stage after stage with the same buffers.
 
 #include "gl/programs/compiler/visitor.h"
 
@@ -44,6 +46,8 @@ public:
     }
     // -1 for a pointer never added.
     int find(const void *pointer) const;
+    // Keeps the table's size.
+    void clear();
 
 private:
     std::size_t slot(const void *pointer) const
@@ -73,6 +77,11 @@ public:
     }
     T *operator[](std::size_t number) const { return pointers[number]; }
     std::size_t size() const { return pointers.size(); }
+    void clear()
+    {
+        numbers.clear();
+        pointers.clear();
+    }
 
 private:
     PointerNumbers numbers;
@@ -85,8 +94,14 @@ public:
 
     // Walks the stage and finds; so does a follower.
     void apply(ProgramSyntax::Stage &stage) override;
+    // Forgets the stage walked, keeping the buffers, to walk another.
+    virtual void reset();
     // Records during the leader's next apply, before any walk of its own.
     void follow(RemovableNodeVisitor &leader);
+    // The next apply only walks (a follower still finds): the pass finds
+    // at its first assume_removed, which can skip from the start what the
+    // follower found instead of finding twice.
+    void defer_find() { deferred = true; }
     // Takes these nodes as removed too, with what they enclose, and finds
     // again.
     void assume_removed(const std::vector<ProgramSyntax::Node *> &removed);
@@ -135,6 +150,7 @@ private:
     std::vector<int> next_met;
     PointerNumbers nodes{8};
     RemovableNodeVisitor *follower = nullptr;
+    bool deferred = false;
     // The walk followed: it numbers the removables, met in the same order.
     RemovableNodeVisitor *walker = nullptr;
 };

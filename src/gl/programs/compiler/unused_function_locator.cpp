@@ -9,6 +9,13 @@ ProgramCompiler::UnusedFunctionLocator::UnusedFunctionLocator()
     events.reserve(256);
 }
 
+void ProgramCompiler::UnusedFunctionLocator::reset()
+{
+    RemovableNodeVisitor::reset();
+    events.clear();
+    functions.clear();
+}
+
 void ProgramCompiler::UnusedFunctionLocator::leave(FunctionCall &call)
 {
     if (FunctionDeclaration *declaration = call.declaration) {

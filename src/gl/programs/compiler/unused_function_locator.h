@@ -18,6 +18,8 @@ class ProgramCompiler::UnusedFunctionLocator: public RemovableNodeVisitor {
 public:
     UnusedFunctionLocator();
 
+    void reset() override;
+
 private:
     void leave(ProgramSyntax::FunctionCall &call) override;
     void leave(ProgramSyntax::FunctionDeclaration &func) override;

@@ -328,6 +328,24 @@ void ProgramCompiler::UnusedVariableLocator::apply(Stage &current)
     RemovableNodeVisitor::apply(current);
 }
 
+void ProgramCompiler::UnusedVariableLocator::reset()
+{
+    RemovableNodeVisitor::reset();
+    records.clear();
+    variable_numbers.clear();
+    variables.clear();
+    local.clear();
+    aggregates.clear();
+    writes.clear();
+    instance_names.clear();
+    depth = 0;
+    aggregate = nullptr;
+    initialized = nullptr;
+    assignment = nullptr;
+    assignment_target = false;
+    partial_target = false;
+}
+
 void ProgramCompiler::UnusedVariableLocator::find()
 {
     WriteFlow &flow = *this->flow;

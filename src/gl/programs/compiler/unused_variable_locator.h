@@ -44,6 +44,7 @@ public:
     void visit(ProgramSyntax::Conditional &cond) override;
     void visit(ProgramSyntax::Iteration &iter) override;
     void apply(ProgramSyntax::Stage &stage) override;
+    void reset() override;
 
 
 private:
