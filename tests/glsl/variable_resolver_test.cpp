@@ -192,6 +192,31 @@ TEST(VariableResolver, NextRunKnowsEarlierStructsButNoRemovedVariable)
     EXPECT_EQ(use->type_declaration, strct.get());
 }
 
+TEST(VariableResolver, StructTypesResolveWhateverTheirNameLength)
+{
+    // Names past 63 characters share one length class.
+    const std::string long_name(70, 'L');
+    const std::string longer_name = long_name + "x";
+    Prepared prepared({"#pragma ORV stage(fragment)\n"
+                       "struct " + long_name + " { float m; };\n"
+                       "struct " + longer_name + " { float n; };\n"
+                       "out vec4 color;\n"
+                       "float f() { " + longer_name + " local; return local.n; }\n"
+                       "void main() {\n"
+                       "  " + long_name + " x; " + longer_name + " y; float z = 0.0;\n"
+                       "  color = vec4(x.m + y.n + z + f());\n"
+                       "}\n"});
+    Stage &stage = prepared.stage(FRAGMENT);
+    StructDeclaration *longer = named<StructDeclaration>(stage, longer_name).at(0);
+    EXPECT_EQ(named<VariableDeclaration>(stage, "x").at(0)->type_declaration,
+              named<StructDeclaration>(stage, long_name).at(0));
+    EXPECT_EQ(named<VariableDeclaration>(stage, "y").at(0)->type_declaration, longer);
+    EXPECT_EQ(named<VariableDeclaration>(stage, "local").at(0)->type_declaration, longer);
+    EXPECT_EQ(named<VariableDeclaration>(stage, "z").at(0)->type_declaration, nullptr);
+    VariableDeclaration *n = longer->members.variables.at("n");
+    EXPECT_EQ(bindings<MemberAccess>(stage, "n"), (Declarations{n, n}));
+}
+
 const std::string builtins_source = "#version 330\n"
                                     "#pragma ORV stage(vertex)\n"
                                     "void main() { gl_Position = vec4(0.0); gl_ClipDistance[0] = 1.0; }\n"

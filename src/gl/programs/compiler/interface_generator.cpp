@@ -121,7 +121,7 @@ bool ProgramCompiler::InterfaceGenerator::declare_generated(Stage &current)
             type = find_struct(builtin->content.struct_types, var->type);
         if (type)
             var->type_declaration = type;
-        current.content.variables[var->name] = var;
+        set_entry(current.content.variables, var->name, var);
     }
     return true;
 }
@@ -297,7 +297,7 @@ void ProgramCompiler::InterfaceGenerator::visit(VariableDeclaration &var)
         top_kind = VARIABLE;
     if (is_word(var.interface, "out")) {
         if (depth == 1) {
-            stage->out_variables[var.name] = &var;
+            set_entry(stage->out_variables, var.name, &var);
         } else if (function_depth > 0) {
             const std::string name = change_prefix(var.name, std::string());
             if (VariableDeclaration *output = generate_interface(var, "out", name)) {
@@ -312,7 +312,7 @@ void ProgramCompiler::InterfaceGenerator::visit(VariableDeclaration &var)
             }
         }
     } else if (is_word(var.interface, "in")) {
-        stage->in_variables[var.name] = &var;
+        set_entry(stage->in_variables, var.name, &var);
         if (var.linked_declaration) {
             var.linked_declaration->linked_declaration = &var;
         } else if (stage->previous) {

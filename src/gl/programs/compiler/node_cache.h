@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Orv::GL::ProgramSyntax {
@@ -68,5 +69,14 @@ struct NameOrder {
 
 template<class V>
 using NameMap = std::map<std::string, V, NameOrder, BlockCacheAllocator<std::pair<const std::string, V>>>;
+
+// map[key] = value for a key that is seldom there yet: one search, where
+// operator[] searches and then checks the place it found again.
+template<class Map, class K, class V>
+void set_entry(Map &map, const K &key, V &&value)
+{
+    if (auto [i, inserted] = map.emplace(key, value); !inserted)
+        i->second = std::forward<V>(value);
+}
 
 } // namespace Orv::GL::ProgramSyntax

@@ -3,6 +3,8 @@
 #include "gl/programs/compiler/function_resolver.h"
 #include "gl/programs/compiler/words.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -12,10 +14,24 @@ using namespace ProgramSyntax;
 
 namespace {
 
-// Pops the scope it pushed, also when the visit throws.
+// A name's bit in a mask of the lengths of struct names; the longest share
+// the last.
+std::uint64_t name_bit(const std::string &name)
+{
+    return std::uint64_t(1) << std::min<std::size_t>(name.size(), 63);
+}
+
+
+// Pops the scope it pushed, also when the visit throws. Adds the struct
+// names the scope holds already to the mask.
 class Scope {
 public:
-    Scope(std::vector<Block *> &blocks, Block &block): blocks(blocks) { blocks.push_back(&block); }
+    Scope(std::vector<Block *> &blocks, Block &block, std::uint64_t &struct_names): blocks(blocks)
+    {
+        blocks.push_back(&block);
+        for (const auto &[name, strct]: block.struct_types)
+            struct_names |= name_bit(name);
+    }
     ~Scope() { blocks.pop_back(); }
     Scope(const Scope &) = delete;
     Scope &operator=(const Scope &) = delete;
@@ -39,12 +55,12 @@ void ProgramCompiler::VariableResolver::apply(Stage &current)
     // visited.
     std::optional<Scope> builtins;
     if (Stage *builtin = get_builtin_stage(current.type))
-        builtins.emplace(blocks, builtin->content);
+        builtins.emplace(blocks, builtin->content, struct_names);
     if (!again) {
         Visitor::apply(current);
         return;
     }
-    Scope scope(blocks, current.content);
+    Scope scope(blocks, current.content, struct_names);
     for (const RefPtr<Statement> &statement: current.content.statements) {
         if (again->contains(statement.get()))
             statement->visit(*this);
@@ -53,7 +69,7 @@ void ProgramCompiler::VariableResolver::apply(Stage &current)
 
 void ProgramCompiler::VariableResolver::visit(Block &block)
 {
-    Scope scope(blocks, block);
+    Scope scope(blocks, block, struct_names);
     block.variables.clear();
     for (const RefPtr<Statement> &statement: block.statements)
         visit_statement(*statement);
@@ -76,7 +92,7 @@ void ProgramCompiler::VariableResolver::visit_statement(Statement &statement)
 template<class Declare>
 void ProgramCompiler::VariableResolver::visit_scope(Block &body, Declare declare)
 {
-    Scope scope(blocks, body);
+    Scope scope(blocks, body, struct_names);
     body.variables.clear();
     declare();
     for (const RefPtr<Statement> &statement: body.statements)
@@ -174,12 +190,15 @@ void ProgramCompiler::VariableResolver::visit(FunctionCall &call)
 void ProgramCompiler::VariableResolver::visit(StructDeclaration &strct)
 {
     visit(strct.members);
-    blocks.back()->struct_types[strct.name] = &strct;
+    set_entry(blocks.back()->struct_types, strct.name, &strct);
+    struct_names |= name_bit(strct.name);
 }
 
 void ProgramCompiler::VariableResolver::visit(VariableDeclaration &var)
 {
-    for (auto i = blocks.rbegin(); i != blocks.rend(); ++i) {
+    // Most types are no struct's: no struct name has their length.
+    const bool maybe_struct = struct_names & name_bit(var.type);
+    for (auto i = blocks.rbegin(); maybe_struct && i != blocks.rend(); ++i) {
         if (StructDeclaration *strct = find((*i)->struct_types, var.type)) {
             var.type_declaration = strct;
             break;
@@ -192,9 +211,9 @@ void ProgramCompiler::VariableResolver::visit(VariableDeclaration &var)
 
     Visitor::visit(var);
 
-    blocks.back()->variables[var.name] = &var;
+    set_entry(blocks.back()->variables, var.name, &var);
     if (block_interface && blocks.size() >= 2)
-        blocks[blocks.size() - 2]->variables[var.name] = &var;
+        set_entry(blocks[blocks.size() - 2]->variables, var.name, &var);
 }
 
 void ProgramCompiler::VariableResolver::visit(InterfaceBlock &iface)

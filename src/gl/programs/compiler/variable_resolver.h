@@ -37,6 +37,7 @@
 
 #include "gl/programs/compiler/visitor.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,9 @@ private:
     std::size_t notes = 0;
     // Open scopes, innermost last.
     std::vector<ProgramSyntax::Block *> blocks;
+    // A bit for each struct name the open scopes may hold, so that a
+    // lookup of other names is skipped.
+    std::uint64_t struct_names = 0;
     // The struct type of the expression resolved last.
     ProgramSyntax::StructDeclaration *type = nullptr;
     // The interface of the block whose members are visited, if any.
