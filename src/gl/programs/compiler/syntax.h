@@ -40,52 +40,6 @@ namespace Orv::GL::ProgramSyntax {
 
 class NodeVisitor;
 
-// Memory for the nodes of a long-lived tree that is only read and copied
-// (the cache of parsed modules). Made by copying a tree while a Scope is
-// active, its nodes lie side by side in the order in which a copy reads
-// them again, so that copying it touches few cache lines.
-//
-// While a Scope is active on a thread, the nodes that thread makes come
-// from the arena, and deleting one of them frees nothing: the arena frees
-// its memory at once when it is destroyed. So a tree in an arena is
-// destroyed within a Scope of it, before the arena; none of its nodes may
-// be shared by another tree. Lists, arrays and texts of the nodes are
-// allocated as usual.
-class NodeArena {
-public:
-    NodeArena() = default;
-    NodeArena(const NodeArena &) = delete;
-    NodeArena &operator=(const NodeArena &) = delete;
-    ~NodeArena();
-
-    // Makes the arena the thread's active one for its life; null makes
-    // none active.
-    class Scope {
-    public:
-        explicit Scope(NodeArena *arena) noexcept: previous(std::exchange(active, arena)) {}
-        Scope(const Scope &) = delete;
-        Scope &operator=(const Scope &) = delete;
-        ~Scope() { active = previous; }
-
-    private:
-        NodeArena *previous;
-    };
-
-private:
-    friend class Node;
-
-    static constexpr std::size_t chunk_size = 32768;
-
-    void *allocate(std::size_t size);
-    bool owns(const void *block) const noexcept;
-
-    static inline constinit thread_local NodeArena *active = nullptr;
-
-    std::vector<char *> chunks;
-    char *next = nullptr;
-    char *end = nullptr;
-};
-
 class Node {
 public:
     Node() = default;
@@ -96,18 +50,8 @@ public:
 
     // Kept for reuse per thread (BlockCache), or from the thread's active
     // NodeArena.
-    static void *operator new(std::size_t size)
-    {
-        if (NodeArena *arena = NodeArena::active) [[unlikely]]
-            return arena->allocate(size);
-        return BlockCache::allocate(size);
-    }
-    static void operator delete(void *node, std::size_t size) noexcept
-    {
-        if (const NodeArena *arena = NodeArena::active; arena && arena->owns(node)) [[unlikely]]
-            return;
-        BlockCache::release(node, size);
-    }
+    static void *operator new(std::size_t size) { return NodeArena::allocate(size); }
+    static void operator delete(void *node, std::size_t size) noexcept { NodeArena::release(node, size); }
 
     // The RefPtrs' count, kept in the node: one allocation per node instead
     // of two.
