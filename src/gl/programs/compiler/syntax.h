@@ -94,9 +94,9 @@ public:
     Block *clone() const override;
     void visit(NodeVisitor &visitor) override;
 
-    NodeList<Statement> statements;
-    // Printed in braces.
+    // Printed in braces. First: it fills the padding after the count.
     bool use_braces = false;
+    NodeList<Statement> statements;
     // Caches of the resolution pass: what this scope declares, by name.
     NameMap<StructDeclaration *> struct_types;
     NameMap<VariableDeclaration *> variables;
@@ -163,10 +163,11 @@ public:
     UnaryExpression *clone() const override;
     void visit(NodeVisitor &visitor) override;
 
+    // False for a postfix operator ("i++"). First: it fills the padding
+    // after the count.
+    bool prefix = true;
     std::string oper;
     NodePtr<Expression> expression; // never null once parsed
-    // False for a postfix operator ("i++").
-    bool prefix = true;
 };
 
 class BinaryExpression: public Expression {
@@ -199,10 +200,10 @@ public:
     FunctionCall *clone() const override;
     void visit(NodeVisitor &visitor) override;
 
+    // The name is a type. First: it fills the padding after the count.
+    bool constructor = false;
     std::string name;
     FunctionDeclaration *declaration = nullptr;
-    // The name is a type.
-    bool constructor = false;
     NodeArray<Expression> arguments;
 };
 
@@ -262,6 +263,9 @@ public:
     void visit(NodeVisitor &visitor) override;
 
     bool constant = false;
+    // Declared with brackets after the name. Next to constant: both fill
+    // the padding after the statement's fields.
+    bool array = false;
     // "centroid" or "sample".
     std::string sampling;
     // "smooth", "flat" or "noperspective".
@@ -272,8 +276,6 @@ public:
     std::string type;
     StructDeclaration *type_declaration = nullptr;
     std::string name;
-    // Declared with brackets after the name.
-    bool array = false;
     // Null for "[]" and for non-arrays.
     NodePtr<Expression> array_size;
     NodePtr<Expression> initializer;
@@ -288,14 +290,15 @@ public:
     InterfaceBlock *clone() const override;
     void visit(NodeVisitor &visitor) override;
 
+    // The instance name was followed by "[]". First: it fills the padding
+    // after the statement's fields.
+    bool array = false;
     // "uniform", "in" or "out".
     std::string interface;
     std::string name;
     Block members;
     // Empty when none.
     std::string instance_name;
-    // The instance name was followed by "[]".
-    bool array = false;
 };
 
 class FunctionDeclaration: public Statement {
