@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -354,10 +355,12 @@ TEST(Clone, TreesAThousandLevelsDeep)
 }
 
 // A copy made into an arena lies in it side by side, each node right after
-// the one a copy reads before it, and goes with the arena: freeing a node's
-// memory one by one there would be a bad free, leaving its long texts a
-// leak, both of which the sanitizers report. A node from elsewhere that
-// dies while the arena is active is freed as usual.
+// the one a copy reads before it and the arrays it owns, with the list
+// element that holds a statement right after the statement's subtree; all
+// of it goes with the arena: freeing a block one by one there would be a
+// bad free, leaving its long texts a leak, both of which the sanitizers
+// report. A node from elsewhere that dies while the arena is active is
+// freed as usual.
 TEST(NodeArena, CopyLiesInCopyOrderAndGoesWithTheArena)
 {
     const std::string long_name(40, 'n');
@@ -379,24 +382,35 @@ TEST(NodeArena, CopyLiesInCopyOrderAndGoesWithTheArena)
             if (!dynamic_cast<const Block *>(node))
                 allocated.push_back(node);
         }
-        const std::vector<std::pair<const std::type_info *, std::size_t>> expected{
-            {&typeid(FunctionDeclaration), sizeof(FunctionDeclaration)},
-            {&typeid(VariableDeclaration), sizeof(VariableDeclaration)},
-            {&typeid(Return), sizeof(Return)},
-            {&typeid(BinaryExpression), sizeof(BinaryExpression)},
-            {&typeid(VariableReference), sizeof(VariableReference)},
-            {&typeid(FunctionCall), sizeof(FunctionCall)},
-            {&typeid(Literal), sizeof(Literal)}};
+        // Each node's size and the bytes of the array it owns.
+        const std::size_t element = sizeof(RefPtr<Node>);
+        const std::vector<std::tuple<const std::type_info *, std::size_t, std::size_t>> expected{
+            {&typeid(FunctionDeclaration), sizeof(FunctionDeclaration), element},
+            {&typeid(VariableDeclaration), sizeof(VariableDeclaration), 0},
+            {&typeid(Return), sizeof(Return), 0},
+            {&typeid(BinaryExpression), sizeof(BinaryExpression), 0},
+            {&typeid(VariableReference), sizeof(VariableReference), 0},
+            {&typeid(FunctionCall), sizeof(FunctionCall), element},
+            {&typeid(Literal), sizeof(Literal), 0}};
+        const auto aligned = [](std::size_t size) { return (size + alignof(Node) - 1) / alignof(Node) * alignof(Node); };
         ASSERT_EQ(allocated.size(), expected.size());
         for (std::size_t i = 0; i < allocated.size(); ++i) {
-            EXPECT_EQ(typeid(*allocated[i]), *expected[i].first) << "node " << i;
+            EXPECT_EQ(typeid(*allocated[i]), *std::get<0>(expected[i])) << "node " << i;
             if (i > 0) {
-                const std::size_t step = (expected[i - 1].second + alignof(Node) - 1) / alignof(Node) * alignof(Node);
+                const std::size_t step = aligned(std::get<1>(expected[i - 1])) + aligned(std::get<2>(expected[i - 1]));
                 EXPECT_EQ(reinterpret_cast<const char *>(allocated[i]) - reinterpret_cast<const char *>(allocated[i - 1]),
                           static_cast<std::ptrdiff_t>(step))
                     << "node " << i;
             }
         }
+        // The body's element follows the Literal, the block's follows that.
+        const char *last = reinterpret_cast<const char *>(allocated.back()) + aligned(sizeof(Literal));
+        const auto *body_element = reinterpret_cast<const char *>(&nth<FunctionDeclaration>(copy, 0).body.statements.front());
+        const auto *outer_element = reinterpret_cast<const char *>(&copy.statements.front());
+        EXPECT_GT(body_element, last);
+        EXPECT_LT(body_element, last + 64);
+        EXPECT_GT(outer_element, body_element);
+        EXPECT_LT(outer_element, body_element + 64);
 
         const NodeArena::Scope scope(&arena);
         copy = Block();

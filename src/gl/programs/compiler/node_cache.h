@@ -22,6 +22,94 @@
 
 namespace Orv::GL::ProgramSyntax {
 
+// Memory for a long-lived tree that is only read and copied (the cache of
+// parsed modules). Made by copying a tree while a Scope is active, its
+// nodes and the blocks of their lists and arrays lie side by side in the
+// order in which a copy reads them again, so that copying it touches few
+// cache lines.
+//
+// While a Scope is active on a thread, the nodes, list elements and arrays
+// that thread makes come from the arena, and freeing one of them frees
+// nothing: the arena frees its memory at once when it is destroyed. So a
+// tree in an arena is destroyed within a Scope of it, before the arena; none
+// of its nodes may be shared by another tree. Texts are allocated as usual.
+class NodeArena {
+public:
+    NodeArena() = default;
+    NodeArena(const NodeArena &) = delete;
+    NodeArena &operator=(const NodeArena &) = delete;
+    ~NodeArena();
+
+    // Makes the arena the thread's active one for its life; null makes
+    // none active.
+    class Scope {
+    public:
+        explicit Scope(NodeArena *arena) noexcept: previous(std::exchange(active, arena)) {}
+        Scope(const Scope &) = delete;
+        Scope &operator=(const Scope &) = delete;
+        ~Scope() { active = previous; }
+
+    private:
+        NodeArena *previous;
+    };
+
+    // From the active arena if there is one, else from the BlockCache.
+    static void *allocate(std::size_t size)
+    {
+        if (NodeArena *arena = active) [[unlikely]]
+            return arena->take(size);
+        return BlockCache::allocate(size);
+    }
+    static void release(void *block, std::size_t size) noexcept
+    {
+        if (const NodeArena *arena = active; arena && arena->owns(block)) [[unlikely]]
+            return;
+        BlockCache::release(block, size);
+    }
+
+private:
+    static constexpr std::size_t chunk_size = 32768;
+
+    struct Chunk {
+        char *begin;
+        char *end;
+    };
+
+    void *take(std::size_t size);
+    bool owns(const void *block) const noexcept;
+
+    static inline constinit thread_local NodeArena *active = nullptr;
+
+    std::vector<Chunk> chunks;
+    char *next = nullptr;
+    char *end = nullptr;
+};
+
+// A standard allocator over NodeArena::allocate, for the nodes' lists and
+// arrays.
+template<class T>
+struct NodeAllocator {
+    using value_type = T;
+
+    NodeAllocator() noexcept = default;
+    template<class U>
+    NodeAllocator(const NodeAllocator<U> &) noexcept
+    {
+    }
+
+    T *allocate(std::size_t n) { return static_cast<T *>(NodeArena::allocate(n * sizeof(T))); }
+    void deallocate(T *block, std::size_t n) noexcept { NodeArena::release(block, n * sizeof(T)); }
+
+    friend bool operator==(const NodeAllocator &, const NodeAllocator &) noexcept { return true; }
+};
+
+// The lists and arrays of nodes.
+template<class T>
+using ArenaList = std::list<T, NodeAllocator<T>>;
+
+template<class T>
+using ArenaVector = std::vector<T, NodeAllocator<T>>;
+
 template<class T>
 using CachedList = std::list<T, BlockCacheAllocator<T>>;
 

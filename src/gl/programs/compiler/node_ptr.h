@@ -139,10 +139,10 @@ private:
 // Statements of a Block: inserting or erasing one element leaves the others
 // (and iterators to them) in place, so a pass may edit the list it walks.
 template<class T>
-using NodeList = NodeContainer<T, CachedList>;
+using NodeList = NodeContainer<T, ArenaList>;
 
 // Call arguments and function parameters.
 template<class T>
-using NodeArray = NodeContainer<T, CachedVector>;
+using NodeArray = NodeContainer<T, ArenaVector>;
 
 } // namespace Orv::GL::ProgramSyntax

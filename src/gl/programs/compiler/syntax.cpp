@@ -30,20 +30,24 @@ FunctionDeclaration::FunctionDeclaration(const FunctionDeclaration &other)
 
 NodeArena::~NodeArena()
 {
-    for (char *chunk: chunks)
-        ::operator delete(chunk);
+    for (const Chunk &chunk: chunks)
+        ::operator delete(chunk.begin);
 }
 
-void *NodeArena::allocate(std::size_t size)
+void *NodeArena::take(std::size_t size)
 {
-    // Nodes hold pointers: their alignment is enough.
-    size = (size + alignof(Node) - 1) & ~(alignof(Node) - 1);
+    // Nodes and list elements hold pointers: their alignment is enough.
+    size = (size + alignof(void *) - 1) & ~(alignof(void *) - 1);
     if (static_cast<std::size_t>(end - next) < size) {
-        // Nodes are far smaller than a chunk.
+        // A long array gets a chunk of its own; the current one stays.
+        const std::size_t length = size > chunk_size / 4 ? size : chunk_size;
         chunks.reserve(chunks.size() + 1);
-        next = static_cast<char *>(::operator new(chunk_size));
-        end = next + chunk_size;
-        chunks.push_back(next);
+        char *chunk = static_cast<char *>(::operator new(length));
+        chunks.push_back(Chunk{chunk, chunk + length});
+        if (length != chunk_size)
+            return chunk;
+        next = chunk;
+        end = chunk + length;
     }
     return std::exchange(next, next + size);
 }
@@ -51,8 +55,8 @@ void *NodeArena::allocate(std::size_t size)
 bool NodeArena::owns(const void *block) const noexcept
 {
     const std::less_equal<const void *> not_after;
-    for (char *chunk: chunks) {
-        if (not_after(chunk, block) && !not_after(chunk + chunk_size, block))
+    for (const Chunk &chunk: chunks) {
+        if (not_after(chunk.begin, block) && !not_after(chunk.end, block))
             return true;
     }
     return false;

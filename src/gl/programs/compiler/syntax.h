@@ -40,52 +40,6 @@ namespace Orv::GL::ProgramSyntax {
 
 class NodeVisitor;
 
-// Memory for the nodes of a long-lived tree that is only read and copied
-// (the cache of parsed modules). Made by copying a tree while a Scope is
-// active, its nodes lie side by side in the order in which a copy reads
-// them again, so that copying it touches few cache lines.
-//
-// While a Scope is active on a thread, the nodes that thread makes come
-// from the arena, and deleting one of them frees nothing: the arena frees
-// its memory at once when it is destroyed. So a tree in an arena is
-// destroyed within a Scope of it, before the arena; none of its nodes may
-// be shared by another tree. Lists, arrays and texts of the nodes are
-// allocated as usual.
-class NodeArena {
-public:
-    NodeArena() = default;
-    NodeArena(const NodeArena &) = delete;
-    NodeArena &operator=(const NodeArena &) = delete;
-    ~NodeArena();
-
-    // Makes the arena the thread's active one for its life; null makes
-    // none active.
-    class Scope {
-    public:
-        explicit Scope(NodeArena *arena) noexcept: previous(std::exchange(active, arena)) {}
-        Scope(const Scope &) = delete;
-        Scope &operator=(const Scope &) = delete;
-        ~Scope() { active = previous; }
-
-    private:
-        NodeArena *previous;
-    };
-
-private:
-    friend class Node;
-
-    static constexpr std::size_t chunk_size = 32768;
-
-    void *allocate(std::size_t size);
-    bool owns(const void *block) const noexcept;
-
-    static inline constinit thread_local NodeArena *active = nullptr;
-
-    std::vector<char *> chunks;
-    char *next = nullptr;
-    char *end = nullptr;
-};
-
 class Node {
 public:
     Node() = default;
@@ -96,18 +50,8 @@ public:
 
     // Kept for reuse per thread (BlockCache), or from the thread's active
     // NodeArena.
-    static void *operator new(std::size_t size)
-    {
-        if (NodeArena *arena = NodeArena::active) [[unlikely]]
-            return arena->allocate(size);
-        return BlockCache::allocate(size);
-    }
-    static void operator delete(void *node, std::size_t size) noexcept
-    {
-        if (const NodeArena *arena = NodeArena::active; arena && arena->owns(node)) [[unlikely]]
-            return;
-        BlockCache::release(node, size);
-    }
+    static void *operator new(std::size_t size) { return NodeArena::allocate(size); }
+    static void operator delete(void *node, std::size_t size) noexcept { NodeArena::release(node, size); }
 
     // The RefPtrs' count, kept in the node: one allocation per node instead
     // of two.
@@ -150,9 +94,9 @@ public:
     Block *clone() const override;
     void visit(NodeVisitor &visitor) override;
 
-    NodeList<Statement> statements;
-    // Printed in braces.
+    // Printed in braces. First: it fills the padding after the count.
     bool use_braces = false;
+    NodeList<Statement> statements;
     // Caches of the resolution pass: what this scope declares, by name.
     NameMap<StructDeclaration *> struct_types;
     NameMap<VariableDeclaration *> variables;
@@ -219,10 +163,11 @@ public:
     UnaryExpression *clone() const override;
     void visit(NodeVisitor &visitor) override;
 
+    // False for a postfix operator ("i++"). First: it fills the padding
+    // after the count.
+    bool prefix = true;
     std::string oper;
     NodePtr<Expression> expression; // never null once parsed
-    // False for a postfix operator ("i++").
-    bool prefix = true;
 };
 
 class BinaryExpression: public Expression {
@@ -255,10 +200,10 @@ public:
     FunctionCall *clone() const override;
     void visit(NodeVisitor &visitor) override;
 
+    // The name is a type. First: it fills the padding after the count.
+    bool constructor = false;
     std::string name;
     FunctionDeclaration *declaration = nullptr;
-    // The name is a type.
-    bool constructor = false;
     NodeArray<Expression> arguments;
 };
 
@@ -318,6 +263,9 @@ public:
     void visit(NodeVisitor &visitor) override;
 
     bool constant = false;
+    // Declared with brackets after the name. Next to constant: both fill
+    // the padding after the statement's fields.
+    bool array = false;
     // "centroid" or "sample".
     std::string sampling;
     // "smooth", "flat" or "noperspective".
@@ -328,8 +276,6 @@ public:
     std::string type;
     StructDeclaration *type_declaration = nullptr;
     std::string name;
-    // Declared with brackets after the name.
-    bool array = false;
     // Null for "[]" and for non-arrays.
     NodePtr<Expression> array_size;
     NodePtr<Expression> initializer;
@@ -344,14 +290,15 @@ public:
     InterfaceBlock *clone() const override;
     void visit(NodeVisitor &visitor) override;
 
+    // The instance name was followed by "[]". First: it fills the padding
+    // after the statement's fields.
+    bool array = false;
     // "uniform", "in" or "out".
     std::string interface;
     std::string name;
     Block members;
     // Empty when none.
     std::string instance_name;
-    // The instance name was followed by "[]".
-    bool array = false;
 };
 
 class FunctionDeclaration: public Statement {
