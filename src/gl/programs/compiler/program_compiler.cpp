@@ -34,10 +34,8 @@ namespace {
 // index, so the trees are kept and copied out.
 class ParsedModules {
 public:
-    // Clones the module's statements into to, all but its imports, whose
-    // module names go to imports in order.
-    void copy(const std::string &name, int index, std::string_view text, Module &to,
-              std::vector<std::string> &imports)
+    // Clones the module's statements into to.
+    void copy(const std::string &name, int index, std::string_view text, Module &to)
     {
         const std::lock_guard<std::mutex> lock(mutex);
         const std::pair<std::string, int> key(name, index);
@@ -53,7 +51,7 @@ public:
                 entries.clear();
             found = entries.try_emplace(key, std::move(kept), parsed).first;
         }
-        copy_module(found->second.tree, to, imports);
+        copy_module(found->second.tree, to);
     }
 
 private:
@@ -65,9 +63,7 @@ private:
         {
             const NodeArena::Scope scope(&arena);
             try {
-                copy_sections(parsed.shared, tree.shared);
-                for (const Stage &stage: parsed.stages)
-                    copy_sections(stage, tree.stages.emplace_back(stage.type));
+                copy_module(parsed, tree);
             } catch (...) {
                 tree = Module();
                 throw;
@@ -81,12 +77,6 @@ private:
             tree = Module();
         }
 
-        static void copy_sections(const Stage &from, Stage &to)
-        {
-            to.required_version = from.required_version;
-            to.content.statements = from.content.statements;
-        }
-
         std::string text;
         NodeArena arena;
         Module tree;
@@ -94,21 +84,18 @@ private:
 
     // Copies what appending reads: each section's type, version and
     // statements.
-    static void copy_module(const Module &from, Module &to, std::vector<std::string> &imports)
+    static void copy_module(const Module &from, Module &to)
     {
-        to.shared.required_version = from.shared.required_version;
-        for (const RefPtr<Statement> &statement: from.shared.content.statements) {
-            if (typeid(*statement) == typeid(Import))
-                imports.push_back(static_cast<const Import &>(*statement).module);
-            else
-                to.shared.content.statements.emplace_back(statement->clone());
-        }
-        for (const Stage &stage: from.stages) {
-            Stage &copy = to.stages.emplace_back(stage.type);
-            copy.required_version = stage.required_version;
-            for (const RefPtr<Statement> &statement: stage.content.statements)
-                copy.content.statements.emplace_back(statement->clone());
-        }
+        copy_section(from.shared, to.shared);
+        for (const Stage &stage: from.stages)
+            copy_section(stage, to.stages.emplace_back(stage.type));
+    }
+
+    static void copy_section(const Stage &from, Stage &to)
+    {
+        to.required_version = from.required_version;
+        for (const RefPtr<Statement> &statement: from.content.statements)
+            to.content.statements.emplace_back(statement->clone());
     }
 
     static constexpr std::size_t max_entries = 64;
@@ -184,7 +171,9 @@ void ProgramCompiler::append_module(Module &parsed)
             ++i;
         }
     }
-    append_sections(parsed);
+    append_stage(parsed.shared);
+    for (Stage &stage: parsed.stages)
+        append_stage(stage);
 }
 
 void ProgramCompiler::import_module(const std::string &name)
@@ -214,18 +203,8 @@ void ProgramCompiler::import_module(const std::string &name)
         text = buffer;
     }
     Module parsed;
-    std::vector<std::string> imports;
-    parsed_modules().copy(file_name, index, text, parsed, imports);
-    for (const std::string &imported: imports)
-        import_module(imported);
-    append_sections(parsed);
-}
-
-void ProgramCompiler::append_sections(Module &parsed)
-{
-    append_stage(parsed.shared);
-    for (Stage &stage: parsed.stages)
-        append_stage(stage);
+    parsed_modules().copy(file_name, index, text, parsed);
+    append_module(parsed);
 }
 
 void ProgramCompiler::append_stage(Stage &stage)

@@ -156,8 +156,6 @@ private:
     // Gathers a parsed module: its imports first, then its sections.
     void append_module(ProgramSyntax::Module &parsed);
     void import_module(const std::string &name);
-    // Appends the module's sections, its imports already gathered.
-    void append_sections(ProgramSyntax::Module &parsed);
     // Moves the section's statements to the end of the module's stage of
     // its type and combines them with that stage's earlier statements.
     void append_stage(ProgramSyntax::Stage &stage);
