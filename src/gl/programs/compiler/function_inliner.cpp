@@ -6,6 +6,17 @@ namespace Orv::GL {
 
 using namespace ProgramSyntax;
 
+bool ProgramCompiler::FunctionInliner::inlines_any(const InlineableFunctionLocator::FunctionSet &functions)
+{
+    bool found = false;
+    functions.for_each([&found](const FunctionDeclaration *func) {
+        const NodeList<Statement> &statements = func->body.statements;
+        const auto *ret = statements.empty() ? nullptr : dynamic_cast<const Return *>(statements.front().get());
+        found = found || (ret && ret->expression);
+    });
+    return found;
+}
+
 void ProgramCompiler::FunctionInliner::apply(Stage &stage)
 {
     if (inlineable.empty())

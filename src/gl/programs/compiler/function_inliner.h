@@ -22,6 +22,10 @@ public:
     {
     }
 
+    // Whether a call of any of the functions would be replaced: only a body
+    // that starts by returning an expression hands one out.
+    static bool inlines_any(const InlineableFunctionLocator::FunctionSet &functions);
+
     using Visitor::visit;
 
     // Walks only the functions that call an inlineable one, or every

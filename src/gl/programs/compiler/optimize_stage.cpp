@@ -35,19 +35,6 @@ bool has_branches(Stage &stage)
     return finder.found;
 }
 
-// FunctionInliner hands out only the expression that a body starts by
-// returning.
-bool may_inline(const ProgramCompiler::InlineableFunctionLocator::FunctionSet &inlineable)
-{
-    bool found = false;
-    inlineable.for_each([&found](const FunctionDeclaration *func) {
-        const NodeList<Statement> &statements = func->body.statements;
-        const auto *ret = statements.empty() ? nullptr : dynamic_cast<const Return *>(statements.front().get());
-        found = found || (ret && ret->expression);
-    });
-    return found;
-}
-
 // The unused locators, kept from round to round and stage to stage for
 // their buffers.
 struct Locators {
@@ -70,7 +57,7 @@ bool optimize_round(Stage &stage, bool settled, Locators &locators)
     }
     const Compiler::InlineableFunctionLocator::Result inlineable =
         Compiler::apply<Compiler::InlineableFunctionLocator>(stage);
-    if (may_inline(inlineable.functions))
+    if (Compiler::FunctionInliner::inlines_any(inlineable.functions))
         Compiler::apply<Compiler::FunctionInliner>(stage, inlineable);
     else if (settled) // nothing folded, nothing to inline: still settled
         return false;
