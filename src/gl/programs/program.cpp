@@ -1,6 +1,5 @@
 #include "gl/programs/program.h"
 
-#include "core/hash.h"
 #include "core/keyed_lookup.h"
 #include "gl/buffer_range.h"
 #include "gl/calls.h"
@@ -72,28 +71,41 @@ bool is_float_matrix(GLenum type)
     }
 }
 
-std::uint32_t hash_text(const std::string &text)
-{
-    return hash32(text.data(), text.size(), 32);
-}
+// The layout lines are hashed as they are written, with the value hash32
+// gives their whole text at 32 bits (FNV-1a), without holding the text.
+// Numbers are spelled digit by digit, as format would spell them, without
+// parsing a format per line.
+class LayoutHash {
+public:
+    void add(std::string_view text)
+    {
+        for (unsigned char c: text) {
+            hash ^= c;
+            hash *= 16777619u;
+        }
+    }
 
-// The layout lines are hashed as text; written digit by digit, as format
-// would spell them, without parsing a format per line. Out of line, as
-// reflection runs cold between driver calls: code inlined at each use
-// would cost more cache lines than the calls cost.
-template<class T>
-[[gnu::noinline]] void append_number(std::string &text, T value, int base = 10)
-{
-    char digits[24];
-    text.append(digits, std::to_chars(digits, digits + sizeof digits, value, base).ptr);
-}
+    void add(char c) { add(std::string_view(&c, 1)); }
 
-// One parameter of every member of a block into the values buffer, which
-// is reused across parameters and blocks.
-void query_members(GLuint program, const std::vector<GLuint> &indices, GLenum parameter, std::vector<GLint> &values)
+    // Out of line, as reflection runs cold between driver calls: code
+    // inlined at each use would cost more cache lines than the calls cost.
+    template<class T>
+    [[gnu::noinline]] void add_number(T value, int base = 10)
+    {
+        char digits[24];
+        add(std::string_view(digits, std::to_chars(digits, digits + sizeof digits, value, base).ptr));
+    }
+
+    std::uint32_t get() const { return hash; }
+
+private:
+    std::uint32_t hash = 0x811c9dc5u;
+};
+
+// One parameter of the uniforms at indices into values.
+void query_uniforms_iv(GLuint program, const std::vector<GLuint> &indices, GLenum parameter, GLint *values)
 {
-    values.assign(indices.size(), 0);
-    glGetActiveUniformsiv(program, GLsizei(indices.size()), indices.data(), parameter, values.data());
+    glGetActiveUniformsiv(program, GLsizei(indices.size()), indices.data(), parameter, values);
 }
 
 } // namespace
@@ -231,14 +243,14 @@ void Program::query_uniforms()
         }
     default_block.layout_hash = compute_layout_hash(default_block.uniforms);
 
-    std::string text;
+    LayoutHash hash;
     for (const auto &[name, block]: uniform_blocks) {
-        append_number(text, block.bind_point);
-        text += ':';
-        append_number(text, block.layout_hash, 16);
-        text += '\n';
+        hash.add_number(block.bind_point);
+        hash.add(':');
+        hash.add_number(block.layout_hash, 16);
+        hash.add('\n');
     }
-    uniform_layout_hash = hash_text(text);
+    uniform_layout_hash = hash.get();
 }
 
 void Program::query_uniform_blocks(const std::vector<UniformInfo *> &by_index)
@@ -247,12 +259,58 @@ void Program::query_uniform_blocks(const std::vector<UniformInfo *> &by_index)
     const int count = get_program_i(id, GL_ACTIVE_UNIFORM_BLOCKS);
     if (count <= 0)
         return;
+
+    // Which block each uniform is in, asked once for all of them: per
+    // block, the driver would look each member up again for the block's
+    // count and for its list. Uniforms outside named blocks get -1.
+    const std::size_t n = by_index.size();
+    std::vector<GLuint> indices(n);
+    for (std::size_t i = 0; i < n; ++i)
+        indices[i] = GLuint(i);
+    // The block index of each uniform, then a parameter of each member.
+    std::vector<GLint> values(2 * n, -1);
+    GLint *const block_of = values.data();
+    GLint *const value_of = values.data() + n;
+    if (n)
+        query_uniforms_iv(id, indices, GL_UNIFORM_BLOCK_INDEX, block_of);
+
+    // From here on indices holds the members of every block, each parameter
+    // asked once for all of them.
+    std::size_t n_members = 0;
+    bool arrays = false;
+    bool matrices = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (block_of[i] < 0)
+            continue;
+        if (block_of[i] >= count || !by_index[i])
+            throw std::logic_error("Program::link");
+        indices[n_members++] = GLuint(i);
+        arrays = arrays || by_index[i]->array_size > 1;
+        matrices = matrices || is_float_matrix(by_index[i]->type);
+    }
+    indices.resize(n_members);
+    if (n_members) {
+        query_uniforms_iv(id, indices, GL_UNIFORM_OFFSET, value_of);
+        for (std::size_t k = 0; k < n_members; ++k)
+            by_index[indices[k]]->location = value_of[k];
+    }
+    // Strides are asked for every member when any has one, and kept only
+    // where they apply.
+    if (arrays) {
+        query_uniforms_iv(id, indices, GL_UNIFORM_ARRAY_STRIDE, value_of);
+        for (std::size_t k = 0; k < n_members; ++k)
+            if (by_index[indices[k]]->array_size > 1)
+                by_index[indices[k]]->array_stride = value_of[k];
+    }
+    if (matrices) {
+        query_uniforms_iv(id, indices, GL_UNIFORM_MATRIX_STRIDE, value_of);
+        for (std::size_t k = 0; k < n_members; ++k)
+            if (is_float_matrix(by_index[indices[k]]->type))
+                by_index[indices[k]]->matrix_stride = value_of[k];
+    }
+
     std::vector<bool> used_points(limit);
-    // Reused from block to block.
-    std::vector<GLint> member_indices;
-    std::vector<GLuint> indices;
-    std::vector<GLint> values;
-    std::vector<UniformInfo *> members;
+    std::vector<const UniformInfo *> block_members;
     for (int b = 0; b < count; ++b) {
         const GLuint index = GLuint(b);
         char name[NAME_SIZE] = "";
@@ -264,54 +322,20 @@ void Program::query_uniform_blocks(const std::vector<UniformInfo *> &by_index)
         glGetActiveUniformBlockiv(id, index, GL_UNIFORM_BLOCK_DATA_SIZE, &value);
         block.data_size = unsigned(value);
 
-        GLint n_members = 0;
-        glGetActiveUniformBlockiv(id, index, GL_UNIFORM_BLOCK_ACTIVE_UNIFORMS, &n_members);
-        member_indices.assign(std::size_t(std::max(n_members, 0)), 0);
-        if (!member_indices.empty())
-            glGetActiveUniformBlockiv(id, index, GL_UNIFORM_BLOCK_ACTIVE_UNIFORM_INDICES,
-                                      member_indices.data());
-
-        members.clear();
-        indices.clear();
-        bool arrays = false;
-        bool matrices = false;
-        for (GLint member: member_indices) {
-            if (member < 0 || std::size_t(member) >= by_index.size() || !by_index[std::size_t(member)])
-                throw std::logic_error("Program::link");
-            UniformInfo *info = by_index[std::size_t(member)];
-            info->block = &block;
-            arrays = arrays || info->array_size > 1;
-            matrices = matrices || is_float_matrix(info->type);
-            members.push_back(info);
-            indices.push_back(GLuint(member));
-        }
-        if (!indices.empty()) {
-            query_members(id, indices, GL_UNIFORM_OFFSET, values);
-            for (std::size_t i = 0; i < members.size(); ++i)
-                members[i]->location = values[i];
-        }
-        // Strides are asked for every member when any has one, and kept
-        // only where they apply.
-        if (arrays) {
-            query_members(id, indices, GL_UNIFORM_ARRAY_STRIDE, values);
-            for (std::size_t i = 0; i < members.size(); ++i)
-                if (members[i]->array_size > 1)
-                    members[i]->array_stride = values[i];
-        }
-        if (matrices) {
-            query_members(id, indices, GL_UNIFORM_MATRIX_STRIDE, values);
-            for (std::size_t i = 0; i < members.size(); ++i)
-                if (is_float_matrix(members[i]->type))
-                    members[i]->matrix_stride = values[i];
-        }
-
         // By offset, equal ones in the driver's order: blocks have few
         // members, and an insertion sort is far less code than a library
         // stable sort.
-        for (std::size_t i = 1; i < members.size(); ++i)
-            for (std::size_t j = i; j > 0 && unsigned(members[j - 1]->location) > unsigned(members[j]->location); --j)
-                std::swap(members[j - 1], members[j]);
-        block.uniforms.assign(members.begin(), members.end());
+        block_members.clear();
+        for (GLuint i: indices)
+            if (block_of[i] == b) {
+                by_index[i]->block = &block;
+                block_members.push_back(by_index[i]);
+            }
+        for (std::size_t i = 1; i < block_members.size(); ++i)
+            for (std::size_t j = i;
+                 j > 0 && unsigned(block_members[j - 1]->location) > unsigned(block_members[j]->location); --j)
+                std::swap(block_members[j - 1], block_members[j]);
+        block.uniforms.assign(block_members.begin(), block_members.end());
         block.layout_hash = compute_layout_hash(block.uniforms);
 
         // Each point is tried once: a program with a block for every point
@@ -406,18 +430,18 @@ const Program::AttributeInfo &Program::get_attribute_info(const std::string &nam
 
 std::uint32_t Program::compute_layout_hash(const std::vector<const UniformInfo *> &members)
 {
-    std::string text;
+    LayoutHash hash;
     for (const UniformInfo *info: members) {
-        append_number(text, unsigned(info->location));
-        text += ':';
-        text += info->name;
-        text += ':';
-        append_number(text, info->type, 16);
-        text += ':';
-        append_number(text, unsigned(info->array_size));
-        text += '\n';
+        hash.add_number(unsigned(info->location));
+        hash.add(':');
+        hash.add(info->name);
+        hash.add(':');
+        hash.add_number(info->type, 16);
+        hash.add(':');
+        hash.add_number(unsigned(info->array_size));
+        hash.add('\n');
     }
-    return hash_text(text);
+    return hash.get();
 }
 
 unsigned Program::get_binding_point_limit()

@@ -29,6 +29,7 @@ orv_gl_scenarios(orv_gl_linking_tests
     "Programs.FailedConstructorsReleaseEverything"
     "Programs.UniformRecords"
     "Programs.BlockLayout"
+    "Programs.MembersOfSeveralBlocks"
     "Programs.WithoutUniforms"
     "Programs.CollidingBlocksTakeTheNextPoint"
     "Programs.NoBindingPointLeft"

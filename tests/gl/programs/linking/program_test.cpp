@@ -257,6 +257,51 @@ TEST_F(Programs, BlockLayout)
               hash_of(format("-1:%x\n%d:%x\n", hash_of(plain_layout), point, hash_of(layout))));
 }
 
+// Members of several blocks between plain uniforms: each lands in its own
+// block, in offset order, with the driver's offsets and strides.
+TEST_F(Programs, MembersOfSeveralBlocks)
+{
+    ASSERT_TRUE(ARB_uniform_buffer_object);
+    const Program program(vertex_with("uniform float gain;\n"
+                                      "layout(std140) uniform First { mat4 basis; float alpha; };\n"
+                                      "uniform vec4 tint;\n"
+                                      "layout(std140) uniform Second { float beta; vec4 pairs[2]; mat3 turn; };\n"
+                                      "layout(std140) uniform Third { vec3 gamma; };\n",
+                                      "basis * tint * gain + pairs[1] * alpha * beta + vec4(turn[0] + gamma, 0.0)"),
+                          plain_fragment);
+    struct Member { const char *block, *name, *gl_name; bool array, matrix; };
+    const Member members[] = {
+        {"First", "basis", "basis", false, true},   {"First", "alpha", "alpha", false, false},
+        {"Second", "beta", "beta", false, false},   {"Second", "pairs", "pairs[0]", true, false},
+        {"Second", "turn", "turn", false, true},    {"Third", "gamma", "gamma", false, false},
+        {"", "gain", "gain", false, false},         {"", "tint", "tint", false, false},
+    };
+    ASSERT_EQ(program.get_uniforms().size(), std::size(members));
+    for (const Member &m: members) {
+        const Program::UniformInfo &info = program.get_uniform_info(m.name);
+        const Program::UniformBlockInfo &block = program.get_uniform_block_info(m.block);
+        EXPECT_EQ(info.block, &block) << m.name;
+        if (*m.block)
+            EXPECT_EQ(info.location, uniform_parameter(program, m.gl_name, GL_UNIFORM_OFFSET)) << m.name;
+        else
+            EXPECT_EQ(info.location, glGetUniformLocation(program.get_id(), m.name)) << m.name;
+        EXPECT_EQ(info.array_stride, m.array ? uniform_parameter(program, m.gl_name, GL_UNIFORM_ARRAY_STRIDE) : 0)
+            << m.name;
+        EXPECT_EQ(info.matrix_stride, m.matrix ? uniform_parameter(program, m.gl_name, GL_UNIFORM_MATRIX_STRIDE) : 0)
+            << m.name;
+    }
+    // Listed in the order above: by offset, and by name in the default block.
+    for (const char *name: {"First", "Second", "Third", ""}) {
+        std::vector<std::string> listed, expected;
+        for (const Program::UniformInfo *info: program.get_uniform_block_info(name).uniforms)
+            listed.push_back(info->name);
+        for (const Member &m: members)
+            if (std::string(m.block) == name)
+                expected.push_back(m.name);
+        EXPECT_EQ(listed, expected) << name;
+    }
+}
+
 TEST_F(Programs, WithoutUniforms)
 {
     const Program program(vertex_with("", "vec4(0.0)"), plain_fragment);
