@@ -353,8 +353,13 @@ void ProgramCompiler::InterfaceGenerator::generate_input(VariableReference &var)
         return;
     const auto &outputs = stage->previous->out_variables;
     auto output = outputs.find(var.name);
-    if (output == outputs.end())
+    if (output == outputs.end()) {
+        // A name with the input prefix, built in a buffer the thread keeps.
+        thread_local std::string prefixed;
         output = outputs.find(prefixed.assign(input_prefix).append(var.name));
+        if (prefixed.capacity() > 4096)
+            std::string().swap(prefixed);
+    }
     if (output == outputs.end())
         return;
     VariableDeclaration &model = *output->second;
@@ -386,7 +391,7 @@ void ProgramCompiler::InterfaceGenerator::replace_local(VariableDeclaration &loc
 
 void ProgramCompiler::InterfaceGenerator::visit(Passthrough &pass)
 {
-    std::vector<VariableDeclaration *> inputs;
+    CachedVector<VariableDeclaration *> inputs;
     inputs.reserve(stage->in_variables.size() + pending.size() +
                    (stage->previous ? stage->previous->out_variables.size() : 0));
     for (const auto &[name, input]: stage->in_variables)

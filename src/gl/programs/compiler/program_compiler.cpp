@@ -18,10 +18,12 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <string_view>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 namespace Orv::GL {
 
@@ -38,7 +40,7 @@ public:
     void copy(const std::string &name, int index, std::string_view text, Module &to)
     {
         const std::lock_guard<std::mutex> lock(mutex);
-        const std::pair<std::string, int> key(name, index);
+        const std::pair<std::string_view, int> key(name, index);
         auto found = entries.find(key);
         if (found == entries.end() || found->second.text != text) {
             // A failed parse throws before anything is kept.
@@ -49,7 +51,7 @@ public:
                 entries.erase(found);
             if (entries.size() >= max_entries)
                 entries.clear();
-            found = entries.try_emplace(key, std::move(kept), parsed).first;
+            found = entries.try_emplace(std::pair<std::string, int>(name, index), std::move(kept), parsed).first;
         }
         copy_module(found->second.tree, to);
     }
@@ -101,8 +103,19 @@ private:
     static constexpr std::size_t max_entries = 64;
 
     std::mutex mutex;
+    // By name and index, found without copying the name.
+    struct KeyOrder {
+        using is_transparent = void;
+        template<class A, class B>
+        bool operator()(const std::pair<A, int> &a, const std::pair<B, int> &b) const
+        {
+            const int order = std::string_view(a.first).compare(b.first);
+            return order < 0 || (order == 0 && a.second < b.second);
+        }
+    };
+
     // Entries never move: their trees live in their arenas.
-    std::map<std::pair<std::string, int>, Entry> entries;
+    std::map<std::pair<std::string, int>, Entry, KeyOrder> entries;
 };
 
 ParsedModules &parsed_modules()
@@ -110,6 +123,28 @@ ParsedModules &parsed_modules()
     static ParsedModules modules;
     return modules;
 }
+
+// The marks of a stage's walk in a buffer kept from stage to stage on the
+// thread, unless it has grown far past what stages need; a nested use
+// starts a buffer of its own.
+struct KeptMarks {
+    KeptMarks(): marks(std::move(kept))
+    {
+        marks.clear();
+        marks.reserve(256);
+    }
+    KeptMarks(const KeptMarks &) = delete;
+    KeptMarks &operator=(const KeptMarks &) = delete;
+    ~KeptMarks()
+    {
+        if (marks.capacity() <= 4096)
+            kept = std::move(marks);
+    }
+
+    mutable std::vector<Statement *> marks;
+
+    static inline thread_local std::vector<Statement *> kept;
+};
 
 } // namespace
 
@@ -149,12 +184,21 @@ void ProgramCompiler::compile(IO::Base &io, const std::string &source_name)
     compile(io, nullptr, source_name);
 }
 
+void ProgramCompiler::CombinerDeleter::operator()(DeclarationCombiner *combiner) const noexcept
+{
+    combiner->~DeclarationCombiner();
+    BlockCache::release(combiner, sizeof(DeclarationCombiner));
+}
+
 void ProgramCompiler::begin(DataFile::Collection *collection, const std::string &source_name)
 {
     resources = collection;
     module = std::make_unique<Module>();
-    source_names.assign(1, source_name);
-    for (std::unique_ptr<DeclarationCombiner> &combiner: combiners)
+    source_names.clear();
+    // Room for the imports of most programs.
+    source_names.reserve(8);
+    source_names.push_back(source_name);
+    for (CombinerPtr &combiner: combiners)
         combiner.reset();
 }
 
@@ -178,10 +222,15 @@ void ProgramCompiler::append_module(Module &parsed)
 
 void ProgramCompiler::import_module(const std::string &name)
 {
-    const std::string file_name = name + ".glsl";
-    if (std::find(source_names.begin(), source_names.end(), file_name) != source_names.end())
+    // Made in place: a long name is then allocated once.
+    std::string &added = source_names.emplace_back();
+    added.reserve(name.size() + 5);
+    added.append(name).append(".glsl");
+    if (std::find(source_names.begin(), source_names.end() - 1, added) != source_names.end() - 1) {
+        source_names.pop_back();
         return;
-    source_names.push_back(file_name);
+    }
+    const std::string &file_name = added;
     const int index = static_cast<int>(source_names.size());
 
     std::unique_ptr<IO::Seekable> io(resources ? resources->open_raw(file_name)
@@ -225,16 +274,23 @@ void ProgramCompiler::append_stage(Stage &stage)
 
     if (target_stage->required_version.is_none())
         target_stage->required_version = stage.required_version;
-    std::unique_ptr<DeclarationCombiner> &combiner = combiners[target_stage->type];
-    if (!combiner)
-        combiner = std::make_unique<DeclarationCombiner>();
+    CombinerPtr &combiner = combiners[target_stage->type];
+    if (!combiner) {
+        void *block = BlockCache::allocate(sizeof(DeclarationCombiner));
+        try {
+            combiner.reset(::new (block) DeclarationCombiner());
+        } catch (...) {
+            BlockCache::release(block, sizeof(DeclarationCombiner));
+            throw;
+        }
+    }
     combiner->append(*target_stage, stage.content.statements);
 }
 
 void ProgramCompiler::process_stages()
 {
     // What they know points into the stages, which the passes now change.
-    for (std::unique_ptr<DeclarationCombiner> &combiner: combiners)
+    for (CombinerPtr &combiner: combiners)
         combiner.reset();
     for (Stage &stage: module->stages)
         prepare_stage(stage);
@@ -265,8 +321,8 @@ void ProgramCompiler::prepare_stage(Stage &stage)
     // which also marks the statements the InterfaceGenerator must walk.
     apply<DeclarationReorderer>(stage, true);
     FunctionResolver functions;
-    std::vector<Statement *> marks;
-    marks.reserve(256);
+    const KeptMarks kept;
+    std::vector<Statement *> &marks = kept.marks;
     apply<VariableResolver>(stage, functions, marks);
     const bool forward_calls = functions.get_result();
     const InterfaceGenerator::Changes changes = apply<InterfaceGenerator>(stage, std::as_const(marks));

@@ -171,9 +171,15 @@ private:
     std::vector<std::string> source_names;
     std::unique_ptr<Target> target;
     bool optimizing = true;
+    // Combiners live in the thread's BlockCache, not the C library's heap.
+    struct CombinerDeleter {
+        void operator()(DeclarationCombiner *combiner) const noexcept;
+    };
+    using CombinerPtr = std::unique_ptr<DeclarationCombiner, CombinerDeleter>;
+
     // One per stage type while sources are appended, so that each append
     // combines only the statements it adds.
-    std::unique_ptr<DeclarationCombiner> combiners[ProgramSyntax::FRAGMENT + 1];
+    CombinerPtr combiners[ProgramSyntax::FRAGMENT + 1];
 };
 
 } // namespace Orv::GL
