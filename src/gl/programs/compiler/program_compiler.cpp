@@ -36,13 +36,18 @@ namespace {
 // index, so the trees are kept and copied out.
 class ParsedModules {
 public:
-    // Clones the module's statements into to.
-    void copy(const std::string &name, int index, std::string_view text, Module &to)
+    // Clones the module's statements into to. A fixed text is one whose
+    // bytes never change at its address (the built-in source's, read in
+    // place): met again there, it is not compared. Comparing reads two
+    // copies of a module text that a driver's compile has evicted.
+    void copy(const std::string &name, int index, std::string_view text, bool fixed, Module &to)
     {
         const std::lock_guard<std::mutex> lock(mutex);
         const std::pair<std::string_view, int> key(name, index);
         auto found = entries.find(key);
-        if (found == entries.end() || found->second.text != text) {
+        if (found == entries.end() ||
+            !((fixed && found->second.fixed == text.data() && found->second.text.size() == text.size()) ||
+              found->second.text == text)) {
             // A failed parse throws before anything is kept.
             ProgramParser parser;
             std::string kept(text);
@@ -53,6 +58,7 @@ public:
                 entries.clear();
             found = entries.try_emplace(std::pair<std::string, int>(name, index), std::move(kept), parsed).first;
         }
+        found->second.fixed = fixed ? text.data() : nullptr;
         copy_module(found->second.tree, to);
     }
 
@@ -80,6 +86,8 @@ private:
         }
 
         std::string text;
+        // Where the text was found when it was fixed there, else null.
+        const char *fixed = nullptr;
         NodeArena arena;
         Module tree;
     };
@@ -241,8 +249,11 @@ void ProgramCompiler::import_module(const std::string &name)
     // kept from import to import: growing a fresh text of several kilobytes
     // each time costs more than the copy of its parsed tree.
     std::string_view text;
+    // The built-in source's texts are static data, read in place.
+    bool fixed = false;
     if (auto *memory = dynamic_cast<IO::Memory *>(io.get())) {
         text = memory->buffered_bytes();
+        fixed = !resources;
     } else {
         thread_local std::string buffer;
         buffer.clear();
@@ -252,7 +263,7 @@ void ProgramCompiler::import_module(const std::string &name)
         text = buffer;
     }
     Module parsed;
-    parsed_modules().copy(file_name, index, text, parsed);
+    parsed_modules().copy(file_name, index, text, fixed, parsed);
     append_module(parsed);
 }
 
