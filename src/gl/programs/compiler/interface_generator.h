@@ -84,7 +84,7 @@ public:
                             const std::string &name);
     // Queues "name = value;" in front of the statement being visited, after
     // visiting it, and returns it.
-    ProgramSyntax::ExpressionStatement &insert_assignment(const std::string &name,
+    ProgramSyntax::ExpressionStatement &insert_assignment(std::string name,
                                                           ProgramSyntax::NodePtr<ProgramSyntax::Expression> &&value);
 
 private:

@@ -156,11 +156,23 @@ struct KeptMarks {
 
 } // namespace
 
-ProgramCompiler::ProgramCompiler(): target(std::make_unique<Target>())
+template<class T, class... Arguments>
+auto ProgramCompiler::make_cached(Arguments &&...arguments) -> CachedPtr<T>
+{
+    void *block = BlockCache::allocate(sizeof(T));
+    try {
+        return CachedPtr<T>(::new (block) T(std::forward<Arguments>(arguments)...));
+    } catch (...) {
+        BlockCache::release(block, sizeof(T));
+        throw;
+    }
+}
+
+ProgramCompiler::ProgramCompiler(): target(make_cached<Target>())
 {
 }
 
-ProgramCompiler::ProgramCompiler(const Target &given): target(std::make_unique<Target>(given))
+ProgramCompiler::ProgramCompiler(const Target &given): target(make_cached<Target>(given))
 {
 }
 
@@ -192,21 +204,15 @@ void ProgramCompiler::compile(IO::Base &io, const std::string &source_name)
     compile(io, nullptr, source_name);
 }
 
-void ProgramCompiler::CombinerDeleter::operator()(DeclarationCombiner *combiner) const noexcept
-{
-    combiner->~DeclarationCombiner();
-    BlockCache::release(combiner, sizeof(DeclarationCombiner));
-}
-
 void ProgramCompiler::begin(DataFile::Collection *collection, const std::string &source_name)
 {
     resources = collection;
-    module = std::make_unique<Module>();
+    module = make_cached<Module>();
     source_names.clear();
     // Room for the imports of most programs.
     source_names.reserve(8);
     source_names.push_back(source_name);
-    for (CombinerPtr &combiner: combiners)
+    for (CachedPtr<DeclarationCombiner> &combiner: combiners)
         combiner.reset();
 }
 
@@ -285,23 +291,16 @@ void ProgramCompiler::append_stage(Stage &stage)
 
     if (target_stage->required_version.is_none())
         target_stage->required_version = stage.required_version;
-    CombinerPtr &combiner = combiners[target_stage->type];
-    if (!combiner) {
-        void *block = BlockCache::allocate(sizeof(DeclarationCombiner));
-        try {
-            combiner.reset(::new (block) DeclarationCombiner());
-        } catch (...) {
-            BlockCache::release(block, sizeof(DeclarationCombiner));
-            throw;
-        }
-    }
+    CachedPtr<DeclarationCombiner> &combiner = combiners[target_stage->type];
+    if (!combiner)
+        combiner = make_cached<DeclarationCombiner>();
     combiner->append(*target_stage, stage.content.statements);
 }
 
 void ProgramCompiler::process_stages()
 {
     // What they know points into the stages, which the passes now change.
-    for (CombinerPtr &combiner: combiners)
+    for (CachedPtr<DeclarationCombiner> &combiner: combiners)
         combiner.reset();
     for (Stage &stage: module->stages)
         prepare_stage(stage);
