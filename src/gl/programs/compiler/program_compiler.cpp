@@ -16,6 +16,7 @@
 #include "strings/format.h"
 
 #include <algorithm>
+#include <list>
 #include <map>
 #include <mutex>
 #include <new>
@@ -40,7 +41,9 @@ public:
     // bytes never change at its address (the built-in source's, read in
     // place): met again there, it is not compared. Comparing reads two
     // copies of a module text that a driver's compile has evicted.
-    void copy(const std::string &name, int index, std::string_view text, bool fixed, Module &to)
+    // Stages come from spare first.
+    void copy(const std::string &name, int index, std::string_view text, bool fixed, Module &to,
+              std::list<Stage> &spare)
     {
         const std::lock_guard<std::mutex> lock(mutex);
         const std::pair<std::string_view, int> key(name, index);
@@ -59,7 +62,7 @@ public:
             found = entries.try_emplace(std::pair<std::string, int>(name, index), std::move(kept), parsed).first;
         }
         found->second.fixed = fixed ? text.data() : nullptr;
-        copy_module(found->second.tree, to);
+        copy_module(found->second.tree, to, &spare);
     }
 
 private:
@@ -94,11 +97,18 @@ private:
 
     // Copies what appending reads: each section's type, version and
     // statements.
-    static void copy_module(const Module &from, Module &to)
+    static void copy_module(const Module &from, Module &to, std::list<Stage> *spare = nullptr)
     {
         copy_section(from.shared, to.shared);
-        for (const Stage &stage: from.stages)
-            copy_section(stage, to.stages.emplace_back(stage.type));
+        for (const Stage &stage: from.stages) {
+            if (spare && !spare->empty()) {
+                to.stages.splice(to.stages.end(), *spare, spare->begin());
+                to.stages.back().type = stage.type;
+                copy_section(stage, to.stages.back());
+            } else {
+                copy_section(stage, to.stages.emplace_back(stage.type));
+            }
+        }
     }
 
     static void copy_section(const Stage &from, Stage &to)
@@ -125,6 +135,9 @@ private:
     // Entries never move: their trees live in their arenas.
     std::map<std::pair<std::string, int>, Entry, KeyOrder> entries;
 };
+
+// Enough for the imports nested in any program.
+constexpr std::size_t max_spare_stages = 16;
 
 ParsedModules &parsed_modules()
 {
@@ -268,9 +281,25 @@ void ProgramCompiler::import_module(const std::string &name)
             buffer.append(block, io->read(block, sizeof block));
         text = buffer;
     }
+    // An imported module's stages are kept for the next import on the
+    // thread, as they were made: each is a block of the C library's heap.
+    thread_local std::list<Stage> spare;
     Module parsed;
-    parsed_modules().copy(file_name, index, text, fixed, parsed);
+    parsed_modules().copy(file_name, index, text, fixed, parsed, spare);
     append_module(parsed);
+    for (auto i = parsed.stages.begin(); i != parsed.stages.end() && spare.size() < max_spare_stages;) {
+        Stage &stage = *i;
+        stage.previous = nullptr;
+        stage.content.statements.clear();
+        stage.content.struct_types.clear();
+        stage.content.variables.clear();
+        stage.in_variables.clear();
+        stage.out_variables.clear();
+        stage.locations.clear();
+        stage.required_version = Version();
+        stage.required_extensions.clear();
+        spare.splice(spare.end(), parsed.stages, i++);
+    }
 }
 
 void ProgramCompiler::append_stage(Stage &stage)
