@@ -84,8 +84,8 @@ public:
     Locators &operator*() const { return *locators; }
 
 private:
-    // Several times what the largest stages of the engine's programs leave.
-    static constexpr std::size_t max_kept_bytes = std::size_t(1) << 20;
+    // Some six times what the engine's programs leave (about 45 kB).
+    static constexpr std::size_t max_kept_bytes = std::size_t(256) << 10;
 
     static inline thread_local std::unique_ptr<Locators> kept;
     static inline thread_local bool lent = false;
