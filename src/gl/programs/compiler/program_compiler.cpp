@@ -162,7 +162,7 @@ struct KeptMarks {
             kept = std::move(marks);
     }
 
-    mutable std::vector<Statement *> marks;
+    std::vector<Statement *> marks;
 
     static inline thread_local std::vector<Statement *> kept;
 };
@@ -360,7 +360,7 @@ void ProgramCompiler::prepare_stage(Stage &stage)
     // which also marks the statements the InterfaceGenerator must walk.
     apply<DeclarationReorderer>(stage, true);
     FunctionResolver functions;
-    const KeptMarks kept;
+    KeptMarks kept;
     std::vector<Statement *> &marks = kept.marks;
     apply<VariableResolver>(stage, functions, marks);
     const bool forward_calls = functions.get_result();
