@@ -136,8 +136,34 @@ private:
     std::map<std::pair<std::string, int>, Entry, KeyOrder> entries;
 };
 
-// Enough for the imports nested in any program.
-constexpr std::size_t max_spare_stages = 16;
+// Stages kept on the thread for the next module or import: each is a block
+// of the C library's heap.
+std::list<Stage> &spare_stages()
+{
+    thread_local std::list<Stage> spare;
+    return spare;
+}
+
+// Empties the stages and keeps them, as many as there is room for; enough
+// for a program and the imports nested in it.
+void keep_stages(std::list<Stage> &stages) noexcept
+{
+    constexpr std::size_t max_spare = 16;
+    std::list<Stage> &spare = spare_stages();
+    for (auto i = stages.begin(); i != stages.end() && spare.size() < max_spare;) {
+        Stage &stage = *i;
+        stage.previous = nullptr;
+        stage.content.statements.clear();
+        stage.content.struct_types.clear();
+        stage.content.variables.clear();
+        stage.in_variables.clear();
+        stage.out_variables.clear();
+        stage.locations.clear();
+        stage.required_version = Version();
+        stage.required_extensions.clear();
+        spare.splice(spare.end(), stages, i++);
+    }
+}
 
 ParsedModules &parsed_modules()
 {
@@ -189,7 +215,11 @@ ProgramCompiler::ProgramCompiler(const Target &given): target(make_cached<Target
 {
 }
 
-ProgramCompiler::~ProgramCompiler() = default;
+ProgramCompiler::~ProgramCompiler()
+{
+    if (module)
+        keep_stages(module->stages);
+}
 
 DataFile::BuiltinSource &ProgramCompiler::get_builtin_source()
 {
@@ -220,6 +250,8 @@ void ProgramCompiler::compile(IO::Base &io, const std::string &source_name)
 void ProgramCompiler::begin(DataFile::Collection *collection, const std::string &source_name)
 {
     resources = collection;
+    if (module)
+        keep_stages(module->stages);
     module = make_cached<Module>();
     source_names.clear();
     // Room for the imports of most programs.
@@ -281,25 +313,10 @@ void ProgramCompiler::import_module(const std::string &name)
             buffer.append(block, io->read(block, sizeof block));
         text = buffer;
     }
-    // An imported module's stages are kept for the next import on the
-    // thread, as they were made: each is a block of the C library's heap.
-    thread_local std::list<Stage> spare;
     Module parsed;
-    parsed_modules().copy(file_name, index, text, fixed, parsed, spare);
+    parsed_modules().copy(file_name, index, text, fixed, parsed, spare_stages());
     append_module(parsed);
-    for (auto i = parsed.stages.begin(); i != parsed.stages.end() && spare.size() < max_spare_stages;) {
-        Stage &stage = *i;
-        stage.previous = nullptr;
-        stage.content.statements.clear();
-        stage.content.struct_types.clear();
-        stage.content.variables.clear();
-        stage.in_variables.clear();
-        stage.out_variables.clear();
-        stage.locations.clear();
-        stage.required_version = Version();
-        stage.required_extensions.clear();
-        spare.splice(spare.end(), parsed.stages, i++);
-    }
+    keep_stages(parsed.stages);
 }
 
 void ProgramCompiler::append_stage(Stage &stage)
@@ -310,7 +327,13 @@ void ProgramCompiler::append_stage(Stage &stage)
         while (i != module->stages.end() && i->type < stage.type)
             ++i;
         if (i == module->stages.end() || i->type != stage.type) {
-            i = module->stages.emplace(i, stage.type);
+            if (std::list<Stage> &spare = spare_stages(); !spare.empty()) {
+                module->stages.splice(i, spare, spare.begin());
+                --i;
+                i->type = stage.type;
+            } else {
+                i = module->stages.emplace(i, stage.type);
+            }
             i->previous = i == module->stages.begin() ? nullptr : &*std::prev(i);
             if (auto next = std::next(i); next != module->stages.end())
                 next->previous = &*i;
