@@ -71,7 +71,7 @@ std::vector<std::vector<EmittedStage>> emitted(const std::vector<std::string> &t
             const GLenum type = stage.type == ProgramSyntax::VERTEX     ? GL_VERTEX_SHADER
                                 : stage.type == ProgramSyntax::GEOMETRY ? GL_GEOMETRY_SHADER
                                                                         : GL_FRAGMENT_SHADER;
-            stages.push_back({type, formatter.get_formatted(), stage.locations});
+            stages.push_back({type, formatter.get_formatted(), {stage.locations.begin(), stage.locations.end()}});
         }
     }
     return programs;

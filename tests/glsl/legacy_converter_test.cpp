@@ -19,7 +19,7 @@ namespace {
 
 using namespace GlslTest;
 
-using Locations = std::map<std::string, std::uint32_t>;
+using Locations = decltype(Orv::GL::ProgramSyntax::Stage::locations);
 
 // The names of a stage's required extensions, in order.
 std::string extensions_of(const Stage &stage)

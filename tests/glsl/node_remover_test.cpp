@@ -69,7 +69,7 @@ TEST(NodeRemover, GlobalOutputLeavesItsBlockMapsAndLink)
 
     ProgramCompiler::apply<ProgramCompiler::NodeRemover>(vertex, ProgramCompiler::NodeSet{&normal_out});
     EXPECT_EQ(entries(vertex.content), (Log{"Block", "VariableDeclaration uv"}));
-    EXPECT_EQ(vertex.out_variables, (std::map<std::string, VariableDeclaration *>{{"uv", &uv_out}}));
+    EXPECT_EQ(vertex.out_variables, (decltype(vertex.out_variables){{"uv", &uv_out}}));
     EXPECT_EQ(normal_in.linked_declaration, nullptr);
     EXPECT_EQ(uv_in.linked_declaration, &uv_out);
     EXPECT_EQ(fragment.in_variables.size(), 2u);

@@ -213,6 +213,25 @@ TEST(ProgramCompiler, ImportsWithoutCollectionComeFromTheBuiltinSource)
               "module pipeline_test_colors not found");
 }
 
+TEST(ProgramCompiler, BuiltinModuleRegisteredAgainIsParsedAgain)
+{
+    // Of one length, so that only the text tells them apart.
+    static const char first[] = "uniform vec4 first_color;\n";
+    static const char second[] = "uniform vec4 other_color;\n";
+    const std::string text = "import pipeline_test_again;\n"
+                             "#pragma ORV stage(fragment)\n"
+                             "out vec4 frag_color;\n"
+                             "void main() { frag_color = vec4(1.0); }\n";
+    for (const char *module: {first, second, first}) {
+        ProgramCompiler::get_builtin_source().add_object("pipeline_test_again.glsl", module);
+        ProgramCompiler compiler(gl(4, 50));
+        compiler.set_optimize(false);
+        compiler.compile(text, "text");
+        EXPECT_EQ(global_names(compiler.get_module()->shared),
+                  std::vector<std::string>{module == first ? "first_color" : "other_color"});
+    }
+}
+
 TEST(ProgramCompiler, CompileAgainStartsAfresh)
 {
     Modules modules{{"a.glsl", "uniform float a_value;\n"}};

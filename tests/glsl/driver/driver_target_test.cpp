@@ -50,8 +50,8 @@ TEST_F(DriverTarget, ForcedOneTwenty)
     Stage &vertex = prepared.stage(VERTEX);
     Stage &fragment = prepared.stage(FRAGMENT);
     EXPECT_TRUE(vertex.required_version.is_none());
-    EXPECT_EQ(vertex.locations, (std::map<std::string, std::uint32_t>{{"vertex", 0}}));
-    EXPECT_EQ(fragment.locations, (std::map<std::string, std::uint32_t>{{"frag_color", 0}}));
+    EXPECT_EQ(vertex.locations, (decltype(vertex.locations){{"vertex", 0}}));
+    EXPECT_EQ(fragment.locations, (decltype(fragment.locations){{"frag_color", 0}}));
     const std::string vertex_text = finish(vertex, driver);
     const std::string fragment_text = finish(fragment, driver);
     EXPECT_NE(fragment_text.find("gl_FragColor = texture2D(tex, texcoord);"), std::string::npos) << fragment_text;

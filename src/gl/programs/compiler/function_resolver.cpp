@@ -29,7 +29,7 @@ void ProgramCompiler::FunctionResolver::bind(FunctionCall &call)
 
 void ProgramCompiler::FunctionResolver::declare(FunctionDeclaration &func)
 {
-    CachedVector<FunctionDeclaration *> &declarations = functions[func.name];
+    Declarations &declarations = functions[func.name];
     if (func.definition) {
         for (FunctionDeclaration *earlier: declarations)
             earlier->definition = func.definition;

@@ -19,6 +19,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Orv::GL {
@@ -39,9 +40,13 @@ public:
 
 private:
     bool forward_calls = false;
+    using Declarations = ProgramSyntax::CachedVector<ProgramSyntax::FunctionDeclaration *>;
     // Since the last definition of each name: that definition, or the
-    // prototypes met.
-    ProgramSyntax::NameMap<ProgramSyntax::CachedVector<ProgramSyntax::FunctionDeclaration *>> functions;
+    // prototypes met. Keyed by the first declaration's own name, which
+    // outlives the pass: no copy of a long name.
+    std::map<std::string_view, Declarations, ProgramSyntax::NameOrder,
+             BlockCacheAllocator<std::pair<const std::string_view, Declarations>>>
+        functions;
 };
 
 } // namespace Orv::GL

@@ -8,6 +8,10 @@ using namespace ProgramSyntax;
 
 void ProgramCompiler::InlineableFunctionLocator::apply(Stage &stage)
 {
+    // The table is kept on the thread from walk to walk: past a few dozen
+    // functions it is a block of the C library's heap.
+    thread_local decltype(calls) kept;
+    calls = std::move(kept);
     Visitor::apply(stage);
     calls.for_each([&](FunctionDeclaration *definition, const Calls &found) {
         if (found.candidate && found.count == 1 && !found.called_from_itself) {
@@ -18,6 +22,9 @@ void ProgramCompiler::InlineableFunctionLocator::apply(Stage &stage)
                 result.called_outside = true;
         }
     });
+    calls.clear();
+    if (calls.buffer_bytes() <= max_kept_bytes)
+        kept = std::move(calls);
 }
 
 void ProgramCompiler::InlineableFunctionLocator::visit(FunctionCall &call)

@@ -43,6 +43,9 @@ private:
         bool called_from_itself = false;
     };
 
+    // Of a table kept for the next walk.
+    static constexpr std::size_t max_kept_bytes = 16384;
+
     ProgramSyntax::PointerMap<ProgramSyntax::FunctionDeclaration, Calls> calls;
     Result result;
     ProgramSyntax::FunctionDeclaration *current_function = nullptr;

@@ -299,12 +299,13 @@ void ProgramCompiler::InterfaceGenerator::visit(VariableDeclaration &var)
         if (depth == 1) {
             set_entry(stage->out_variables, var.name, &var);
         } else if (function_depth > 0) {
-            const std::string name = change_prefix(var.name, std::string());
+            std::string name = change_prefix(var.name, std::string());
             if (VariableDeclaration *output = generate_interface(var, "out", name)) {
                 remove_node = true;
                 replace_local(var, *output);
                 if (var.initializer) {
-                    ExpressionStatement &assignment = insert_assignment(name, NodePtr<Expression>(var.initializer));
+                    ExpressionStatement &assignment =
+                        insert_assignment(std::move(name), NodePtr<Expression>(var.initializer));
                     assignment.source = var.source;
                     assignment.line = var.line;
                 }
@@ -353,8 +354,13 @@ void ProgramCompiler::InterfaceGenerator::generate_input(VariableReference &var)
         return;
     const auto &outputs = stage->previous->out_variables;
     auto output = outputs.find(var.name);
-    if (output == outputs.end())
+    if (output == outputs.end()) {
+        // A name with the input prefix, built in a buffer the thread keeps.
+        thread_local std::string prefixed;
         output = outputs.find(prefixed.assign(input_prefix).append(var.name));
+        if (prefixed.capacity() > 4096)
+            std::string().swap(prefixed);
+    }
     if (output == outputs.end())
         return;
     VariableDeclaration &model = *output->second;
@@ -386,7 +392,7 @@ void ProgramCompiler::InterfaceGenerator::replace_local(VariableDeclaration &loc
 
 void ProgramCompiler::InterfaceGenerator::visit(Passthrough &pass)
 {
-    std::vector<VariableDeclaration *> inputs;
+    CachedVector<VariableDeclaration *> inputs;
     inputs.reserve(stage->in_variables.size() + pending.size() +
                    (stage->previous ? stage->previous->out_variables.size() : 0));
     for (const auto &[name, input]: stage->in_variables)
@@ -415,9 +421,9 @@ void ProgramCompiler::InterfaceGenerator::visit(Passthrough &pass)
     }
 
     for (VariableDeclaration *input: inputs) {
-        const std::string name = change_prefix(input->name, output_prefix);
+        std::string name = change_prefix(input->name, output_prefix);
         generate_interface(*input, "out", name);
-        insert_assignment(name, element(pass, input->name));
+        insert_assignment(std::move(name), element(pass, input->name));
     }
     remove_node = true;
 }
@@ -463,12 +469,12 @@ ProgramSyntax::VariableDeclaration *ProgramCompiler::InterfaceGenerator::generat
     return &made;
 }
 
-ExpressionStatement &ProgramCompiler::InterfaceGenerator::insert_assignment(const std::string &name,
+ExpressionStatement &ProgramCompiler::InterfaceGenerator::insert_assignment(std::string name,
                                                                            NodePtr<Expression> &&value)
 {
     NodePtr<Assignment> assignment = make_node<Assignment>();
     NodePtr<VariableReference> target = make_node<VariableReference>();
-    target->name = name;
+    target->name = std::move(name);
     assignment->left = std::move(target);
     assignment->oper = "=";
     assignment->right = std::move(value);

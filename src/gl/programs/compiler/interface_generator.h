@@ -84,7 +84,7 @@ public:
                             const std::string &name);
     // Queues "name = value;" in front of the statement being visited, after
     // visiting it, and returns it.
-    ProgramSyntax::ExpressionStatement &insert_assignment(const std::string &name,
+    ProgramSyntax::ExpressionStatement &insert_assignment(std::string name,
                                                           ProgramSyntax::NodePtr<ProgramSyntax::Expression> &&value);
 
 private:
@@ -136,22 +136,20 @@ private:
     Changes changes;
     unsigned functions_left = 0;
     // Blocks being walked, the stage's content first.
-    std::vector<ProgramSyntax::Block *> scopes;
+    ProgramSyntax::CachedVector<ProgramSyntax::Block *> scopes;
     // Within an assignment's left side.
     unsigned left_side = 0;
     bool loop_header = false;
     // Of the top-level statement being visited: references to bind once its
     // new declarations are known, and the assignments made.
-    std::vector<ProgramSyntax::VariableReference *> unbound;
-    std::vector<ProgramSyntax::Assignment *> new_assignments;
+    ProgramSyntax::CachedVector<ProgramSyntax::VariableReference *> unbound;
+    ProgramSyntax::CachedVector<ProgramSyntax::Assignment *> new_assignments;
     // Local outputs replaced by their global declaration.
     ProgramSyntax::CachedMap<const ProgramSyntax::VariableDeclaration *, ProgramSyntax::VariableDeclaration *> replaced_locals;
     // The declarations inserted so far: few, and of distinct names.
-    std::vector<ProgramSyntax::VariableDeclaration *> generated;
+    ProgramSyntax::CachedVector<ProgramSyntax::VariableDeclaration *> generated;
     // By the declaration's own name, which it keeps.
     ProgramSyntax::CachedMap<std::string_view, ProgramSyntax::NodePtr<ProgramSyntax::VariableDeclaration>> pending;
-    // A name with the input prefix, built without allocating each time.
-    std::string prefixed;
 };
 
 } // namespace Orv::GL

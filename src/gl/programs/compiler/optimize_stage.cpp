@@ -4,6 +4,8 @@
 #include "gl/programs/compiler/unused_function_locator.h"
 #include "gl/programs/compiler/unused_variable_locator.h"
 
+#include <cstddef>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -35,13 +37,61 @@ bool has_branches(Stage &stage)
     return finder.found;
 }
 
-// The unused locators, kept from round to round and stage to stage for
-// their buffers.
+// The unused locators, kept from round to round, stage to stage and
+// compile to compile for their buffers: growing them anew for each compile
+// costs the C library's heap, which the driver shares, dozens of calls.
 struct Locators {
     ProgramCompiler::UnusedVariableLocator variables;
     ProgramCompiler::UnusedFunctionLocator functions;
     PointerSet<Node> unused;
     std::vector<Node *> added;
+
+    std::size_t buffer_bytes() const
+    {
+        return variables.buffer_bytes() + functions.buffer_bytes() + unused.buffer_bytes() +
+               added.capacity() * sizeof(Node *);
+    }
+};
+
+// Lends the thread's kept locators, or fresh ones while those are lent
+// (a compile within a compile). Locators grown far past what usual stages
+// need are dropped when given back.
+class KeptLocators {
+public:
+    KeptLocators()
+    {
+        if (!lent) {
+            lent = true;
+            if (!kept)
+                kept = std::make_unique<Locators>();
+            locators = kept.get();
+        } else {
+            own = std::make_unique<Locators>();
+            locators = own.get();
+        }
+    }
+    KeptLocators(const KeptLocators &) = delete;
+    KeptLocators &operator=(const KeptLocators &) = delete;
+    ~KeptLocators()
+    {
+        if (own)
+            return;
+        if (kept->buffer_bytes() > max_kept_bytes)
+            kept.reset();
+        lent = false;
+    }
+
+    Locators &operator*() const { return *locators; }
+
+private:
+    // Some six times what the engine's programs leave (about 45 kB).
+    static constexpr std::size_t max_kept_bytes = std::size_t(256) << 10;
+
+    static inline thread_local std::unique_ptr<Locators> kept;
+    static inline thread_local bool lent = false;
+
+    std::unique_ptr<Locators> own;
+    Locators *locators;
 };
 
 // One round; settled: the last round's removal left nothing that the
@@ -114,15 +164,16 @@ bool optimize_round(Stage &stage, bool settled, Locators &locators)
 
 bool ProgramCompiler::optimize_stage(Stage &stage)
 {
-    Locators locators;
-    return optimize_round(stage, false, locators);
+    const KeptLocators locators;
+    return optimize_round(stage, false, *locators);
 }
 
 void ProgramCompiler::optimize_stages(std::list<Stage> &stages)
 {
     // What a stage may drop depends on the inputs of the stage after it
     // and not the other way round.
-    Locators locators;
+    const KeptLocators kept;
+    Locators &locators = *kept;
     for (auto i = stages.rbegin(); i != stages.rend(); ++i)
         for (bool settled = false; optimize_round(*i, settled, locators);)
             settled = true;

@@ -128,6 +128,9 @@ public:
         count = 0;
     }
 
+    // What the table holds on to.
+    std::size_t buffer_bytes() const { return slots.capacity() * sizeof(Slot); }
+
 private:
     struct Slot {
         K *key = nullptr;
@@ -190,6 +193,7 @@ public:
     void erase(const K *key) { map.erase(key); }
     // Keeps the table's size.
     void clear() { map.clear(); }
+    std::size_t buffer_bytes() const { return map.buffer_bytes(); }
 
     // Calls f(key) for each key, in no particular order.
     template<class F>

@@ -16,12 +16,15 @@
 #include "strings/format.h"
 
 #include <algorithm>
+#include <list>
 #include <map>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <string_view>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 namespace Orv::GL {
 
@@ -34,13 +37,20 @@ namespace {
 // index, so the trees are kept and copied out.
 class ParsedModules {
 public:
-    // Clones the module's statements into to.
-    void copy(const std::string &name, int index, std::string_view text, Module &to)
+    // Clones the module's statements into to. A fixed text is one whose
+    // bytes never change at its address (the built-in source's, read in
+    // place): met again there, it is not compared. Comparing reads two
+    // copies of a module text that a driver's compile has evicted.
+    // Stages come from spare first.
+    void copy(const std::string &name, int index, std::string_view text, bool fixed, Module &to,
+              std::list<Stage> &spare)
     {
         const std::lock_guard<std::mutex> lock(mutex);
-        const std::pair<std::string, int> key(name, index);
+        const std::pair<std::string_view, int> key(name, index);
         auto found = entries.find(key);
-        if (found == entries.end() || found->second.text != text) {
+        if (found == entries.end() ||
+            !((fixed && found->second.fixed == text.data() && found->second.text.size() == text.size()) ||
+              found->second.text == text)) {
             // A failed parse throws before anything is kept.
             ProgramParser parser;
             std::string kept(text);
@@ -49,9 +59,10 @@ public:
                 entries.erase(found);
             if (entries.size() >= max_entries)
                 entries.clear();
-            found = entries.try_emplace(key, std::move(kept), parsed).first;
+            found = entries.try_emplace(std::pair<std::string, int>(name, index), std::move(kept), parsed).first;
         }
-        copy_module(found->second.tree, to);
+        found->second.fixed = fixed ? text.data() : nullptr;
+        copy_module(found->second.tree, to, &spare);
     }
 
 private:
@@ -78,17 +89,26 @@ private:
         }
 
         std::string text;
+        // Where the text was found when it was fixed there, else null.
+        const char *fixed = nullptr;
         NodeArena arena;
         Module tree;
     };
 
     // Copies what appending reads: each section's type, version and
     // statements.
-    static void copy_module(const Module &from, Module &to)
+    static void copy_module(const Module &from, Module &to, std::list<Stage> *spare = nullptr)
     {
         copy_section(from.shared, to.shared);
-        for (const Stage &stage: from.stages)
-            copy_section(stage, to.stages.emplace_back(stage.type));
+        for (const Stage &stage: from.stages) {
+            if (spare && !spare->empty()) {
+                to.stages.splice(to.stages.end(), *spare, spare->begin());
+                to.stages.back().type = stage.type;
+                copy_section(stage, to.stages.back());
+            } else {
+                copy_section(stage, to.stages.emplace_back(stage.type));
+            }
+        }
     }
 
     static void copy_section(const Stage &from, Stage &to)
@@ -101,9 +121,49 @@ private:
     static constexpr std::size_t max_entries = 64;
 
     std::mutex mutex;
+    // By name and index, found without copying the name.
+    struct KeyOrder {
+        using is_transparent = void;
+        template<class A, class B>
+        bool operator()(const std::pair<A, int> &a, const std::pair<B, int> &b) const
+        {
+            const int order = std::string_view(a.first).compare(b.first);
+            return order < 0 || (order == 0 && a.second < b.second);
+        }
+    };
+
     // Entries never move: their trees live in their arenas.
-    std::map<std::pair<std::string, int>, Entry> entries;
+    std::map<std::pair<std::string, int>, Entry, KeyOrder> entries;
 };
+
+// Stages kept on the thread for the next module or import: each is a block
+// of the C library's heap.
+std::list<Stage> &spare_stages()
+{
+    thread_local std::list<Stage> spare;
+    return spare;
+}
+
+// Empties the stages and keeps them, as many as there is room for; enough
+// for a program and the imports nested in it.
+void keep_stages(std::list<Stage> &stages) noexcept
+{
+    constexpr std::size_t max_spare = 16;
+    std::list<Stage> &spare = spare_stages();
+    for (auto i = stages.begin(); i != stages.end() && spare.size() < max_spare;) {
+        Stage &stage = *i;
+        stage.previous = nullptr;
+        stage.content.statements.clear();
+        stage.content.struct_types.clear();
+        stage.content.variables.clear();
+        stage.in_variables.clear();
+        stage.out_variables.clear();
+        stage.locations.clear();
+        stage.required_version = Version();
+        stage.required_extensions.clear();
+        spare.splice(spare.end(), stages, i++);
+    }
+}
 
 ParsedModules &parsed_modules()
 {
@@ -111,17 +171,55 @@ ParsedModules &parsed_modules()
     return modules;
 }
 
+// The marks of a stage's walk in a buffer kept from stage to stage on the
+// thread, unless it has grown far past what stages need; a nested use
+// starts a buffer of its own.
+struct KeptMarks {
+    KeptMarks(): marks(std::move(kept))
+    {
+        marks.clear();
+        marks.reserve(256);
+    }
+    KeptMarks(const KeptMarks &) = delete;
+    KeptMarks &operator=(const KeptMarks &) = delete;
+    ~KeptMarks()
+    {
+        if (marks.capacity() <= 4096)
+            kept = std::move(marks);
+    }
+
+    std::vector<Statement *> marks;
+
+    static inline thread_local std::vector<Statement *> kept;
+};
+
 } // namespace
 
-ProgramCompiler::ProgramCompiler(): target(std::make_unique<Target>())
+template<class T, class... Arguments>
+auto ProgramCompiler::make_cached(Arguments &&...arguments) -> CachedPtr<T>
+{
+    void *block = BlockCache::allocate(sizeof(T));
+    try {
+        return CachedPtr<T>(::new (block) T(std::forward<Arguments>(arguments)...));
+    } catch (...) {
+        BlockCache::release(block, sizeof(T));
+        throw;
+    }
+}
+
+ProgramCompiler::ProgramCompiler(): target(make_cached<Target>())
 {
 }
 
-ProgramCompiler::ProgramCompiler(const Target &given): target(std::make_unique<Target>(given))
+ProgramCompiler::ProgramCompiler(const Target &given): target(make_cached<Target>(given))
 {
 }
 
-ProgramCompiler::~ProgramCompiler() = default;
+ProgramCompiler::~ProgramCompiler()
+{
+    if (module)
+        keep_stages(module->stages);
+}
 
 DataFile::BuiltinSource &ProgramCompiler::get_builtin_source()
 {
@@ -152,9 +250,14 @@ void ProgramCompiler::compile(IO::Base &io, const std::string &source_name)
 void ProgramCompiler::begin(DataFile::Collection *collection, const std::string &source_name)
 {
     resources = collection;
-    module = std::make_unique<Module>();
-    source_names.assign(1, source_name);
-    for (std::unique_ptr<DeclarationCombiner> &combiner: combiners)
+    if (module)
+        keep_stages(module->stages);
+    module = make_cached<Module>();
+    source_names.clear();
+    // Room for the imports of most programs.
+    source_names.reserve(8);
+    source_names.push_back(source_name);
+    for (CachedPtr<DeclarationCombiner> &combiner: combiners)
         combiner.reset();
 }
 
@@ -178,10 +281,15 @@ void ProgramCompiler::append_module(Module &parsed)
 
 void ProgramCompiler::import_module(const std::string &name)
 {
-    const std::string file_name = name + ".glsl";
-    if (std::find(source_names.begin(), source_names.end(), file_name) != source_names.end())
+    // Made in place: a long name is then allocated once.
+    std::string &added = source_names.emplace_back();
+    added.reserve(name.size() + 5);
+    added.append(name).append(".glsl");
+    if (std::find(source_names.begin(), source_names.end() - 1, added) != source_names.end() - 1) {
+        source_names.pop_back();
         return;
-    source_names.push_back(file_name);
+    }
+    const std::string &file_name = added;
     const int index = static_cast<int>(source_names.size());
 
     std::unique_ptr<IO::Seekable> io(resources ? resources->open_raw(file_name)
@@ -192,8 +300,11 @@ void ProgramCompiler::import_module(const std::string &name)
     // kept from import to import: growing a fresh text of several kilobytes
     // each time costs more than the copy of its parsed tree.
     std::string_view text;
+    // The built-in source's texts are static data, read in place.
+    bool fixed = false;
     if (auto *memory = dynamic_cast<IO::Memory *>(io.get())) {
         text = memory->buffered_bytes();
+        fixed = !resources;
     } else {
         thread_local std::string buffer;
         buffer.clear();
@@ -203,8 +314,9 @@ void ProgramCompiler::import_module(const std::string &name)
         text = buffer;
     }
     Module parsed;
-    parsed_modules().copy(file_name, index, text, parsed);
+    parsed_modules().copy(file_name, index, text, fixed, parsed, spare_stages());
     append_module(parsed);
+    keep_stages(parsed.stages);
 }
 
 void ProgramCompiler::append_stage(Stage &stage)
@@ -215,7 +327,13 @@ void ProgramCompiler::append_stage(Stage &stage)
         while (i != module->stages.end() && i->type < stage.type)
             ++i;
         if (i == module->stages.end() || i->type != stage.type) {
-            i = module->stages.emplace(i, stage.type);
+            if (std::list<Stage> &spare = spare_stages(); !spare.empty()) {
+                module->stages.splice(i, spare, spare.begin());
+                --i;
+                i->type = stage.type;
+            } else {
+                i = module->stages.emplace(i, stage.type);
+            }
             i->previous = i == module->stages.begin() ? nullptr : &*std::prev(i);
             if (auto next = std::next(i); next != module->stages.end())
                 next->previous = &*i;
@@ -225,16 +343,16 @@ void ProgramCompiler::append_stage(Stage &stage)
 
     if (target_stage->required_version.is_none())
         target_stage->required_version = stage.required_version;
-    std::unique_ptr<DeclarationCombiner> &combiner = combiners[target_stage->type];
+    CachedPtr<DeclarationCombiner> &combiner = combiners[target_stage->type];
     if (!combiner)
-        combiner = std::make_unique<DeclarationCombiner>();
+        combiner = make_cached<DeclarationCombiner>();
     combiner->append(*target_stage, stage.content.statements);
 }
 
 void ProgramCompiler::process_stages()
 {
     // What they know points into the stages, which the passes now change.
-    for (std::unique_ptr<DeclarationCombiner> &combiner: combiners)
+    for (CachedPtr<DeclarationCombiner> &combiner: combiners)
         combiner.reset();
     for (Stage &stage: module->stages)
         prepare_stage(stage);
@@ -265,8 +383,8 @@ void ProgramCompiler::prepare_stage(Stage &stage)
     // which also marks the statements the InterfaceGenerator must walk.
     apply<DeclarationReorderer>(stage, true);
     FunctionResolver functions;
-    std::vector<Statement *> marks;
-    marks.reserve(256);
+    KeptMarks kept;
+    std::vector<Statement *> &marks = kept.marks;
     apply<VariableResolver>(stage, functions, marks);
     const bool forward_calls = functions.get_result();
     const InterfaceGenerator::Changes changes = apply<InterfaceGenerator>(stage, std::as_const(marks));

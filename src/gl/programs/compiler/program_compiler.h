@@ -152,6 +152,21 @@ public:
     }
 
 private:
+    // What a compile makes for its life comes from the thread's BlockCache,
+    // not the C library's heap.
+    struct CachedDelete {
+        template<class T>
+        void operator()(T *object) const noexcept
+        {
+            object->~T();
+            BlockCache::release(object, sizeof(T));
+        }
+    };
+    template<class T>
+    using CachedPtr = std::unique_ptr<T, CachedDelete>;
+    template<class T, class... Arguments>
+    static CachedPtr<T> make_cached(Arguments &&...arguments);
+
     void begin(DataFile::Collection *collection, const std::string &source_name);
     // Gathers a parsed module: its imports first, then its sections.
     void append_module(ProgramSyntax::Module &parsed);
@@ -167,13 +182,13 @@ private:
     static void optimize_stages(std::list<ProgramSyntax::Stage> &stages);
 
     DataFile::Collection *resources = nullptr;
-    std::unique_ptr<ProgramSyntax::Module> module;
+    CachedPtr<ProgramSyntax::Module> module;
     std::vector<std::string> source_names;
-    std::unique_ptr<Target> target;
+    CachedPtr<Target> target;
     bool optimizing = true;
     // One per stage type while sources are appended, so that each append
     // combines only the statements it adds.
-    std::unique_ptr<DeclarationCombiner> combiners[ProgramSyntax::FRAGMENT + 1];
+    CachedPtr<DeclarationCombiner> combiners[ProgramSyntax::FRAGMENT + 1];
 };
 
 } // namespace Orv::GL

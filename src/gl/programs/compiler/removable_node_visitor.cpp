@@ -140,6 +140,13 @@ void RemovableNodeVisitor::reset()
     deferred = false;
 }
 
+std::size_t RemovableNodeVisitor::buffer_bytes() const
+{
+    return (found.capacity() + removables.capacity()) * sizeof(Node *) + skip.capacity() * sizeof(std::uint32_t) +
+           spans.capacity() * sizeof(Span) + (first_met.capacity() + next_met.capacity()) * sizeof(int) +
+           nodes.buffer_bytes();
+}
+
 void RemovableNodeVisitor::follow(RemovableNodeVisitor &leader)
 {
     leader.follower = this;

@@ -48,6 +48,8 @@ public:
     int find(const void *pointer) const;
     // Keeps the table's size.
     void clear();
+    // What its table holds on to.
+    std::size_t buffer_bytes() const { return keys.capacity() * (sizeof(const void *) + sizeof(unsigned)); }
 
 private:
     std::size_t slot(const void *pointer) const
@@ -82,6 +84,7 @@ public:
         numbers.clear();
         pointers.clear();
     }
+    std::size_t buffer_bytes() const { return numbers.buffer_bytes() + pointers.capacity() * sizeof(T *); }
 
 private:
     PointerNumbers numbers;
@@ -107,6 +110,8 @@ public:
     void assume_removed(const std::vector<ProgramSyntax::Node *> &removed);
     // Each node once; after assume_removed, removed ones may be among them.
     const std::vector<ProgramSyntax::Node *> &get_result() const { return found; }
+    // About what the buffers kept for the next walk hold.
+    virtual std::size_t buffer_bytes() const;
 
     void visit(ProgramSyntax::Block &block) override;
     void visit(ProgramSyntax::Iteration &iter) override;

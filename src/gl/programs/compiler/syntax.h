@@ -397,11 +397,12 @@ public:
     // and the first stage.
     Stage *previous = nullptr;
     Block content;
-    std::map<std::string, VariableDeclaration *> in_variables;
-    std::map<std::string, VariableDeclaration *> out_variables;
+    // In name order, which the printed interface and locations follow.
+    CachedMap<std::string, VariableDeclaration *> in_variables;
+    CachedMap<std::string, VariableDeclaration *> out_variables;
     // Attribute (vertex) or output (fragment) locations that the GLSL text
     // cannot carry and the program must bind.
-    std::map<std::string, std::uint32_t> locations;
+    CachedMap<std::string, std::uint32_t> locations;
     // 0.0: none.
     Version required_version;
     // In the order they were added.

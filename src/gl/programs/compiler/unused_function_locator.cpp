@@ -16,6 +16,12 @@ void ProgramCompiler::UnusedFunctionLocator::reset()
     functions.clear();
 }
 
+std::size_t ProgramCompiler::UnusedFunctionLocator::buffer_bytes() const
+{
+    return RemovableNodeVisitor::buffer_bytes() + events.capacity() * sizeof(Event) + state.capacity() +
+           functions.buffer_bytes();
+}
+
 void ProgramCompiler::UnusedFunctionLocator::leave(FunctionCall &call)
 {
     if (FunctionDeclaration *declaration = call.declaration) {
@@ -35,9 +41,7 @@ void ProgramCompiler::UnusedFunctionLocator::leave(FunctionDeclaration &func)
 
 void ProgramCompiler::UnusedFunctionLocator::find()
 {
-    // Per function: 1 unused so far, 2 a definition called through a
-    // prototype.
-    std::vector<char> state(functions.size(), 0);
+    state.assign(functions.size(), 0);
     for (std::size_t i = 0; i < events.size();) {
         if (!skip.empty() && skip[i]) {
             i = skip[i];

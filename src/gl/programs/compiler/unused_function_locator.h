@@ -19,6 +19,7 @@ public:
     UnusedFunctionLocator();
 
     void reset() override;
+    std::size_t buffer_bytes() const override;
 
 private:
     void leave(ProgramSyntax::FunctionCall &call) override;
@@ -40,6 +41,9 @@ private:
     void find() override;
 
     std::vector<Event> events;
+    // Buffer of find: per function, 1 unused so far, 2 a definition called
+    // through a prototype.
+    std::vector<char> state;
     NumberedPointers<ProgramSyntax::FunctionDeclaration> functions{5};
 };
 

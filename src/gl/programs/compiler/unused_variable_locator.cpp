@@ -238,6 +238,15 @@ public:
         active.resize(kept);
     }
 
+    std::size_t buffer_bytes() const
+    {
+        return entries.capacity() * sizeof(Entry) +
+               (pending_globals.capacity() + top.capacity() + active.capacity() + aside.capacity() +
+                next.capacity() + unused_variables.capacity() + unused_writes.capacity()) *
+                   sizeof(int) +
+               (starts.capacity() + aside_starts.capacity()) * sizeof(std::size_t);
+    }
+
     std::vector<unsigned> &get_unused_variables() { return unused_variables; }
     const std::vector<unsigned> &get_unused_writes() const { return unused_writes; }
 
@@ -344,6 +353,15 @@ void ProgramCompiler::UnusedVariableLocator::reset()
     assignment = nullptr;
     assignment_target = false;
     partial_target = false;
+}
+
+std::size_t ProgramCompiler::UnusedVariableLocator::buffer_bytes() const
+{
+    return RemovableNodeVisitor::buffer_bytes() + flow->buffer_bytes() + records.capacity() * sizeof(Record) +
+           variable_numbers.buffer_bytes() + variables.capacity() * sizeof(Variable) + local.capacity() +
+           aggregates.buffer_bytes() + writes.capacity() * sizeof(Node *) + aggregate_unused.capacity() +
+           (aggregate_of.capacity() + instances.capacity()) * sizeof(int) +
+           instance_names.capacity() * sizeof(std::string);
 }
 
 void ProgramCompiler::UnusedVariableLocator::find()

@@ -45,7 +45,7 @@ public:
     void visit(ProgramSyntax::Iteration &iter) override;
     void apply(ProgramSyntax::Stage &stage) override;
     void reset() override;
-
+    std::size_t buffer_bytes() const override;
 
 private:
     // What the walk saw, in its order; variables, writes (assignment

@@ -26,7 +26,7 @@ std::uint64_t name_bit(const std::string &name)
 // names the scope holds already to the mask.
 class Scope {
 public:
-    Scope(std::vector<Block *> &blocks, Block &block, std::uint64_t &struct_names): blocks(blocks)
+    Scope(CachedVector<Block *> &blocks, Block &block, std::uint64_t &struct_names): blocks(blocks)
     {
         blocks.push_back(&block);
         for (const auto &[name, strct]: block.struct_types)
@@ -37,7 +37,7 @@ public:
     Scope &operator=(const Scope &) = delete;
 
 private:
-    std::vector<Block *> &blocks;
+    CachedVector<Block *> &blocks;
 };
 
 template<class Declaration>

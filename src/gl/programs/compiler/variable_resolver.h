@@ -90,7 +90,7 @@ private:
     // Counts what marks a statement.
     std::size_t notes = 0;
     // Open scopes, innermost last.
-    std::vector<ProgramSyntax::Block *> blocks;
+    ProgramSyntax::CachedVector<ProgramSyntax::Block *> blocks;
     // A bit for each struct name the open scopes may hold, so that a
     // lookup of other names is skipped.
     std::uint64_t struct_names = 0;
@@ -100,7 +100,7 @@ private:
     const std::string *block_interface = nullptr;
     // Set while an assignment's left side is visited, outside subscripts.
     bool record_target = false;
-    std::vector<Target> targets;
+    ProgramSyntax::CachedVector<Target> targets;
 };
 
 } // namespace Orv::GL
