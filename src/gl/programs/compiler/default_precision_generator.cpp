@@ -52,9 +52,9 @@ void ProgramCompiler::DefaultPrecisionGenerator::visit(VariableDeclaration &var)
         return;
     NodePtr<Precision> prec = make_node<Precision>();
     if (type.starts_with("sampler"))
-        prec->precision = "lowp";
+        prec->precision = Word::fixed("lowp");
     else
-        prec->precision = stage->type == FRAGMENT ? "mediump" : "highp";
+        prec->precision = stage->type == FRAGMENT ? Word::fixed("mediump") : Word::fixed("highp");
     prec->type = type;
     insert_nodes.push_back(prec);
     have_default.insert(type);

@@ -70,9 +70,9 @@ NodePtr<Expression> element(const Passthrough &pass, const std::string &name)
         return reference;
     NodePtr<BinaryExpression> element = make_node<BinaryExpression>();
     element->left = std::move(reference);
-    element->oper = "[";
+    element->oper = Word::fixed("[");
     element->right = pass.subscript;
-    element->after = "]";
+    element->after = Word::fixed("]");
     return element;
 }
 
@@ -300,7 +300,7 @@ void ProgramCompiler::InterfaceGenerator::visit(VariableDeclaration &var)
             set_entry(stage->out_variables, var.name, &var);
         } else if (function_depth > 0) {
             std::string name = change_prefix(var.name, std::string());
-            if (VariableDeclaration *output = generate_interface(var, "out", name)) {
+            if (VariableDeclaration *output = generate_interface(var, Word::fixed("out"), name)) {
                 remove_node = true;
                 replace_local(var, *output);
                 if (var.initializer) {
@@ -364,7 +364,7 @@ void ProgramCompiler::InterfaceGenerator::generate_input(VariableReference &var)
     if (output == outputs.end())
         return;
     VariableDeclaration &model = *output->second;
-    generate_interface(model, "in", model.name);
+    generate_interface(model, Word::fixed("in"), model.name);
     var.name = model.name;
 }
 
@@ -407,7 +407,7 @@ void ProgramCompiler::InterfaceGenerator::visit(Passthrough &pass)
             for (const VariableDeclaration *input: inputs)
                 fed = fed || input->linked_declaration == output;
             // The output stands for the new input of its name.
-            if (!fed && generate_interface(*output, "in", output->name))
+            if (!fed && generate_interface(*output, Word::fixed("in"), output->name))
                 inputs.push_back(output);
         }
     }
@@ -422,7 +422,7 @@ void ProgramCompiler::InterfaceGenerator::visit(Passthrough &pass)
 
     for (VariableDeclaration *input: inputs) {
         std::string name = change_prefix(input->name, output_prefix);
-        generate_interface(*input, "out", name);
+        generate_interface(*input, Word::fixed("out"), name);
         insert_assignment(std::move(name), element(pass, input->name));
     }
     remove_node = true;
@@ -438,7 +438,7 @@ std::string ProgramCompiler::InterfaceGenerator::change_prefix(const std::string
 }
 
 ProgramSyntax::VariableDeclaration *ProgramCompiler::InterfaceGenerator::generate_interface(
-    VariableDeclaration &model, const std::string &interface, const std::string &name)
+    VariableDeclaration &model, Word interface, const std::string &name)
 {
     const auto &existing = is_word(interface, "in") ? stage->in_variables : stage->out_variables;
     if (existing.contains(name))
@@ -476,7 +476,7 @@ ExpressionStatement &ProgramCompiler::InterfaceGenerator::insert_assignment(std:
     NodePtr<VariableReference> target = make_node<VariableReference>();
     target->name = std::move(name);
     assignment->left = std::move(target);
-    assignment->oper = "=";
+    assignment->oper = Word::fixed("=");
     assignment->right = std::move(value);
     Assignment &made = *assignment;
     NodePtr<ExpressionStatement> statement = make_node<ExpressionStatement>();

@@ -80,7 +80,7 @@ public:
     // Makes a declaration of the interface and name, modelled on model,
     // pending for the next top-level insertion, and returns it; null when
     // the stage has or is about to have one of that name.
-    ProgramSyntax::VariableDeclaration *generate_interface(ProgramSyntax::VariableDeclaration &model, const std::string &interface,
+    ProgramSyntax::VariableDeclaration *generate_interface(ProgramSyntax::VariableDeclaration &model, ProgramSyntax::Word interface,
                             const std::string &name);
     // Queues "name = value;" in front of the statement being visited, after
     // visiting it, and returns it.

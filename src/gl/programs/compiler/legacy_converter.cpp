@@ -194,7 +194,7 @@ void ProgramCompiler::LegacyConverter::visit(VariableReference &var)
         static const std::string frag_color_type = "vec4";
         type = &frag_color_type;
     } else {
-        type = var.declaration ? &var.declaration->type : nullptr;
+        type = var.declaration ? &var.declaration->type.str() : nullptr;
     }
 }
 

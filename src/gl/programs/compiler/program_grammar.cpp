@@ -480,7 +480,7 @@ NodePtr<BinaryExpression> ProgramParser::parse_binary(NodePtr<Expression> &left,
     if (binary->oper == "[") {
         binary->right = parse_expression();
         expect("]");
-        binary->after = "]";
+        binary->after = Word::fixed("]");
     } else {
         // Equal precedence ends a left-to-right operand, so those group to
         // the left; right-to-left ones (assignments, "?" and ":") nest.

@@ -3,10 +3,11 @@
 //
 // The parser builds one tree per source, the compiler passes rewrite it in
 // place and the GLSL writer prints it. The tree records the source as
-// written: keywords, qualifiers, types, operators and numbers are texts,
-// compared byte-wise, and written parentheses stay as
-// ParenthesizedExpression nodes; precedence is fixed by the shape of the
-// tree and never worked out again.
+// written: keywords, qualifiers, types, operators and numbers are texts
+// (keywords, qualifiers, declared types and operators interned as Words,
+// see word.h), and written parentheses stay as ParenthesizedExpression
+// nodes; precedence is fixed by the shape of the tree and never worked out
+// again.
 //
 // Ownership: a node owns its children through NodePtr, NodeList, NodeArray
 // and the Blocks and Layouts it embeds by value (see node_ptr.h for the
@@ -22,6 +23,7 @@
 
 #include "core/block_cache.h"
 #include "gl/programs/compiler/node_ptr.h"
+#include "gl/programs/compiler/word.h"
 #include "gl/version.h"
 
 #include <cstddef>
@@ -166,7 +168,7 @@ public:
     // False for a postfix operator ("i++"). First: it fills the padding
     // after the count.
     bool prefix = true;
-    std::string oper;
+    Word oper;
     NodePtr<Expression> expression; // never null once parsed
 };
 
@@ -177,10 +179,10 @@ public:
 
     NodePtr<Expression> left; // never null once parsed
     // "+", "<=", "&&", "[" ...
-    std::string oper;
+    Word oper;
     NodePtr<Expression> right; // never null once parsed
     // What closes the construct after the right operand: "]" for a[i].
-    std::string after;
+    Word after;
 };
 
 // "=" or a compound assignment ("+="). A visitor that does not handle it
@@ -231,8 +233,8 @@ public:
     Precision *clone() const override;
     void visit(NodeVisitor &visitor) override;
 
-    std::string precision;
-    std::string type;
+    Word precision;
+    Word type;
 };
 
 // A layout for a whole interface: "layout(triangles) in;".
@@ -242,7 +244,7 @@ public:
     void visit(NodeVisitor &visitor) override;
 
     // "in", "out" or "uniform".
-    std::string interface;
+    Word interface;
     Layout layout;
 };
 
@@ -267,13 +269,13 @@ public:
     // the padding after the statement's fields.
     bool array = false;
     // "centroid" or "sample".
-    std::string sampling;
+    Word sampling;
     // "smooth", "flat" or "noperspective".
-    std::string interpolation;
+    Word interpolation;
     // "in", "out" or "uniform"; "in", "out" or "inout" on a parameter.
-    std::string interface;
-    std::string precision;
-    std::string type;
+    Word interface;
+    Word precision;
+    Word type;
     StructDeclaration *type_declaration = nullptr;
     std::string name;
     // Null for "[]" and for non-arrays.
@@ -294,7 +296,7 @@ public:
     // after the statement's fields.
     bool array = false;
     // "uniform", "in" or "out".
-    std::string interface;
+    Word interface;
     std::string name;
     Block members;
     // Empty when none.
@@ -312,7 +314,7 @@ public:
     FunctionDeclaration *clone() const override;
     void visit(NodeVisitor &visitor) override;
 
-    std::string return_type;
+    Word return_type;
     std::string name;
     NodeArray<VariableDeclaration> parameters;
     // The declaration with the body: this one when it has one; for a
@@ -375,7 +377,7 @@ public:
     Jump *clone() const override;
     void visit(NodeVisitor &visitor) override;
 
-    std::string keyword;
+    Word keyword;
 };
 
 // Stages and modules.

@@ -218,7 +218,7 @@ void ProgramCompiler::VariableResolver::visit(VariableDeclaration &var)
 
 void ProgramCompiler::VariableResolver::visit(InterfaceBlock &iface)
 {
-    const std::string *outer_interface = std::exchange(block_interface, &iface.interface);
+    const Word *outer_interface = std::exchange(block_interface, &iface.interface);
     visit(iface.members);
     block_interface = outer_interface;
 }

@@ -97,7 +97,7 @@ private:
     // The struct type of the expression resolved last.
     ProgramSyntax::StructDeclaration *type = nullptr;
     // The interface of the block whose members are visited, if any.
-    const std::string *block_interface = nullptr;
+    const ProgramSyntax::Word *block_interface = nullptr;
     // Set while an assignment's left side is visited, outside subscripts.
     bool record_target = false;
     ProgramSyntax::CachedVector<Target> targets;
