@@ -10,7 +10,7 @@ struct BlockCacheDrain {
         for (std::size_t c = 0; c < BlockCache::n_classes; ++c) {
             BlockCache::FreeList &list = cache.lists[c];
             while (BlockCache::FreeBlock *block = list.head) {
-                ORV_BLOCK_UNPOISON(block, (c + 1) * BlockCache::granule);
+                ORV_BLOCK_UNPOISON(block, BlockCache::block_size(c));
                 list.head = block->next;
                 ::operator delete(block);
             }
@@ -22,7 +22,7 @@ struct BlockCacheDrain {
 void *BlockCache::allocate_new(std::size_t size)
 {
     const std::size_t c = size_class(size);
-    return ::operator new(c == n_classes ? size : (c + 1) * granule);
+    return ::operator new(c == n_classes ? size : block_size(c));
 }
 
 void BlockCache::release_other(void *block, std::size_t size) noexcept

@@ -22,10 +22,15 @@
 namespace Orv {
 
 // Small blocks of many sizes kept for reuse per thread, one free list per
-// size class of 16 bytes: for code that makes and drops far more blocks at
+// size class: for code that makes and drops far more blocks at
 // a time than the C library's own per-thread cache keeps, whose slow paths
 // then cost more than the work itself (a shader compile, reference counts,
 // the value stores of parsed statements).
+//
+// The classes are 16 bytes apart and hold 8, 24, 40... bytes: the C
+// library's heap adds 8 bytes to a block and rounds to 16, so a block of
+// 16k + 8 bytes fills its chunk, where one of 16k would take 16 more (a
+// list element of three pointers needs 32 bytes of heap, not 48).
 //
 // release takes the size given to allocate. Larger blocks go straight to
 // the heap. A thread keeps at most max_cached free blocks of each class and
@@ -45,7 +50,7 @@ public:
         if (c < n_classes) {
             FreeList &list = cache.lists[c];
             if (FreeBlock *block = list.head) {
-                ORV_BLOCK_UNPOISON(block, (c + 1) * granule);
+                ORV_BLOCK_UNPOISON(block, block_size(c));
                 list.head = block->next;
                 ++list.room;
                 return block;
@@ -65,7 +70,7 @@ public:
                 // The link stays readable: LeakSanitizer skips poisoned
                 // words, and a kept block reached only through one would
                 // count as leaked.
-                ORV_BLOCK_POISON(static_cast<FreeBlock *>(block) + 1, (c + 1) * granule - sizeof(FreeBlock));
+                ORV_BLOCK_POISON(static_cast<FreeBlock *>(block) + 1, block_size(c) - sizeof(FreeBlock));
                 return;
             }
         }
@@ -73,7 +78,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t n_classes = max_size / granule;
+    static constexpr std::size_t n_classes = (max_size + 7) / granule + 1;
 
     struct FreeBlock {
         FreeBlock *next;
@@ -102,9 +107,11 @@ private:
     // The class of a size, or n_classes for sizes the cache does not keep.
     static constexpr std::size_t size_class(std::size_t size)
     {
-        const std::size_t c = (size + granule - 1) / granule;
-        return c == 0 || c > n_classes ? n_classes : c - 1;
+        return size <= max_size ? (size + 7) / granule : n_classes;
     }
+
+    // The size of the blocks of a class.
+    static constexpr std::size_t block_size(std::size_t c) { return c * granule + 8; }
 
     static void *allocate_new(std::size_t size);
     static void release_other(void *block, std::size_t size) noexcept;

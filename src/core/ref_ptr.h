@@ -5,6 +5,7 @@
 #include <concepts>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 namespace Orv {
@@ -28,8 +29,37 @@ concept HoldsRefCount = requires(T &object) {
 // freed, so kept RefPtrs can point at an object owned elsewhere, which must
 // outlive them. A null object never gets a word. The count is not atomic:
 // all RefPtrs sharing a word must be used by one thread at a time.
+//
+// Where the word is the object's own, a RefPtr is the object pointer alone
+// (trees hold their children by the ten thousand) and finds the word
+// through it. The form is settled where RefPtr<T> is first instantiated in
+// a translation unit, which may be a member of a class that only declares
+// T: an incomplete T gets a separate word. The calls that need T complete
+// check that T did not turn out to hold its own, so that a type with its
+// own word is complete wherever a RefPtr to it is made or dropped.
 template<class T>
 class RefPtr {
+    static constexpr bool word_in_object = [] {
+        if constexpr (requires { sizeof(T); })
+            return HoldsRefCount<T>;
+        else
+            return false;
+    }();
+
+    static constexpr void check_form() noexcept
+    {
+        static_assert(word_in_object == HoldsRefCount<T>,
+                      "RefPtr<T> was instantiated while T was incomplete, but T holds its own count word");
+    }
+
+    // The second pointer where the object has no word of its own. Takes a
+    // word and drops it, so that both forms are written alike.
+    struct NoWord {
+        NoWord() noexcept = default;
+        NoWord(std::uint32_t *) noexcept {}
+    };
+    using WordField = std::conditional_t<word_in_object, NoWord, std::uint32_t *>;
+
 public:
     static constexpr std::uint32_t keep_flag = 0x80000000u;
 
@@ -43,9 +73,9 @@ public:
 
     template<class U>
         requires std::convertible_to<U *, T *>
-    RefPtr(const RefPtr<U> &other) noexcept: data(other.data), counts(other.counts)
+    RefPtr(const RefPtr<U> &other) noexcept: data(other.data), counts(other.word())
     {
-        static_assert(HoldsRefCount<U> == HoldsRefCount<T>, "one kind of count word per object");
+        static_assert(RefPtr<U>::word_in_object == word_in_object, "one kind of count word per object");
         add_share();
     }
 
@@ -58,7 +88,7 @@ public:
 
     RefPtr &operator=(const RefPtr &other) noexcept
     {
-        share(other.data, other.counts);
+        share(other.data, other.word());
         return *this;
     }
 
@@ -66,8 +96,8 @@ public:
         requires std::convertible_to<U *, T *>
     RefPtr &operator=(const RefPtr<U> &other) noexcept
     {
-        static_assert(HoldsRefCount<U> == HoldsRefCount<T>, "one kind of count word per object");
-        share(other.data, other.counts);
+        static_assert(RefPtr<U>::word_in_object == word_in_object, "one kind of count word per object");
+        share(other.data, other.word());
         return *this;
     }
 
@@ -75,7 +105,7 @@ public:
     {
         if (this != &other) {
             T *object = std::exchange(other.data, nullptr);
-            std::uint32_t *word = std::exchange(other.counts, nullptr);
+            WordField word = std::exchange(other.counts, nullptr);
             drop_share();
             data = object;
             counts = word;
@@ -100,16 +130,17 @@ public:
     // nothing on an empty RefPtr.
     void keep() noexcept
     {
-        if (counts)
-            *counts |= keep_flag;
+        if (std::uint32_t *word = this->word())
+            *word |= keep_flag;
     }
 
     // Gives the object up without deleting it and leaves this RefPtr empty;
     // other sharers keep their share. Returns the object.
     T *release() noexcept
     {
+        std::uint32_t *word = this->word();
         T *object = std::exchange(data, nullptr);
-        std::uint32_t *word = std::exchange(counts, nullptr);
+        counts = nullptr;
         if (word && (--*word & ~keep_flag) == 0)
             release_word(word);
         return object;
@@ -121,17 +152,31 @@ public:
     explicit operator bool() const noexcept { return data != nullptr; }
 
     // The raw count word, for checks; 0 for an empty RefPtr.
-    std::uint32_t count_word() const noexcept { return counts ? *counts : 0; }
+    std::uint32_t count_word() const noexcept
+    {
+        const std::uint32_t *word = this->word();
+        return word ? *word : 0;
+    }
 
 private:
     template<class U>
     friend class RefPtr;
 
+    // The shared word, null exactly when the object is.
+    std::uint32_t *word() const noexcept
+    {
+        if constexpr (word_in_object)
+            return data ? data->ref_count_word() : nullptr;
+        else
+            return counts;
+    }
+
     static std::uint32_t *new_count(T *object)
     {
+        check_form();
         if (!object)
             return nullptr;
-        if constexpr (HoldsRefCount<T>) {
+        if constexpr (word_in_object) {
             std::uint32_t *word = object->ref_count_word();
             *word = 1;
             return word;
@@ -149,7 +194,7 @@ private:
     // thread.
     static void release_word(std::uint32_t *word) noexcept
     {
-        if constexpr (!HoldsRefCount<T>)
+        if constexpr (!word_in_object)
             BlockCache::release(word, sizeof(std::uint32_t));
         else
             (void)word;
@@ -157,8 +202,8 @@ private:
 
     void add_share() noexcept
     {
-        if (counts)
-            ++*counts;
+        if (std::uint32_t *word = this->word())
+            ++*word;
     }
 
     // Takes the other share before dropping the own one, so that assigning
@@ -177,10 +222,12 @@ private:
     // destructor never meets this RefPtr half released.
     void drop_share() noexcept
     {
-        if (!counts)
+        check_form();
+        std::uint32_t *word = this->word();
+        if (!word)
             return;
         T *object = std::exchange(data, nullptr);
-        std::uint32_t *word = std::exchange(counts, nullptr);
+        counts = nullptr;
         std::uint32_t left = --*word;
         if (left == 0) {
             delete object;
@@ -191,7 +238,7 @@ private:
     }
 
     T *data = nullptr;
-    std::uint32_t *counts = nullptr;
+    [[no_unique_address]] WordField counts = nullptr;
 };
 
 } // namespace Orv

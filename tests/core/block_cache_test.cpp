@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,28 +15,58 @@ namespace {
 
 using Orv::BlockCache;
 
-// Sizes that round up to the same 16 bytes share a free list, last in first
-// out; other classes and sizes beyond the largest class do not take from it.
+// Sizes of one class (25 to 40 bytes) share a free list, last in first
+// out; other classes and sizes beyond the largest class do not take from
+// it.
 TEST(BlockCache, ReusesBlocksOfTheSameClassLastFirst)
 {
-    void *a = BlockCache::allocate(20);
-    void *b = BlockCache::allocate(32);
+    void *a = BlockCache::allocate(26);
+    void *b = BlockCache::allocate(40);
     ASSERT_NE(a, b);
-    BlockCache::release(a, 20);
-    BlockCache::release(b, 32);
-    void *other_class = BlockCache::allocate(48);
-    EXPECT_NE(other_class, a);
-    EXPECT_NE(other_class, b);
+    BlockCache::release(a, 26);
+    BlockCache::release(b, 40);
+    void *below = BlockCache::allocate(24);
+    void *above = BlockCache::allocate(41);
+    for (void *other_class: {below, above}) {
+        EXPECT_NE(other_class, a);
+        EXPECT_NE(other_class, b);
+    }
     void *large = BlockCache::allocate(BlockCache::max_size + 1);
     EXPECT_NE(large, a);
     EXPECT_NE(large, b);
-    EXPECT_EQ(BlockCache::allocate(17), b);
-    EXPECT_EQ(BlockCache::allocate(31), a);
-    BlockCache::release(a, 31);
-    BlockCache::release(b, 17);
-    BlockCache::release(other_class, 48);
+    EXPECT_EQ(BlockCache::allocate(25), b);
+    EXPECT_EQ(BlockCache::allocate(39), a);
+    BlockCache::release(a, 39);
+    BlockCache::release(b, 25);
+    BlockCache::release(below, 24);
+    BlockCache::release(above, 41);
     BlockCache::release(large, BlockCache::max_size + 1);
     BlockCache::release(nullptr, 8);
+}
+
+// A block holds the whole size it was asked for at both ends of each class
+// (AddressSanitizer reports a write past a block that is too small).
+TEST(BlockCache, BlocksHoldTheirSize)
+{
+    for (std::size_t size: {std::size_t(1), std::size_t(8), std::size_t(9), std::size_t(24), std::size_t(25),
+                            std::size_t(40), std::size_t(504), std::size_t(505), BlockCache::max_size}) {
+        std::vector<void *> blocks;
+        for (int i = 0; i < 3; ++i) {
+            void *block = BlockCache::allocate(size);
+            std::memset(block, 0xa5, size);
+            blocks.push_back(block);
+        }
+        for (void *block: blocks)
+            BlockCache::release(block, size);
+        // The same blocks again, now from the free list.
+        for (int i = 0; i < 3; ++i) {
+            void *block = BlockCache::allocate(size);
+            std::memset(block, 0x5a, size);
+            blocks[i] = block;
+        }
+        for (void *block: blocks)
+            BlockCache::release(block, size);
+    }
 }
 
 // Beyond the cap blocks go back to the heap; blocks made in one thread may

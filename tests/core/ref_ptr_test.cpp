@@ -118,7 +118,8 @@ TEST_F(RefPtrTest, KeepWithSeveralSharersKeepsObject)
     delete object;
 }
 
-struct Tracked: Probe {
+template<class Base>
+struct Tracked: Base {
     explicit Tracked(int &deletions): deletions(deletions) {}
     ~Tracked() override { ++deletions; }
     int &deletions;
@@ -128,9 +129,10 @@ struct Tracked: Probe {
 // in every order and every combination of ways: the object dies exactly when
 // the last share goes, exactly once, and never when kept or when the last
 // holder released it.
-TEST_F(RefPtrTest, DeletedOnceInEveryEndingOrder)
+template<class Base>
+void expect_deleted_once_in_every_ending_order()
 {
-    using Holder = std::optional<Ptr>;
+    using Holder = std::optional<Orv::RefPtr<Base>>;
     struct Ending {
         const char *name;
         void (*run)(Holder &);
@@ -138,9 +140,9 @@ TEST_F(RefPtrTest, DeletedOnceInEveryEndingOrder)
     const Ending endings[] = {
         {"destroy", [](Holder &p) { p.reset(); }},
         {"assign null", [](Holder &p) { *p = nullptr; }},
-        {"assign empty", [](Holder &p) { *p = Ptr(); }},
-        {"assign other", [](Holder &p) { *p = Ptr(new Probe); }},
-        {"move away", [](Holder &p) { Ptr sink(std::move(*p)); }},
+        {"assign empty", [](Holder &p) { *p = Orv::RefPtr<Base>(); }},
+        {"assign other", [](Holder &p) { *p = Orv::RefPtr<Base>(new Base); }},
+        {"move away", [](Holder &p) { Orv::RefPtr<Base> sink(std::move(*p)); }},
         {"release", [](Holder &p) { p->release(); }},
     };
     constexpr int n = std::size(endings);
@@ -151,7 +153,7 @@ TEST_F(RefPtrTest, DeletedOnceInEveryEndingOrder)
             do {
                 std::string trace = kept ? "kept" : "owned";
                 int deletions = 0;
-                Tracked *object = new Tracked(deletions);
+                Tracked<Base> *object = new Tracked<Base>(deletions);
                 {
                     std::array<Holder, 3> holders;
                     holders[0].emplace(object);
@@ -178,6 +180,16 @@ TEST_F(RefPtrTest, DeletedOnceInEveryEndingOrder)
             } while (std::next_permutation(order.begin(), order.end()));
         }
     EXPECT_EQ(Probe::live, 0);
+}
+
+TEST_F(RefPtrTest, DeletedOnceInEveryEndingOrder)
+{
+    expect_deleted_once_in_every_ending_order<Probe>();
+}
+
+TEST_F(RefPtrTest, OwnWordDeletedOnceInEveryEndingOrder)
+{
+    expect_deleted_once_in_every_ending_order<CountingProbe>();
 }
 
 TEST_F(RefPtrTest, AssigningHeldPointerKeepsObject)
@@ -233,23 +245,37 @@ TEST_F(RefPtrTest, ReleaseGivesObjectUp)
 
 // Assigning from a RefPtr stored inside the object being released: the
 // new share is taken before the old object can go.
-TEST_F(RefPtrTest, AssignFromMemberOfReleasedObject)
+template<class Base>
+void expect_assign_from_member_of_released_object()
 {
-    struct Node: Probe {
-        Orv::RefPtr<Node> next;
+    struct Node: Base {
+        Orv::RefPtr<Base> next;
     };
-    Orv::RefPtr<Node> head(new Node);
-    head->next = new Node;
-    head->next->next = new Node;
-    Node *third = head->next->next.get();
-    head = head->next;
-    head = head->next;
+    const auto next = [](const Orv::RefPtr<Base> &node) -> Orv::RefPtr<Base> & {
+        return static_cast<Node &>(*node).next;
+    };
+    Orv::RefPtr<Base> head(new Node);
+    next(head) = new Node;
+    next(next(head)) = new Node;
+    Base *third = next(next(head)).get();
+    head = next(head);
+    head = next(head);
     EXPECT_EQ(head.get(), third);
     EXPECT_EQ(head.count_word(), 1u);
     EXPECT_EQ(Probe::deleted, 2);
-    head = std::move(head->next);
+    head = std::move(next(head));
     EXPECT_FALSE(head);
     EXPECT_EQ(Probe::live, 0);
+}
+
+TEST_F(RefPtrTest, AssignFromMemberOfReleasedObject)
+{
+    expect_assign_from_member_of_released_object<Probe>();
+}
+
+TEST_F(RefPtrTest, OwnWordAssignFromMemberOfReleasedObject)
+{
+    expect_assign_from_member_of_released_object<CountingProbe>();
 }
 
 // Shares a Derived as its Base: one count for all, and the last sharer
@@ -289,6 +315,57 @@ TEST_F(RefPtrTest, MoveTransfersShare)
     EXPECT_EQ(c.count_word(), 1u);
     Ptr &alias = c;
     c = std::move(alias);
+    EXPECT_EQ(c.count_word(), 1u);
+    EXPECT_EQ(Probe::live, 1);
+}
+
+// The count word is found through the object, so a base that does not
+// start the object still shares the derived object's word.
+struct Unrelated {
+    virtual ~Unrelated() = default;
+    std::uint64_t filler = 0;
+};
+struct MixedCountingProbe: Unrelated, DerivedCountingProbe {};
+
+TEST_F(RefPtrTest, OwnWordIsObjectPointerAlone)
+{
+    static_assert(sizeof(Orv::RefPtr<CountingProbe>) == sizeof(void *));
+    static_assert(sizeof(Orv::RefPtr<MixedCountingProbe>) == sizeof(void *));
+    static_assert(sizeof(Orv::RefPtr<Probe>) == 2 * sizeof(void *));
+
+    auto *object = new MixedCountingProbe;
+    Orv::RefPtr<MixedCountingProbe> mixed(object);
+    Orv::RefPtr<CountingProbe> base(mixed);
+    ASSERT_NE(static_cast<void *>(base.get()), static_cast<void *>(mixed.get()));
+    EXPECT_EQ(object->count, 2u);
+    mixed = nullptr;
+    EXPECT_EQ(Probe::deleted, 0);
+    EXPECT_EQ(base.count_word(), 1u);
+    base = nullptr;
+    EXPECT_EQ(Probe::deleted, 1);
+    Probe::deleted = 0;
+    expect_shared_as_base<CountingProbe>(new MixedCountingProbe);
+}
+
+TEST_F(RefPtrTest, OwnWordSelfAssignmentAndMove)
+{
+    using Counted = Orv::RefPtr<CountingProbe>;
+    Counted a(new CountingProbe);
+    Counted &alias = a;
+    a = alias;
+    EXPECT_EQ(a.count_word(), 1u);
+    a = std::move(alias);
+    EXPECT_EQ(a.count_word(), 1u);
+    a = a.get();
+    EXPECT_EQ(a.count_word(), 1u);
+
+    Counted b(std::move(a));
+    EXPECT_FALSE(a);
+    EXPECT_EQ(a.count_word(), 0u);
+    EXPECT_EQ(b.count_word(), 1u);
+    Counted c(new CountingProbe);
+    c = std::move(b);
+    EXPECT_EQ(Probe::deleted, 1);
     EXPECT_EQ(c.count_word(), 1u);
     EXPECT_EQ(Probe::live, 1);
 }
