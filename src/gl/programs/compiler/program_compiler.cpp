@@ -151,16 +151,8 @@ void keep_stages(std::list<Stage> &stages) noexcept
     constexpr std::size_t max_spare = 16;
     std::list<Stage> &spare = spare_stages();
     for (auto i = stages.begin(); i != stages.end() && spare.size() < max_spare;) {
-        Stage &stage = *i;
-        stage.previous = nullptr;
-        stage.content.statements.clear();
-        stage.content.struct_types.clear();
-        stage.content.variables.clear();
-        stage.in_variables.clear();
-        stage.out_variables.clear();
-        stage.locations.clear();
-        stage.required_version = Version();
-        stage.required_extensions.clear();
+        // A fresh stage allocates nothing, and resets every field.
+        *i = Stage(i->type);
         spare.splice(spare.end(), stages, i++);
     }
 }
