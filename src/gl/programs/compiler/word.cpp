@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <ostream>
 #include <unordered_set>
 
@@ -11,7 +12,22 @@ namespace Orv::GL::ProgramSyntax {
 
 namespace WordTexts {
 
+constinit Text empty;
+constinit Text fixed_texts[std::size(fixed_words)];
+
 namespace {
+
+// Builds the strings before any other static object is made, so that a
+// Word made or read by one finds them.
+struct BuildTexts {
+    BuildTexts()
+    {
+        ::new (&empty.text) std::string();
+        for (std::size_t i = 0; i < std::size(fixed_words); ++i)
+            ::new (&fixed_texts[i].text) std::string(fixed_words[i]);
+    }
+};
+__attribute__((init_priority(101))) const BuildTexts build_texts;
 
 constexpr std::size_t fixed_count = std::size(fixed_words);
 
@@ -43,7 +59,7 @@ const std::string *look_up_fixed(std::string_view text) noexcept
     for (std::size_t slot = hash(text) % slot_count; fixed_slots[slot]; slot = (slot + 1) % slot_count) {
         const std::size_t index = fixed_slots[slot] - 1;
         if (fixed_words[index] == text)
-            return &fixed.texts[index].text;
+            return &fixed_texts[index].text;
     }
     return nullptr;
 }

@@ -21,19 +21,21 @@ namespace Orv::GL::ProgramSyntax {
 
 namespace WordTexts {
 
-// Never destroyed: a Word may be read while other statics are torn down.
+// Storage for one string that is never destroyed: a Word may be read while
+// other statics are torn down. Built before any other static object
+// (word.cpp), not here: not every compiler builds a std::string in a
+// constant expression.
 union Text {
+    char none;
     std::string text;
-    constexpr Text(): text() {}
-    constexpr Text(const char *word): text(word) {}
+    constexpr Text() noexcept: none() {}
     constexpr ~Text() {}
 };
 
-inline constinit const Text empty;
+extern Text empty;
 
 // The dialect's keywords, qualifiers, built-in types and operators: nearly
-// every word a tree holds. At most 15 bytes each, so that their strings are
-// built at compile time.
+// every word a tree holds.
 inline constexpr std::string_view fixed_words[] = {
     "in", "out", "inout", "uniform", "centroid", "sample", "smooth", "flat", "noperspective", "highp", "mediump",
     "lowp", "const", "break", "continue", "discard", "attribute", "varying", "void", "float", "int", "bool", "vec2",
@@ -43,23 +45,14 @@ inline constexpr std::string_view fixed_words[] = {
     "++", "--", "+", "-", "~", "!", "*", "/", "%", "<<", ">>", "<", ">", "<=", ">=", "==", "!=", "&", "^", "|", "&&",
     "^^", "||", "?", ":", "=", "+=", "-=", "*=", "/=", "%=", "<<=", ">>=", "&=", "^=", "|=", ","};
 
-// Their strings, in the same order. Constant-initialised, not constexpr:
-// the sanitizers' checks do not evaluate in an array's constant
-// destruction.
-struct FixedTexts {
-    template<std::size_t... I>
-    constexpr explicit FixedTexts(std::index_sequence<I...>): texts{Text(fixed_words[I].data())...}
-    {
-    }
-    Text texts[std::size(fixed_words)];
-};
-inline constinit const FixedTexts fixed{std::make_index_sequence<std::size(fixed_words)>()};
+// Their strings, in the same order.
+extern Text fixed_texts[std::size(fixed_words)];
 
 consteval const std::string *find_fixed(std::string_view word)
 {
     for (std::size_t i = 0; i < std::size(fixed_words); ++i) {
         if (fixed_words[i] == word)
-            return &fixed.texts[i].text;
+            return &fixed_texts[i].text;
     }
     throw "not a fixed word";
 }
