@@ -8,11 +8,13 @@ namespace Orv {
 
 namespace {
 
+constexpr std::uint32_t prime32 = 16777619u;
+
+// Continues from h, the basis for a whole range.
 template<class H>
-H fnv1a(const void *data, std::size_t count, H basis, H prime)
+H fnv1a(const void *data, std::size_t count, H h, H prime)
 {
     const auto *p = static_cast<const unsigned char *>(data);
-    H h = basis;
     for (std::size_t i = 0; i < count; ++i) {
         h ^= p[i];
         h *= prime;
@@ -34,7 +36,14 @@ std::uint32_t hash32(const void *data, std::size_t count, std::uint32_t bits)
 {
     if (bits - 1 > 31)
         throw std::invalid_argument(format("hash32"));
-    return fold(fnv1a<std::uint32_t>(data, count, 0x811c9dc5u, 16777619u), bits);
+    Hash32 hash;
+    hash.add(data, count);
+    return fold(hash.get(), bits);
+}
+
+void Hash32::add(const void *data, std::size_t count) noexcept
+{
+    hash = fnv1a(data, count, hash, prime32);
 }
 
 std::uint64_t hash64(const void *data, std::size_t count, std::uint32_t bits)

@@ -60,6 +60,18 @@ TEST(Hash, Hash64Values)
             << '"' << c.text << "\" " << c.bits;
 }
 
+TEST(Hash, Hash32InPiecesIsHash32OfTheWhole)
+{
+    const std::string whole = "0:light_sources:8b52:4\n\xff";
+    for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+        Orv::Hash32 hash;
+        hash.add(whole.data(), cut);
+        hash.add(whole.data() + cut, whole.size() - cut);
+        EXPECT_EQ(hash.get(), Orv::hash32(whole.data(), whole.size(), 32)) << cut;
+    }
+    EXPECT_EQ(Orv::Hash32().get(), 0x811c9dc5u);
+}
+
 TEST(Hash, EmptyRangeNeedsNoData)
 {
     EXPECT_EQ(Orv::hash32(nullptr, 0, 32), 0x811c9dc5u);

@@ -1,5 +1,6 @@
 #include "gl/programs/program.h"
 
+#include "core/hash.h"
 #include "core/keyed_lookup.h"
 #include "gl/buffer_range.h"
 #include "gl/calls.h"
@@ -72,20 +73,13 @@ bool is_float_matrix(GLenum type)
 }
 
 // The layout lines are hashed as they are written, with the value hash32
-// gives their whole text at 32 bits (FNV-1a), without holding the text.
-// Numbers are spelled digit by digit, as format would spell them, without
-// parsing a format per line.
+// gives their whole text at 32 bits, without holding the text. Numbers are
+// spelled digit by digit, as format would spell them, without parsing a
+// format per line.
 class LayoutHash {
 public:
-    void add(std::string_view text)
-    {
-        for (unsigned char c: text) {
-            hash ^= c;
-            hash *= 16777619u;
-        }
-    }
-
-    void add(char c) { add(std::string_view(&c, 1)); }
+    void add(std::string_view text) { hash.add(text.data(), text.size()); }
+    void add(char c) { hash.add(&c, 1); }
 
     // Out of line, as reflection runs cold between driver calls: code
     // inlined at each use would cost more cache lines than the calls cost.
@@ -96,10 +90,10 @@ public:
         add(std::string_view(digits, std::to_chars(digits, digits + sizeof digits, value, base).ptr));
     }
 
-    std::uint32_t get() const { return hash; }
+    std::uint32_t get() const { return hash.get(); }
 
 private:
-    std::uint32_t hash = 0x811c9dc5u;
+    Hash32 hash;
 };
 
 // One parameter of the uniforms at indices into values.
