@@ -53,32 +53,18 @@ struct Locators {
     }
 };
 
-// Lends the thread's kept locators, or fresh ones while those are lent
-// (a compile within a compile). Locators grown far past what usual stages
-// need are dropped when given back.
+// Takes the thread's kept locators, or fresh ones while those are taken (a
+// compile within a compile), and keeps them again unless they have grown
+// far past what usual stages need.
 class KeptLocators {
 public:
-    KeptLocators()
-    {
-        if (!lent) {
-            lent = true;
-            if (!kept)
-                kept = std::make_unique<Locators>();
-            locators = kept.get();
-        } else {
-            own = std::make_unique<Locators>();
-            locators = own.get();
-        }
-    }
+    KeptLocators(): locators(kept ? std::move(kept) : std::make_unique<Locators>()) {}
     KeptLocators(const KeptLocators &) = delete;
     KeptLocators &operator=(const KeptLocators &) = delete;
     ~KeptLocators()
     {
-        if (own)
-            return;
-        if (kept->buffer_bytes() > max_kept_bytes)
-            kept.reset();
-        lent = false;
+        if (locators->buffer_bytes() <= max_kept_bytes)
+            kept = std::move(locators);
     }
 
     Locators &operator*() const { return *locators; }
@@ -88,10 +74,8 @@ private:
     static constexpr std::size_t max_kept_bytes = std::size_t(256) << 10;
 
     static inline thread_local std::unique_ptr<Locators> kept;
-    static inline thread_local bool lent = false;
 
-    std::unique_ptr<Locators> own;
-    Locators *locators;
+    std::unique_ptr<Locators> locators;
 };
 
 // One round; settled: the last round's removal left nothing that the

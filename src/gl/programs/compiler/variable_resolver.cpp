@@ -21,7 +21,6 @@ std::uint64_t name_bit(const std::string &name)
     return std::uint64_t(1) << std::min<std::size_t>(name.size(), 63);
 }
 
-
 // Pops the scope it pushed, also when the visit throws. Adds the struct
 // names the scope holds already to the mask.
 class Scope {
