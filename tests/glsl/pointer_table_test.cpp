@@ -1,11 +1,15 @@
 #include "gl/programs/compiler/pointer_table.h"
+#include "gl/programs/compiler/removable_node_visitor.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <random>
+#include <set>
+#include <utility>
 #include <vector>
 
+using Orv::GL::PointerNumbers;
 using Orv::GL::ProgramSyntax::PointerMap;
 using Orv::GL::ProgramSyntax::PointerSet;
 
@@ -46,6 +50,37 @@ TEST(PointerMap, AgreesWithAnOrderedMap)
     EXPECT_EQ(table.find(&objects[0]), nullptr);
 }
 
+// The set has its own table of keys alone: the same checks as the map's.
+TEST(PointerSet, AgreesWithAnOrderedSet)
+{
+    std::vector<int> objects(300);
+    std::set<int *> expected;
+    PointerSet<int> table;
+    std::mt19937 random(61);
+    for (int step = 0; step < 20000; ++step) {
+        int *key = &objects[random() % objects.size()];
+        if (random() % 3 == 0) {
+            table.erase(key);
+            expected.erase(key);
+        } else {
+            ASSERT_EQ(table.add(key), expected.insert(key).second) << step;
+        }
+        ASSERT_EQ(table.size(), expected.size()) << step;
+        if (step % 97 == 0) {
+            for (int &object: objects)
+                ASSERT_EQ(table.contains(&object), expected.count(&object) == 1) << step;
+        }
+    }
+    std::set<int *> listed;
+    table.for_each([&listed](int *key) { EXPECT_TRUE(listed.insert(key).second); });
+    EXPECT_EQ(listed, expected);
+
+    PointerSet<int> moved(std::move(table));
+    EXPECT_EQ(moved.size(), expected.size());
+    EXPECT_TRUE(table.empty());
+    EXPECT_FALSE(table.contains(&objects[0]));
+}
+
 TEST(PointerSet, FromARangeAndEmpty)
 {
     int a = 0, b = 0, c = 0;
@@ -70,6 +105,33 @@ TEST(PointerSet, FromARangeAndEmpty)
     PointerMap<int, int> empty;
     empty.erase(&a);
     EXPECT_TRUE(empty.empty());
+}
+
+// Numbers in the order first met, through growth from a small table and
+// after a clear that keeps the table.
+TEST(PointerNumbers, NumbersInTheOrderFirstMet)
+{
+    std::vector<int> objects(200);
+    PointerNumbers numbers(2);
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            const std::size_t j = round == 0 ? i : objects.size() - 1 - i;
+            EXPECT_EQ(numbers.add(&objects[j]), std::make_pair(static_cast<unsigned>(i), true));
+            EXPECT_EQ(numbers.add(&objects[j]), std::make_pair(static_cast<unsigned>(i), false));
+        }
+        ASSERT_EQ(numbers.size(), objects.size());
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            const std::size_t j = round == 0 ? i : objects.size() - 1 - i;
+            EXPECT_EQ(numbers.find(&objects[j]), static_cast<int>(i));
+            EXPECT_EQ(numbers[i], &objects[j]);
+        }
+        int other = 0;
+        EXPECT_EQ(numbers.find(&other), -1);
+        numbers.clear();
+        EXPECT_EQ(numbers.size(), 0u);
+        EXPECT_EQ(numbers.find(&objects[0]), -1);
+    }
+    EXPECT_EQ(PointerNumbers().find(&objects[0]), -1);
 }
 
 } // namespace

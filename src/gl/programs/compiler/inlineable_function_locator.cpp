@@ -42,9 +42,12 @@ void ProgramCompiler::InlineableFunctionLocator::visit(FunctionCall &call)
 
 void ProgramCompiler::InlineableFunctionLocator::visit(FunctionDeclaration &func)
 {
-    if (FunctionDeclaration *definition = func.definition) {
+    // Functions with parameters are no candidates: the table keeps only
+    // those called, and stays small.
+    FunctionDeclaration *definition = func.definition;
+    if (definition && func.parameters.empty()) {
         Calls &found = calls[definition];
-        if (found.count == 0 && func.parameters.empty())
+        if (found.count == 0)
             found.candidate = true;
     }
     FunctionDeclaration *outer = std::exchange(current_function, &func);

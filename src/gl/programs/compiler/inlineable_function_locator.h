@@ -35,9 +35,9 @@ public:
 private:
     // What the walk saw of one definition.
     struct Calls {
-        unsigned count = 0;
         // The function holding the first call; null outside functions.
         ProgramSyntax::FunctionDeclaration *caller = nullptr;
+        unsigned count = 0;
         // Declared without parameters before any call.
         bool candidate = false;
         bool called_from_itself = false;

@@ -165,45 +165,150 @@ private:
     unsigned shift = 64;
 };
 
-// A set of node addresses.
+// A set of node addresses: the same table with keys alone, so that a slot
+// is one pointer and the table half the cache lines.
 template<class K>
 class PointerSet {
 public:
     PointerSet() = default;
+    PointerSet(const PointerSet &) = default;
+    PointerSet &operator=(const PointerSet &) = default;
+    // Leave the other one empty.
+    PointerSet(PointerSet &&other) noexcept
+        : slots(std::move(other.slots)),
+          count(std::exchange(other.count, 0)),
+          mask(std::exchange(other.mask, 0)),
+          shift(std::exchange(other.shift, 64))
+    {
+    }
+    PointerSet &operator=(PointerSet &&other) noexcept
+    {
+        slots = std::move(other.slots);
+        other.slots.clear();
+        count = std::exchange(other.count, 0);
+        mask = std::exchange(other.mask, 0);
+        shift = std::exchange(other.shift, 64);
+        return *this;
+    }
     template<class Range>
     explicit PointerSet(const Range &keys)
     {
-        map.reserve(keys.size());
+        reserve(keys.size());
         for (K *key: keys)
             insert(key);
     }
 
-    std::size_t size() const { return map.size(); }
-    bool empty() const { return map.empty(); }
-    void reserve(std::size_t n) { map.reserve(n); }
-    bool contains(const K *key) const { return map.contains(key); }
-    void insert(K *key) { map.insert(key); }
+    std::size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+
+    bool contains(const K *key) const
+    {
+        if (count == 0)
+            return false;
+        for (std::size_t i = home(key);; i = (i + 1) & mask) {
+            if (slots[i] == key)
+                return true;
+            if (!slots[i])
+                return false;
+        }
+    }
+
+    void insert(K *key) { add(key); }
     // Whether the key was new.
     bool add(K *key)
     {
-        const std::size_t before = map.size();
-        map.insert(key);
-        return map.size() != before;
+        if (2 * (count + 1) > slots.size())
+            rehash(slots.empty() ? 16 : 2 * slots.size());
+        std::size_t i = home(key);
+        for (; slots[i]; i = (i + 1) & mask) {
+            if (slots[i] == key)
+                return false;
+        }
+        slots[i] = key;
+        ++count;
+        return true;
     }
-    void erase(const K *key) { map.erase(key); }
+
+    // Makes room for n keys in all.
+    void reserve(std::size_t n)
+    {
+        std::size_t capacity = 16;
+        while (capacity < 2 * n)
+            capacity *= 2;
+        if (capacity > slots.size())
+            rehash(capacity);
+    }
+
+    void erase(const K *key)
+    {
+        if (count == 0)
+            return;
+        std::size_t i = home(key);
+        for (; slots[i] != key; i = (i + 1) & mask) {
+            if (!slots[i])
+                return;
+        }
+        // Moves back each later key of the run that the gap would cut off
+        // from its home slot.
+        for (std::size_t j = (i + 1) & mask; slots[j]; j = (j + 1) & mask) {
+            const std::size_t h = home(slots[j]);
+            if (((j - h) & mask) >= ((j - i) & mask)) {
+                slots[i] = slots[j];
+                i = j;
+            }
+        }
+        slots[i] = nullptr;
+        --count;
+    }
+
     // Keeps the table's size.
-    void clear() { map.clear(); }
-    std::size_t buffer_bytes() const { return map.buffer_bytes(); }
+    void clear()
+    {
+        if (count == 0)
+            return;
+        for (K *&slot: slots)
+            slot = nullptr;
+        count = 0;
+    }
+
+    // What the table holds on to.
+    std::size_t buffer_bytes() const { return slots.capacity() * sizeof(K *); }
 
     // Calls f(key) for each key, in no particular order.
     template<class F>
     void for_each(F f) const
     {
-        map.for_each([&](K *key, bool) { f(key); });
+        for (K *key: slots) {
+            if (key)
+                f(key);
+        }
     }
 
 private:
-    PointerMap<K, bool> map;
+    std::size_t home(const K *key) const
+    {
+        const std::uint64_t h = reinterpret_cast<std::uintptr_t>(key) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(h >> shift);
+    }
+
+    // capacity: a power of two.
+    void rehash(std::size_t capacity)
+    {
+        CachedVector<K *> old(capacity, nullptr);
+        old.swap(slots);
+        mask = capacity - 1;
+        shift = 64 - static_cast<unsigned>(std::countr_zero(capacity));
+        count = 0;
+        for (K *key: old) {
+            if (key)
+                add(key);
+        }
+    }
+
+    CachedVector<K *> slots;
+    std::size_t count = 0;
+    std::size_t mask = 0;
+    unsigned shift = 64;
 };
 
 } // namespace Orv::GL::ProgramSyntax

@@ -9,42 +9,39 @@ using namespace ProgramSyntax;
 
 int PointerNumbers::find(const void *pointer) const
 {
-    if (keys.empty())
+    if (slots.empty())
         return -1;
-    const std::size_t mask = keys.size() - 1;
-    for (std::size_t i = slot(pointer); keys[i]; i = (i + 1) & mask)
-        if (keys[i] == pointer)
-            return static_cast<int>(values[i]);
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = slot(pointer); slots[i]; i = (i + 1) & mask)
+        if (keys[slots[i] - 1] == pointer)
+            return static_cast<int>(slots[i] - 1);
     return -1;
 }
 
 void PointerNumbers::clear()
 {
-    std::fill(keys.begin(), keys.end(), nullptr);
+    if (count == 0)
+        return;
+    std::fill(slots.begin(), slots.end(), 0u);
     count = 0;
 }
 
 void PointerNumbers::grow()
 {
-    if (keys.empty()) {
-        keys.resize(std::size_t(1) << (64 - shift));
-        values.resize(keys.size());
+    if (slots.empty()) {
+        slots.resize(std::size_t(1) << (64 - shift));
+        keys.resize(slots.size() / 2);
         return;
     }
-    std::vector<const void *> old_keys(keys.size() * 2, nullptr);
-    std::vector<unsigned> old_values(keys.size() * 2, 0);
-    old_keys.swap(keys);
-    old_values.swap(values);
+    slots.assign(slots.size() * 2, 0u);
+    keys.resize(slots.size() / 2);
     --shift;
-    const std::size_t mask = keys.size() - 1;
-    for (std::size_t j = 0; j < old_keys.size(); ++j) {
-        if (!old_keys[j])
-            continue;
-        std::size_t i = slot(old_keys[j]);
-        while (keys[i])
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t number = 0; number < count; ++number) {
+        std::size_t i = slot(keys[number]);
+        while (slots[i])
             i = (i + 1) & mask;
-        keys[i] = old_keys[j];
-        values[i] = old_values[j];
+        slots[i] = static_cast<unsigned>(number + 1);
     }
 }
 

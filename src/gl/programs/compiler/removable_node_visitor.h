@@ -23,8 +23,10 @@
 namespace Orv::GL {
 
 // Numbers pointers 0, 1, 2 ... in the order first met: an open-addressing
-// table, as the passes look up every reference they see. It is allocated
-// at the first add.
+// table, as the passes look up every reference they see. A slot holds a
+// number, the pointers are kept by number: the table is a third of what
+// pointers and numbers side by side would take, fewer lines to fill and
+// clear. It is allocated at the first add.
 class PointerNumbers {
 public:
     // Room for about 2^bits / 2 pointers before the table grows.
@@ -33,23 +35,29 @@ public:
     // The pointer's number and whether it got it now.
     std::pair<unsigned, bool> add(const void *pointer)
     {
-        if ((count + 1) * 2 > keys.size())
+        if ((count + 1) * 2 > slots.size())
             grow();
-        const std::size_t mask = keys.size() - 1;
+        const std::size_t mask = slots.size() - 1;
         std::size_t i = slot(pointer);
-        for (; keys[i]; i = (i + 1) & mask)
-            if (keys[i] == pointer)
-                return {values[i], false};
-        keys[i] = pointer;
-        values[i] = count;
-        return {count++, true};
+        for (; slots[i]; i = (i + 1) & mask)
+            if (keys[slots[i] - 1] == pointer)
+                return {slots[i] - 1, false};
+        keys[count] = pointer;
+        slots[i] = ++count;
+        return {count - 1, true};
     }
     // -1 for a pointer never added.
     int find(const void *pointer) const;
+    // The pointer numbered so.
+    const void *operator[](std::size_t number) const { return keys[number]; }
+    std::size_t size() const { return count; }
     // Keeps the table's size.
     void clear();
     // What its table holds on to.
-    std::size_t buffer_bytes() const { return keys.capacity() * (sizeof(const void *) + sizeof(unsigned)); }
+    std::size_t buffer_bytes() const
+    {
+        return slots.capacity() * sizeof(unsigned) + keys.capacity() * sizeof(const void *);
+    }
 
 private:
     std::size_t slot(const void *pointer) const
@@ -58,8 +66,10 @@ private:
     }
     void grow();
 
+    // Per slot a number + 1, or 0 when empty.
+    std::vector<unsigned> slots;
+    // Room for as many as the table takes before it grows.
     std::vector<const void *> keys;
-    std::vector<unsigned> values;
     unsigned count = 0;
     unsigned shift;
 };
@@ -70,25 +80,14 @@ class NumberedPointers {
 public:
     explicit NumberedPointers(unsigned bits = 9): numbers(bits) {}
 
-    unsigned add(T *pointer)
-    {
-        const auto [number, added] = numbers.add(pointer);
-        if (added)
-            pointers.push_back(pointer);
-        return number;
-    }
-    T *operator[](std::size_t number) const { return pointers[number]; }
-    std::size_t size() const { return pointers.size(); }
-    void clear()
-    {
-        numbers.clear();
-        pointers.clear();
-    }
-    std::size_t buffer_bytes() const { return numbers.buffer_bytes() + pointers.capacity() * sizeof(T *); }
+    unsigned add(T *pointer) { return numbers.add(pointer).first; }
+    T *operator[](std::size_t number) const { return static_cast<T *>(const_cast<void *>(numbers[number])); }
+    std::size_t size() const { return numbers.size(); }
+    void clear() { numbers.clear(); }
+    std::size_t buffer_bytes() const { return numbers.buffer_bytes(); }
 
 private:
     PointerNumbers numbers;
-    std::vector<T *> pointers;
 };
 
 class RemovableNodeVisitor: public ProgramCompiler::Visitor {
