@@ -297,7 +297,9 @@ std::size_t Program::query_uniform_blocks(const std::vector<UniformInfo *> &by_i
     // Which block each uniform is in, asked once for all of them: per
     // block, the driver would look each member up again for the block's
     // count and for its list. Samplers are in the default block without
-    // asking; other uniforms outside named blocks get -1.
+    // asking; other uniforms outside named blocks get -1. With one block,
+    // the offsets answer it: only its members have one, as long as no
+    // atomic counter (which has one too) is about.
     Scratch &buffers = scratch();
     const std::size_t n = by_index.size();
     buffers.indices.resize(3 * n);
@@ -305,17 +307,24 @@ std::size_t Program::query_uniform_blocks(const std::vector<UniformInfo *> &by_i
     GLuint *const members = asked + n;
     GLuint *const strided = members + n;
     std::size_t n_asked = 0;
+    bool one_block = count == 1;
     for (std::size_t i = 0; i < n; ++i)
-        if (!by_index[i] || !is_sampler(by_index[i]->type))
+        if (!by_index[i] || !is_sampler(by_index[i]->type)) {
             asked[n_asked++] = GLuint(i);
+            one_block = one_block && by_index[i] && by_index[i]->type != GL_UNSIGNED_INT_ATOMIC_COUNTER;
+        }
     // The block index of each uniform, then a parameter of each member.
     buffers.values.assign(2 * n, -1);
     GLint *const block_of = buffers.values.data();
     GLint *const value_of = block_of + n;
     if (n_asked) {
-        glGetActiveUniformsiv(id, GLsizei(n_asked), asked, GL_UNIFORM_BLOCK_INDEX, value_of);
-        for (std::size_t k = 0; k < n_asked; ++k)
-            block_of[asked[k]] = value_of[k];
+        glGetActiveUniformsiv(id, GLsizei(n_asked), asked, one_block ? GL_UNIFORM_OFFSET : GL_UNIFORM_BLOCK_INDEX,
+                              value_of);
+        for (std::size_t k = 0; k < n_asked; ++k) {
+            block_of[asked[k]] = one_block && value_of[k] >= 0 ? 0 : value_of[k];
+            if (one_block)
+                by_index[asked[k]]->location = value_of[k];
+        }
     }
 
     // From here on members holds the members of every block, each
@@ -336,7 +345,7 @@ std::size_t Program::query_uniform_blocks(const std::vector<UniformInfo *> &by_i
     for (std::size_t k = 0; k < n_members; ++k)
         if (is_float_matrix(by_index[members[k]]->type))
             strided[n_arrays + n_matrices++] = members[k];
-    if (n_members) {
+    if (n_members && !one_block) {
         glGetActiveUniformsiv(id, GLsizei(n_members), members, GL_UNIFORM_OFFSET, value_of);
         for (std::size_t k = 0; k < n_members; ++k)
             by_index[members[k]]->location = value_of[k];

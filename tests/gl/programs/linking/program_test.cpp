@@ -307,6 +307,27 @@ TEST_F(Programs, MembersOfSeveralBlocks)
     }
 }
 
+// An atomic counter has an offset too, in its buffer: beside the one block,
+// it stays in the default block.
+TEST_F(Programs, AtomicCounterBesideOneBlock)
+{
+    ASSERT_TRUE(ARB_uniform_buffer_object);
+    const Program program(vertex_with("layout(std140) uniform Tint { vec4 tint; };\n", "tint"),
+                          "#version 430\n"
+                          "layout(binding = 0, offset = 4) uniform atomic_uint hits;\n"
+                          "uniform float gain;\n"
+                          "out vec4 c;\n"
+                          "void main() { c = vec4(float(atomicCounter(hits)) * gain); }\n");
+    const Program::UniformBlockInfo &plain = program.get_uniform_block_info("");
+    const Program::UniformBlockInfo &tint = program.get_uniform_block_info("Tint");
+    EXPECT_EQ(program.get_uniform_info("hits").block, &plain);
+    EXPECT_EQ(program.get_uniform_info("gain").block, &plain);
+    EXPECT_EQ(program.get_uniform_info("gain").location, glGetUniformLocation(program.get_id(), "gain"));
+    ASSERT_EQ(tint.uniforms.size(), 1u);
+    EXPECT_EQ(tint.uniforms[0]->name, "tint");
+    EXPECT_EQ(tint.uniforms[0]->location, 0);
+}
+
 TEST_F(Programs, WithoutUniforms)
 {
     const Program program(vertex_with("", "vec4(0.0)"), plain_fragment);
