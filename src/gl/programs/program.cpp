@@ -54,6 +54,14 @@ ActiveVariable read_active(GetActive get_active, GLuint program, GLuint index, c
     return variable;
 }
 
+// Opaque types cannot sit in a named block, so their block index is known.
+bool is_sampler(GLenum type)
+{
+    return (type >= GL_SAMPLER_1D && type <= GL_SAMPLER_2D_RECT_SHADOW) ||
+           (type >= GL_SAMPLER_1D_ARRAY && type <= GL_SAMPLER_CUBE_SHADOW) ||
+           (type >= GL_INT_SAMPLER_1D && type <= GL_UNSIGNED_INT_SAMPLER_BUFFER);
+}
+
 bool is_float_matrix(GLenum type)
 {
     switch (type) {
@@ -96,10 +104,34 @@ private:
     Hash32 hash;
 };
 
-// One parameter of the uniforms at indices into values.
-void query_uniforms_iv(GLuint program, const std::vector<GLuint> &indices, GLenum parameter, GLint *values)
+// The buffers of a reading, kept by the thread from one link to the next,
+// so that a link allocates only the records it keeps.
+struct Scratch {
+    std::vector<Program::UniformInfo *> by_index;
+    // Indices of uniforms in three runs of the uniform count: those asked
+    // for their block, the block members, and the members with a stride.
+    std::vector<GLuint> indices;
+    std::vector<GLint> values;
+    std::vector<const Program::UniformInfo *> members;
+    std::vector<unsigned char> used_points;
+};
+
+Scratch &scratch()
 {
-    glGetActiveUniformsiv(program, GLsizei(indices.size()), indices.data(), parameter, values);
+    thread_local Scratch kept;
+    return kept;
+}
+
+// One stride of each uniform at indices, into the field: other members
+// are not asked, the driver looks every index up on its own.
+void query_strides(GLuint program, const GLuint *indices, std::size_t count, GLenum parameter,
+                   int Program::UniformInfo::*field, Program::UniformInfo *const *by_index, GLint *values)
+{
+    if (!count)
+        return;
+    glGetActiveUniformsiv(program, GLsizei(count), indices, parameter, values);
+    for (std::size_t k = 0; k < count; ++k)
+        by_index[indices[k]]->*field = values[k];
 }
 
 } // namespace
@@ -132,14 +164,20 @@ void Program::attach_shader(Shader &shader)
     if (std::find(shaders.begin(), shaders.end(), &shader) != shaders.end())
         return;
     glAttachShader(id, shader.get_id());
+    // Programs mostly have two: one allocation instead of two.
+    if (shaders.empty())
+        shaders.reserve(2);
     shaders.push_back(&shader);
 }
 
 void Program::attach_shader_owned(Shader *shader)
 {
     // Owned first: should attaching fail, the program still deletes it.
-    if (std::find(owned_shaders.begin(), owned_shaders.end(), shader) == owned_shaders.end())
+    if (std::find(owned_shaders.begin(), owned_shaders.end(), shader) == owned_shaders.end()) {
+        if (owned_shaders.empty())
+            owned_shaders.reserve(2);
         owned_shaders.push_back(shader);
+    }
     attach_shader(*shader);
 }
 
@@ -204,7 +242,8 @@ std::string Program::get_info_log() const
 void Program::query_uniforms()
 {
     const int count = get_program_i(id, GL_ACTIVE_UNIFORMS);
-    std::vector<UniformInfo *> by_index(std::size_t(std::max(count, 0)), nullptr);
+    std::vector<UniformInfo *> &by_index = scratch().by_index;
+    by_index.assign(std::size_t(std::max(count, 0)), nullptr);
     char name[NAME_SIZE];
     for (int i = 0; i < count; ++i) {
         const ActiveVariable variable = read_active(glGetActiveUniform, id, GLuint(i), name);
@@ -223,12 +262,13 @@ void Program::query_uniforms()
         by_index[std::size_t(i)] = &info;
     }
 
-    if (ARB_uniform_buffer_object)
-        query_uniform_blocks(by_index);
+    const std::size_t n_members = ARB_uniform_buffer_object ? query_uniform_blocks(by_index) : 0;
 
     UniformBlockInfo &default_block = uniform_blocks[""];
     default_block.data_size = 0;
     default_block.bind_point = -1;
+    if (uniforms.size() > n_members)
+        default_block.uniforms.reserve(uniforms.size() - n_members);
     for (auto &[name, info]: uniforms)
         if (!info.block) {
             info.location = glGetUniformLocation(id, name.c_str());
@@ -247,64 +287,77 @@ void Program::query_uniforms()
     uniform_layout_hash = hash.get();
 }
 
-void Program::query_uniform_blocks(const std::vector<UniformInfo *> &by_index)
+std::size_t Program::query_uniform_blocks(const std::vector<UniformInfo *> &by_index)
 {
     const unsigned limit = get_binding_point_limit();
     const int count = get_program_i(id, GL_ACTIVE_UNIFORM_BLOCKS);
     if (count <= 0)
-        return;
+        return 0;
 
     // Which block each uniform is in, asked once for all of them: per
     // block, the driver would look each member up again for the block's
-    // count and for its list. Uniforms outside named blocks get -1.
+    // count and for its list. Samplers are in the default block without
+    // asking; other uniforms outside named blocks get -1. With one block,
+    // the offsets answer it: only its members have one, as long as no
+    // atomic counter (which has one too) is about.
+    Scratch &buffers = scratch();
     const std::size_t n = by_index.size();
-    std::vector<GLuint> indices(n);
+    buffers.indices.resize(3 * n);
+    GLuint *const asked = buffers.indices.data();
+    GLuint *const members = asked + n;
+    GLuint *const strided = members + n;
+    std::size_t n_asked = 0;
+    bool one_block = count == 1;
     for (std::size_t i = 0; i < n; ++i)
-        indices[i] = GLuint(i);
+        if (!by_index[i] || !is_sampler(by_index[i]->type)) {
+            asked[n_asked++] = GLuint(i);
+            one_block = one_block && by_index[i] && by_index[i]->type != GL_UNSIGNED_INT_ATOMIC_COUNTER;
+        }
     // The block index of each uniform, then a parameter of each member.
-    std::vector<GLint> values(2 * n, -1);
-    GLint *const block_of = values.data();
-    GLint *const value_of = values.data() + n;
-    if (n)
-        query_uniforms_iv(id, indices, GL_UNIFORM_BLOCK_INDEX, block_of);
+    buffers.values.assign(2 * n, -1);
+    GLint *const block_of = buffers.values.data();
+    GLint *const value_of = block_of + n;
+    if (n_asked) {
+        glGetActiveUniformsiv(id, GLsizei(n_asked), asked, one_block ? GL_UNIFORM_OFFSET : GL_UNIFORM_BLOCK_INDEX,
+                              value_of);
+        for (std::size_t k = 0; k < n_asked; ++k) {
+            block_of[asked[k]] = one_block && value_of[k] >= 0 ? 0 : value_of[k];
+            if (one_block)
+                by_index[asked[k]]->location = value_of[k];
+        }
+    }
 
-    // From here on indices holds the members of every block, each parameter
-    // asked once for all of them.
+    // From here on members holds the members of every block, each
+    // parameter asked once for all of them, and strided those with an
+    // array stride, then those with a matrix stride.
     std::size_t n_members = 0;
-    bool arrays = false;
-    bool matrices = false;
+    std::size_t n_arrays = 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (block_of[i] < 0)
             continue;
         if (block_of[i] >= count || !by_index[i])
             throw std::logic_error("Program::link");
-        indices[n_members++] = GLuint(i);
-        arrays = arrays || by_index[i]->array_size > 1;
-        matrices = matrices || is_float_matrix(by_index[i]->type);
+        members[n_members++] = GLuint(i);
+        if (by_index[i]->array_size > 1)
+            strided[n_arrays++] = GLuint(i);
     }
-    indices.resize(n_members);
-    if (n_members) {
-        query_uniforms_iv(id, indices, GL_UNIFORM_OFFSET, value_of);
+    std::size_t n_matrices = 0;
+    for (std::size_t k = 0; k < n_members; ++k)
+        if (is_float_matrix(by_index[members[k]]->type))
+            strided[n_arrays + n_matrices++] = members[k];
+    if (n_members && !one_block) {
+        glGetActiveUniformsiv(id, GLsizei(n_members), members, GL_UNIFORM_OFFSET, value_of);
         for (std::size_t k = 0; k < n_members; ++k)
-            by_index[indices[k]]->location = value_of[k];
+            by_index[members[k]]->location = value_of[k];
     }
-    // Strides are asked for every member when any has one, and kept only
-    // where they apply.
-    if (arrays) {
-        query_uniforms_iv(id, indices, GL_UNIFORM_ARRAY_STRIDE, value_of);
-        for (std::size_t k = 0; k < n_members; ++k)
-            if (by_index[indices[k]]->array_size > 1)
-                by_index[indices[k]]->array_stride = value_of[k];
-    }
-    if (matrices) {
-        query_uniforms_iv(id, indices, GL_UNIFORM_MATRIX_STRIDE, value_of);
-        for (std::size_t k = 0; k < n_members; ++k)
-            if (is_float_matrix(by_index[indices[k]]->type))
-                by_index[indices[k]]->matrix_stride = value_of[k];
-    }
+    query_strides(id, strided, n_arrays, GL_UNIFORM_ARRAY_STRIDE, &UniformInfo::array_stride, by_index.data(),
+                  value_of);
+    query_strides(id, strided + n_arrays, n_matrices, GL_UNIFORM_MATRIX_STRIDE, &UniformInfo::matrix_stride,
+                  by_index.data(), value_of);
 
-    std::vector<bool> used_points(limit);
-    std::vector<const UniformInfo *> block_members;
+    std::vector<unsigned char> &used_points = buffers.used_points;
+    used_points.assign(limit, 0);
+    std::vector<const UniformInfo *> &block_members = buffers.members;
     for (int b = 0; b < count; ++b) {
         const GLuint index = GLuint(b);
         char name[NAME_SIZE] = "";
@@ -320,8 +373,8 @@ void Program::query_uniform_blocks(const std::vector<UniformInfo *> &by_index)
         // members, and an insertion sort is far less code than a library
         // stable sort.
         block_members.clear();
-        for (GLuint i: indices)
-            if (block_of[i] == b) {
+        for (std::size_t k = 0; k < n_members; ++k)
+            if (const GLuint i = members[k]; block_of[i] == b) {
                 by_index[i]->block = &block;
                 block_members.push_back(by_index[i]);
             }
@@ -344,8 +397,9 @@ void Program::query_uniform_blocks(const std::vector<UniformInfo *> &by_index)
             throw std::logic_error("Program::link");
         block.bind_point = int(point);
         glUniformBlockBinding(id, index, point);
-        used_points[point] = true;
+        used_points[point] = 1;
     }
+    return n_members;
 }
 
 void Program::query_attributes()

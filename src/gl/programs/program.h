@@ -148,7 +148,8 @@ public:
 
 private:
     void query_uniforms();
-    void query_uniform_blocks(const std::vector<UniformInfo *> &by_index);
+    // The number of named blocks' members.
+    std::size_t query_uniform_blocks(const std::vector<UniformInfo *> &by_index);
     void query_attributes();
 
     GLuint id = 0;

@@ -30,6 +30,7 @@ orv_gl_scenarios(orv_gl_linking_tests
     "Programs.UniformRecords"
     "Programs.BlockLayout"
     "Programs.MembersOfSeveralBlocks"
+    "Programs.AtomicCounterBesideOneBlock"
     "Programs.WithoutUniforms"
     "Programs.CollidingBlocksTakeTheNextPoint"
     "Programs.NoBindingPointLeft"

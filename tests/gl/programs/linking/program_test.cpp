@@ -257,24 +257,29 @@ TEST_F(Programs, BlockLayout)
               hash_of(format("-1:%x\n%d:%x\n", hash_of(plain_layout), point, hash_of(layout))));
 }
 
-// Members of several blocks between plain uniforms: each lands in its own
-// block, in offset order, with the driver's offsets and strides.
+// Members of several blocks between plain uniforms and a sampler: each
+// lands in its own block, in offset order, with the driver's offsets and
+// strides (both for an array of matrices).
 TEST_F(Programs, MembersOfSeveralBlocks)
 {
     ASSERT_TRUE(ARB_uniform_buffer_object);
-    const Program program(vertex_with("uniform float gain;\n"
-                                      "layout(std140) uniform First { mat4 basis; float alpha; };\n"
-                                      "uniform vec4 tint;\n"
-                                      "layout(std140) uniform Second { float beta; vec4 pairs[2]; mat3 turn; };\n"
-                                      "layout(std140) uniform Third { vec3 gamma; };\n",
-                                      "basis * tint * gain + pairs[1] * alpha * beta + vec4(turn[0] + gamma, 0.0)"),
-                          plain_fragment);
+    const Program program(
+        vertex_with("uniform float gain;\n"
+                    "layout(std140) uniform First { mat4 basis; float alpha; };\n"
+                    "uniform vec4 tint;\n"
+                    "uniform sampler2D map;\n"
+                    "layout(std140) uniform Second { float beta; vec4 pairs[2]; mat3 turn; mat2 frames[2]; };\n"
+                    "layout(std140) uniform Third { vec3 gamma; };\n",
+                    "basis * tint * gain + pairs[1] * alpha * beta + vec4(turn[0] + gamma, 0.0)"
+                    " + texture(map, vec2(0.5)) + vec4(frames[1][0], 0.0, 0.0)"),
+        plain_fragment);
     struct Member { const char *block, *name, *gl_name; bool array, matrix; };
     const Member members[] = {
         {"First", "basis", "basis", false, true},   {"First", "alpha", "alpha", false, false},
         {"Second", "beta", "beta", false, false},   {"Second", "pairs", "pairs[0]", true, false},
-        {"Second", "turn", "turn", false, true},    {"Third", "gamma", "gamma", false, false},
-        {"", "gain", "gain", false, false},         {"", "tint", "tint", false, false},
+        {"Second", "turn", "turn", false, true},    {"Second", "frames", "frames[0]", true, true},
+        {"Third", "gamma", "gamma", false, false},  {"", "gain", "gain", false, false},
+        {"", "map", "map", false, false},           {"", "tint", "tint", false, false},
     };
     ASSERT_EQ(program.get_uniforms().size(), std::size(members));
     for (const Member &m: members) {
@@ -300,6 +305,27 @@ TEST_F(Programs, MembersOfSeveralBlocks)
                 expected.push_back(m.name);
         EXPECT_EQ(listed, expected) << name;
     }
+}
+
+// An atomic counter has an offset too, in its buffer: beside the one block,
+// it stays in the default block.
+TEST_F(Programs, AtomicCounterBesideOneBlock)
+{
+    ASSERT_TRUE(ARB_uniform_buffer_object);
+    const Program program(vertex_with("layout(std140) uniform Tint { vec4 tint; };\n", "tint"),
+                          "#version 430\n"
+                          "layout(binding = 0, offset = 4) uniform atomic_uint hits;\n"
+                          "uniform float gain;\n"
+                          "out vec4 c;\n"
+                          "void main() { c = vec4(float(atomicCounter(hits)) * gain); }\n");
+    const Program::UniformBlockInfo &plain = program.get_uniform_block_info("");
+    const Program::UniformBlockInfo &tint = program.get_uniform_block_info("Tint");
+    EXPECT_EQ(program.get_uniform_info("hits").block, &plain);
+    EXPECT_EQ(program.get_uniform_info("gain").block, &plain);
+    EXPECT_EQ(program.get_uniform_info("gain").location, glGetUniformLocation(program.get_id(), "gain"));
+    ASSERT_EQ(tint.uniforms.size(), 1u);
+    EXPECT_EQ(tint.uniforms[0]->name, "tint");
+    EXPECT_EQ(tint.uniforms[0]->location, 0);
 }
 
 TEST_F(Programs, WithoutUniforms)
