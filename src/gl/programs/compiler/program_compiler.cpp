@@ -364,8 +364,12 @@ void ProgramCompiler::prepare_stage(Stage &stage)
         stage.required_version = module->shared.required_version;
     NodeList<Statement> &statements = stage.content.statements;
     const auto own = statements.begin();
+    // The last stage prepared takes the shared statements themselves: the
+    // stages before it have cloned them already, and nothing reads them
+    // for the program after this.
+    const bool last = &stage == &module->stages.back();
     for (const RefPtr<Statement> &statement: module->shared.content.statements)
-        statements.insert(own, RefPtr<Statement>(statement->clone()));
+        statements.insert(own, last ? statement : RefPtr<Statement>(statement->clone()));
 
     // The passes run as DeclarationReorderer, FunctionResolver,
     // VariableResolver, InterfaceGenerator, VariableResolver,
