@@ -242,6 +242,7 @@ void ProgramCompiler::compile(IO::Base &io, const std::string &source_name)
 void ProgramCompiler::begin(DataFile::Collection *collection, const std::string &source_name)
 {
     resources = collection;
+    builtin_source = nullptr;
     if (module)
         keep_stages(module->stages);
     module = make_cached<Module>();
@@ -284,8 +285,11 @@ void ProgramCompiler::import_module(const std::string &name)
     const std::string &file_name = added;
     const int index = static_cast<int>(source_names.size());
 
-    std::unique_ptr<IO::Seekable> io(resources ? resources->open_raw(file_name)
-                                               : get_builtin_source().open(file_name));
+    // Getting the built-in source registers the engine's modules again:
+    // once per compile is enough.
+    if (!resources && !builtin_source)
+        builtin_source = &get_builtin_source();
+    std::unique_ptr<IO::Seekable> io(resources ? resources->open_raw(file_name) : builtin_source->open(file_name));
     if (!io)
         throw std::runtime_error(format("module %s not found", name));
     // A built-in text is read where it is; others are read into a buffer

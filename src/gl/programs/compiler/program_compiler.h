@@ -182,6 +182,8 @@ private:
     static void optimize_stages(std::list<ProgramSyntax::Stage> &stages);
 
     DataFile::Collection *resources = nullptr;
+    // The built-in source once an import without a collection asked for it.
+    DataFile::BuiltinSource *builtin_source = nullptr;
     CachedPtr<ProgramSyntax::Module> module;
     std::vector<std::string> source_names;
     CachedPtr<Target> target;
