@@ -69,6 +69,7 @@ public:
     }
 
 private:
+    static constexpr std::size_t first_chunk_size = 2048;
     static constexpr std::size_t chunk_size = 32768;
 
     struct Chunk {
