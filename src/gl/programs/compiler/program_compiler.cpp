@@ -266,6 +266,7 @@ void ProgramCompiler::begin(DataFile::Collection *collection, const std::string 
 {
     resources = collection;
     builtin_source = nullptr;
+    prepared_stages = 0;
     if (module)
         keep_stages(module->stages);
     module = make_cached<Module>();
@@ -405,7 +406,7 @@ void ProgramCompiler::prepare_stage(Stage &stage)
     // The last stage prepared takes the shared statements themselves: the
     // stages before it have cloned them already, and nothing reads them
     // for the program after this.
-    const bool last = &stage == &module->stages.back();
+    const bool last = ++prepared_stages == module->stages.size();
     for (const RefPtr<Statement> &statement: module->shared.content.statements)
         statements.insert(own, last ? statement : RefPtr<Statement>(statement->clone()));
 
