@@ -283,6 +283,49 @@ TEST(ProgramCompiler, ErrorsLeaveCompile)
               "GL_EXT_gpu_shader4");
 }
 
+TEST(ProgramCompiler, MainSourceCompiledAgainComesOutAlike)
+{
+    const std::string text = "uniform float k;\n"
+                             "#pragma ORV stage(vertex)\n"
+                             "void main() { gl_Position = vec4(k); }\n"
+                             "#pragma ORV stage(fragment)\n"
+                             "out vec4 frag_color;\n"
+                             "void main() { frag_color = vec4(k); }\n";
+    ProgramCompiler first(gl(4, 50));
+    first.compile(text, "first");
+    std::vector<std::string> printed;
+    for (Stage &stage: first.get_module()->stages)
+        printed.push_back(print(stage, gl(4, 50)));
+    // What one compile does to its tree reaches no other compile of the
+    // text, by string or by stream.
+    for (Stage &stage: first.get_module()->stages)
+        stage.content.statements.clear();
+    ProgramCompiler from_string(gl(4, 50));
+    from_string.compile(text, "again");
+    Orv::IO::Memory stream(text.data(), static_cast<unsigned>(text.size()));
+    ProgramCompiler from_stream(gl(4, 50));
+    from_stream.compile(stream, "stream");
+    for (ProgramCompiler *compiler: {&from_string, &from_stream}) {
+        std::vector<std::string> again;
+        for (Stage &stage: compiler->get_module()->stages)
+            again.push_back(print(stage, gl(4, 50)));
+        EXPECT_EQ(again, printed);
+    }
+    // Each stage has the shared statements as nodes of its own; the
+    // shared stage still lists them.
+    Stage &vertex = stage_of(from_string, VERTEX);
+    Stage &fragment = stage_of(from_string, FRAGMENT);
+    EXPECT_NE(vertex.content.statements.front().get(), fragment.content.statements.front().get());
+    EXPECT_EQ(global_names(from_string.get_module()->shared), std::vector<std::string>{"k"});
+
+    // A text that does not parse is reported under each compile's name.
+    for (const char *name: {"one", "two"}) {
+        ProgramCompiler broken(gl(4, 50));
+        EXPECT_EQ(thrown_text<std::runtime_error>([&] { broken.compile("uniform float a;\nfloat = 1.0;\n", name); }),
+                  Orv::format("%s:2: Syntax error at '=': expected an identifier", name));
+    }
+}
+
 TEST(ProgramCompiler, DriverErrorLinesNameTheImportedModule)
 {
     // The undeclared name is on line 7 of b, source index 3.

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <stdexcept>
+#include <string>
 #include <tuple>
 #include <typeinfo>
 #include <utility>
@@ -361,6 +363,45 @@ TEST(Clone, TreesAThousandLevelsDeep)
 // bad free, leaving its long texts a leak, both of which the sanitizers
 // report. A node from elsewhere that dies while the arena is active is
 // freed as usual.
+TEST(NameMap, EmptyActsAsAnEmptyMapAndCopiesAreIndependent)
+{
+    NameMap<int> empty;
+    const NameMap<int> &view = empty;
+    EXPECT_TRUE(empty.empty());
+    EXPECT_EQ(empty.size(), 0u);
+    EXPECT_EQ(empty.begin(), empty.end());
+    EXPECT_EQ(empty.find("a"), empty.end());
+    EXPECT_EQ(view.find("a"), view.end());
+    EXPECT_FALSE(empty.contains("a"));
+    EXPECT_EQ(empty.count("a"), 0u);
+    EXPECT_EQ(empty.erase("a"), 0u);
+    EXPECT_THROW(view.at("a"), std::out_of_range);
+    empty.clear();
+
+    NameMap<int> filled;
+    filled["bb"] = 2;
+    filled.emplace("c", 3);
+    set_entry(filled, std::string("a"), 1);
+    set_entry(filled, std::string("a"), 4);
+    NameMap<int> copy(filled);
+    filled.erase(filled.find("a"));
+    filled.at("c") = 5;
+    // Shorter names first.
+    std::vector<std::pair<std::string, int>> entries(copy.begin(), copy.end());
+    EXPECT_EQ(entries, (std::vector<std::pair<std::string, int>>{{"a", 4}, {"c", 3}, {"bb", 2}}));
+    EXPECT_EQ(filled.size(), 2u);
+    EXPECT_THROW(filled.at("a"), std::out_of_range);
+
+    NameMap<int> moved(std::move(filled));
+    EXPECT_EQ(moved.at("c"), 5);
+    copy = empty;
+    EXPECT_TRUE(copy.empty());
+    moved.clear();
+    EXPECT_TRUE(moved.empty());
+    moved["d"] = 6;
+    EXPECT_EQ(moved.size(), 1u);
+}
+
 TEST(NodeArena, CopyLiesInCopyOrderAndGoesWithTheArena)
 {
     const std::string long_name(40, 'n');

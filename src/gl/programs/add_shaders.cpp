@@ -10,6 +10,9 @@
 #include "strings/regex.h"
 #include "strings/string_utils.h"
 
+#include <string>
+#include <vector>
+
 namespace Orv::GL {
 
 namespace {
@@ -73,13 +76,21 @@ void ProgramCompiler::add_shaders(Program &program)
 {
     if (!module)
         throw invalid_operation("ProgramCompiler::add_shaders");
+    // Every stage is printed before the driver compiles any: its compile
+    // evicts the tree, which printing the next stage would read again.
+    std::vector<std::string> texts;
+    texts.reserve(module->stages.size());
+    for (ProgramSyntax::Stage &stage: module->stages) {
+        Formatter formatter(*target);
+        formatter.apply(stage);
+        texts.push_back(formatter.take_formatted());
+    }
     try {
+        auto text = texts.begin();
         for (ProgramSyntax::Stage &stage: module->stages) {
-            Formatter formatter(*target);
-            formatter.apply(stage);
             // A shader that fails to compile is deleted before the error
             // leaves its constructor.
-            Shader *shader = make_shader(stage.type, formatter.get_formatted());
+            Shader *shader = make_shader(stage.type, *text++);
             if (!shader)
                 continue;
             program.attach_shader_owned(shader);

@@ -27,6 +27,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace Orv::GL {
 
@@ -38,6 +39,8 @@ public:
     // Appends the stage's header and content.
     void apply(ProgramSyntax::Stage &stage) override;
     const std::string &get_formatted() const { return formatted; }
+    // Moves the text out; the formatter prints nothing after this.
+    std::string take_formatted() { return std::move(formatted); }
 
     // Passthrough stays the traversing one: only its subscript prints.
     using Visitor::visit;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <stdexcept>
 #include <set>
 #include <string>
 #include <string_view>
@@ -68,6 +69,7 @@ public:
     }
 
 private:
+    static constexpr std::size_t first_chunk_size = 2048;
     static constexpr std::size_t chunk_size = 32768;
 
     struct Chunk {
@@ -128,6 +130,8 @@ using CachedMap = std::map<K, V, std::less<K>, BlockCacheAllocator<std::pair<con
 // C library's comparison costs more than comparing them. For maps whose
 // order nothing depends on.
 struct NameOrder {
+    using is_transparent = void;
+
     bool operator()(std::string_view a, std::string_view b) const noexcept
     {
         if (a.size() != b.size())
@@ -155,8 +159,121 @@ struct NameOrder {
     }
 };
 
+// A map by name that takes one pointer until something is put in it: most
+// of the Blocks that embed two of them never hold an entry, and a copy of
+// the tree reads and writes every byte of each. Behaves as the map it
+// holds for what the passes call; an empty one's iterators are
+// value-initialised ones.
 template<class V>
-using NameMap = std::map<std::string, V, NameOrder, BlockCacheAllocator<std::pair<const std::string, V>>>;
+class NameMap {
+public:
+    using Map = std::map<std::string, V, NameOrder, BlockCacheAllocator<std::pair<const std::string, V>>>;
+    using key_type = std::string;
+    using mapped_type = V;
+    using value_type = typename Map::value_type;
+    using size_type = std::size_t;
+    using iterator = typename Map::iterator;
+    using const_iterator = typename Map::const_iterator;
+
+    NameMap() noexcept = default;
+    NameMap(const NameMap &other): map(other.map && !other.map->empty() ? make(*other.map) : nullptr) {}
+    NameMap(NameMap &&other) noexcept: map(std::exchange(other.map, nullptr)) {}
+    NameMap &operator=(const NameMap &other)
+    {
+        if (this != &other) {
+            NameMap copy(other);
+            std::swap(map, copy.map);
+        }
+        return *this;
+    }
+    NameMap &operator=(NameMap &&other) noexcept
+    {
+        std::swap(map, other.map);
+        return *this;
+    }
+    ~NameMap() { drop(map); }
+
+    bool empty() const noexcept { return !map || map->empty(); }
+    size_type size() const noexcept { return map ? map->size() : 0; }
+
+    iterator begin() noexcept { return map ? map->begin() : iterator(); }
+    iterator end() noexcept { return map ? map->end() : iterator(); }
+    const_iterator begin() const noexcept { return map ? const_iterator(map->begin()) : const_iterator(); }
+    const_iterator end() const noexcept { return map ? const_iterator(map->end()) : const_iterator(); }
+
+    iterator find(std::string_view key) { return map ? map->find(key) : iterator(); }
+    const_iterator find(std::string_view key) const { return map ? const_iterator(map->find(key)) : const_iterator(); }
+    bool contains(std::string_view key) const { return map && map->find(key) != map->end(); }
+    size_type count(std::string_view key) const { return contains(key) ? 1 : 0; }
+    V &at(std::string_view key) { return const_cast<V &>(std::as_const(*this).at(key)); }
+    const V &at(std::string_view key) const
+    {
+        if (map) {
+            if (auto i = map->find(key); i != map->end())
+                return i->second;
+        }
+        throw std::out_of_range("NameMap::at");
+    }
+
+    V &operator[](const std::string &key) { return get()[key]; }
+    template<class... Arguments>
+    std::pair<iterator, bool> emplace(Arguments &&...arguments)
+    {
+        return get().emplace(std::forward<Arguments>(arguments)...);
+    }
+    template<class... Arguments>
+    std::pair<iterator, bool> try_emplace(const std::string &key, Arguments &&...arguments)
+    {
+        return get().try_emplace(key, std::forward<Arguments>(arguments)...);
+    }
+    std::pair<iterator, bool> insert(const value_type &value) { return get().insert(value); }
+
+    iterator erase(iterator i) { return map->erase(i); }
+    iterator erase(const_iterator i) { return map->erase(i); }
+    size_type erase(std::string_view key)
+    {
+        if (!map)
+            return 0;
+        auto i = map->find(key);
+        if (i == map->end())
+            return 0;
+        map->erase(i);
+        return 1;
+    }
+    // Keeps the map's own block: a cleared scope is usually filled again.
+    void clear() noexcept
+    {
+        if (map)
+            map->clear();
+    }
+
+private:
+    static Map *make(const Map &from)
+    {
+        void *block = BlockCache::allocate(sizeof(Map));
+        try {
+            return ::new (block) Map(from);
+        } catch (...) {
+            BlockCache::release(block, sizeof(Map));
+            throw;
+        }
+    }
+    static void drop(Map *map) noexcept
+    {
+        if (map) {
+            map->~Map();
+            BlockCache::release(map, sizeof(Map));
+        }
+    }
+    Map &get()
+    {
+        if (!map)
+            map = ::new (BlockCache::allocate(sizeof(Map))) Map();
+        return *map;
+    }
+
+    Map *map = nullptr;
+};
 
 // map[key] = value for a key that is seldom there yet: one search, where
 // operator[] searches and then checks the place it found again.

@@ -65,6 +65,24 @@ public:
         copy_module(found->second.tree, to, &spare);
     }
 
+    // The same for a main source, found by its text alone: its name is
+    // only in the parser's messages, and a text kept here parsed without
+    // one.
+    void copy_main(std::string_view text, const std::string &name, Module &to, std::list<Stage> &spare)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        auto found = mains.find(text);
+        if (found == mains.end()) {
+            ProgramParser parser;
+            std::string kept(text);
+            const Module &parsed = *parser.parse(kept, name, 1);
+            if (mains.size() >= max_entries)
+                mains.clear();
+            found = mains.try_emplace(std::string(text), std::string(), parsed).first;
+        }
+        copy_module(found->second.tree, to, &spare);
+    }
+
 private:
     // The parser's tree copied into an arena in the order copy_module reads
     // it: its nodes then share cache lines, which a copy after the driver's
@@ -134,6 +152,8 @@ private:
 
     // Entries never move: their trees live in their arenas.
     std::map<std::pair<std::string, int>, Entry, KeyOrder> entries;
+    // Main sources by text; their entries keep no text of their own.
+    std::map<std::string, Entry, std::less<>> mains;
 };
 
 // Stages kept on the thread for the next module or import: each is a block
@@ -221,16 +241,19 @@ DataFile::BuiltinSource &ProgramCompiler::get_builtin_source()
 void ProgramCompiler::compile(const std::string &source, const std::string &source_name)
 {
     begin(nullptr, source_name);
-    ProgramParser parser;
-    append_module(*parser.parse(source, source_name, 1));
+    append_main(source, source_name);
     process_stages();
 }
 
 void ProgramCompiler::compile(IO::Base &io, DataFile::Collection *collection, const std::string &source_name)
 {
     begin(collection, source_name);
-    ProgramParser parser;
-    append_module(*parser.parse(io, source_name, 1));
+    thread_local std::string buffer;
+    buffer.clear();
+    char block[4096];
+    while (!io.eof())
+        buffer.append(block, io.read(block, sizeof block));
+    append_main(buffer, source_name);
     process_stages();
 }
 
@@ -242,6 +265,8 @@ void ProgramCompiler::compile(IO::Base &io, const std::string &source_name)
 void ProgramCompiler::begin(DataFile::Collection *collection, const std::string &source_name)
 {
     resources = collection;
+    builtin_source = nullptr;
+    prepared_stages = 0;
     if (module)
         keep_stages(module->stages);
     module = make_cached<Module>();
@@ -271,6 +296,17 @@ void ProgramCompiler::append_module(Module &parsed)
         append_stage(stage);
 }
 
+void ProgramCompiler::append_main(std::string_view text, const std::string &source_name)
+{
+    // Programs are built again from the same texts: a text parsed before
+    // is copied, which reads far less than parsing it again, and none of
+    // the parser's code.
+    Module parsed;
+    parsed_modules().copy_main(text, source_name, parsed, spare_stages());
+    append_module(parsed);
+    keep_stages(parsed.stages);
+}
+
 void ProgramCompiler::import_module(const std::string &name)
 {
     // Made in place: a long name is then allocated once.
@@ -284,8 +320,11 @@ void ProgramCompiler::import_module(const std::string &name)
     const std::string &file_name = added;
     const int index = static_cast<int>(source_names.size());
 
-    std::unique_ptr<IO::Seekable> io(resources ? resources->open_raw(file_name)
-                                               : get_builtin_source().open(file_name));
+    // Getting the built-in source registers the engine's modules again:
+    // once per compile is enough.
+    if (!resources && !builtin_source)
+        builtin_source = &get_builtin_source();
+    std::unique_ptr<IO::Seekable> io(resources ? resources->open_raw(file_name) : builtin_source->open(file_name));
     if (!io)
         throw std::runtime_error(format("module %s not found", name));
     // A built-in text is read where it is; others are read into a buffer
@@ -364,8 +403,12 @@ void ProgramCompiler::prepare_stage(Stage &stage)
         stage.required_version = module->shared.required_version;
     NodeList<Statement> &statements = stage.content.statements;
     const auto own = statements.begin();
+    // The last stage prepared takes the shared statements themselves: the
+    // stages before it have cloned them already, and nothing reads them
+    // for the program after this.
+    const bool last = ++prepared_stages == module->stages.size();
     for (const RefPtr<Statement> &statement: module->shared.content.statements)
-        statements.insert(own, RefPtr<Statement>(statement->clone()));
+        statements.insert(own, last ? statement : RefPtr<Statement>(statement->clone()));
 
     // The passes run as DeclarationReorderer, FunctionResolver,
     // VariableResolver, InterfaceGenerator, VariableResolver,

@@ -4,10 +4,10 @@
 // compile parses a source and the modules it imports, gathers their
 // statements stage by stage into one module of its own (an imported
 // module's statements first, each module once), then prepares, optimises
-// and finalises every stage for the target. The statements of the parsed
-// source move into the module, not copied; an imported module's are cloned
-// from its cached tree; the shared stage's statements are cloned once into
-// each stage. Source index 1 is the main source, 2 and up
+// and finalises every stage for the target. The main source's and each
+// imported module's statements are cloned from a tree kept for their text;
+// the shared stage's statements are cloned once into each stage but the
+// last, which takes them. Source index 1 is the main source, 2 and up
 // the imported modules in the order first met, 0 text made by the compiler.
 //
 // Imports name a module; its text is "<name>.glsl", opened through the
@@ -29,9 +29,11 @@
 
 #include "gl/programs/compiler/syntax.h"
 
+#include <cstddef>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -168,6 +170,9 @@ private:
     static CachedPtr<T> make_cached(Arguments &&...arguments);
 
     void begin(DataFile::Collection *collection, const std::string &source_name);
+    // Parses the main source, or copies its tree when the text was parsed
+    // before, and appends it.
+    void append_main(std::string_view text, const std::string &source_name);
     // Gathers a parsed module: its imports first, then its sections.
     void append_module(ProgramSyntax::Module &parsed);
     void import_module(const std::string &name);
@@ -182,6 +187,10 @@ private:
     static void optimize_stages(std::list<ProgramSyntax::Stage> &stages);
 
     DataFile::Collection *resources = nullptr;
+    // The built-in source once an import without a collection asked for it.
+    DataFile::BuiltinSource *builtin_source = nullptr;
+    // Stages given the shared statements so far: the last takes them.
+    std::size_t prepared_stages = 0;
     CachedPtr<ProgramSyntax::Module> module;
     std::vector<std::string> source_names;
     CachedPtr<Target> target;

@@ -2,6 +2,7 @@
 
 #include "gl/programs/compiler/node_visitor.h"
 
+#include <algorithm>
 #include <functional>
 #include <new>
 #include <utility>
@@ -39,12 +40,16 @@ void *NodeArena::take(std::size_t size)
     // Nodes and list elements hold pointers: their alignment is enough.
     size = (size + alignof(void *) - 1) & ~(alignof(void *) - 1);
     if (static_cast<std::size_t>(end - next) < size) {
+        // Chunks double from a small first one: many trees kept are those
+        // of a few statements.
+        const std::size_t grown = std::min(chunk_size, first_chunk_size << std::min<std::size_t>(chunks.size(), 8));
         // A long array gets a chunk of its own; the current one stays.
-        const std::size_t length = size > chunk_size / 4 ? size : chunk_size;
+        const bool own = size > grown / 4;
+        const std::size_t length = own ? size : grown;
         chunks.reserve(chunks.size() + 1);
         char *chunk = static_cast<char *>(::operator new(length));
         chunks.push_back(Chunk{chunk, chunk + length});
-        if (length != chunk_size)
+        if (own)
             return chunk;
         next = chunk;
         end = chunk + length;
