@@ -13,25 +13,28 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 namespace Orv::GL::ProgramSyntax {
 
-template<class K, class V>
-class PointerMap {
+// The table of both: Slot is K * for a set, or a key with its value for a
+// map; a slot without a key is free.
+template<class K, class Slot>
+class PointerTable {
 public:
-    PointerMap() = default;
-    PointerMap(const PointerMap &) = default;
-    PointerMap &operator=(const PointerMap &) = default;
-    // Leaves the other one empty.
-    PointerMap(PointerMap &&other) noexcept
+    PointerTable() = default;
+    PointerTable(const PointerTable &) = default;
+    PointerTable &operator=(const PointerTable &) = default;
+    // Leave the other one empty.
+    PointerTable(PointerTable &&other) noexcept
         : slots(std::move(other.slots)),
           count(std::exchange(other.count, 0)),
           mask(std::exchange(other.mask, 0)),
           shift(std::exchange(other.shift, 64))
     {
     }
-    PointerMap &operator=(PointerMap &&other) noexcept
+    PointerTable &operator=(PointerTable &&other) noexcept
     {
         slots = std::move(other.slots);
         other.slots.clear();
@@ -43,39 +46,6 @@ public:
 
     std::size_t size() const { return count; }
     bool empty() const { return count == 0; }
-
-    // The value of the key, or null when it has none.
-    V *find(const K *key)
-    {
-        if (count == 0)
-            return nullptr;
-        for (std::size_t i = home(key);; i = (i + 1) & mask) {
-            if (slots[i].key == key)
-                return &slots[i].value;
-            if (!slots[i].key)
-                return nullptr;
-        }
-    }
-    const V *find(const K *key) const { return const_cast<PointerMap *>(this)->find(key); }
-    bool contains(const K *key) const { return find(key) != nullptr; }
-
-    // The key's value, made value-initialised when the key had none.
-    V &operator[](K *key)
-    {
-        if (2 * (count + 1) > slots.size())
-            rehash(slots.empty() ? 16 : 2 * slots.size());
-        std::size_t i = home(key);
-        for (; slots[i].key; i = (i + 1) & mask) {
-            if (slots[i].key == key)
-                return slots[i].value;
-        }
-        slots[i].key = key;
-        slots[i].value = V();
-        ++count;
-        return slots[i].value;
-    }
-
-    void insert(K *key) { (*this)[key]; }
 
     // Makes room for n keys in all.
     void reserve(std::size_t n)
@@ -91,15 +61,13 @@ public:
     {
         if (count == 0)
             return;
-        std::size_t i = home(key);
-        for (; slots[i].key != key; i = (i + 1) & mask) {
-            if (!slots[i].key)
-                return;
-        }
+        std::size_t i = place(key);
+        if (!key_of(slots[i]))
+            return;
         // Moves back each later entry of the run that the gap would cut off
         // from its home slot.
-        for (std::size_t j = (i + 1) & mask; slots[j].key; j = (j + 1) & mask) {
-            const std::size_t h = home(slots[j].key);
+        for (std::size_t j = (i + 1) & mask; key_of(slots[j]); j = (j + 1) & mask) {
+            const std::size_t h = home(key_of(slots[j]));
             if (((j - h) & mask) >= ((j - i) & mask)) {
                 slots[i] = slots[j];
                 i = j;
@@ -109,16 +77,7 @@ public:
         --count;
     }
 
-    // Calls f(key, value) for each entry, in no particular order.
-    template<class F>
-    void for_each(F f) const
-    {
-        for (const Slot &slot: slots) {
-            if (slot.key)
-                f(slot.key, slot.value);
-        }
-    }
-
+    // Keeps the table's size.
     void clear()
     {
         if (count == 0)
@@ -131,12 +90,36 @@ public:
     // What the table holds on to.
     std::size_t buffer_bytes() const { return slots.capacity() * sizeof(Slot); }
 
-private:
-    struct Slot {
-        K *key = nullptr;
-        V value = V();
-    };
+protected:
+    static K *key_of(const Slot &slot)
+    {
+        if constexpr (std::is_pointer_v<Slot>)
+            return slot;
+        else
+            return slot.key;
+    }
 
+    // The key's slot, or the free one where it would go. The table has
+    // slots.
+    std::size_t place(const K *key) const
+    {
+        std::size_t i = home(key);
+        while (key_of(slots[i]) && key_of(slots[i]) != key)
+            i = (i + 1) & mask;
+        return i;
+    }
+
+    // Room for one more key, at most half the slots taken.
+    void make_room()
+    {
+        if (2 * (count + 1) > slots.size())
+            rehash(slots.empty() ? 16 : 2 * slots.size());
+    }
+
+    CachedVector<Slot> slots;
+    std::size_t count = 0;
+
+private:
     std::size_t home(const K *key) const
     {
         // Fibonacci hashing: the high bits of the product mix all of the
@@ -152,163 +135,99 @@ private:
         old.swap(slots);
         mask = capacity - 1;
         shift = 64 - static_cast<unsigned>(std::countr_zero(capacity));
-        count = 0;
         for (const Slot &slot: old) {
-            if (slot.key)
-                (*this)[slot.key] = slot.value;
+            if (key_of(slot))
+                slots[place(key_of(slot))] = slot;
         }
     }
 
-    CachedVector<Slot> slots;
-    std::size_t count = 0;
     std::size_t mask = 0;
     unsigned shift = 64;
+};
+
+template<class K, class V>
+struct PointerMapSlot {
+    K *key = nullptr;
+    V value = V();
+};
+
+template<class K, class V>
+class PointerMap: public PointerTable<K, PointerMapSlot<K, V>> {
+public:
+    // The value of the key, or null when it has none.
+    V *find(const K *key)
+    {
+        if (this->count == 0)
+            return nullptr;
+        auto &slot = this->slots[this->place(key)];
+        return slot.key ? &slot.value : nullptr;
+    }
+    const V *find(const K *key) const { return const_cast<PointerMap *>(this)->find(key); }
+    bool contains(const K *key) const { return find(key) != nullptr; }
+
+    // The key's value, made value-initialised when the key had none.
+    V &operator[](K *key)
+    {
+        this->make_room();
+        auto &slot = this->slots[this->place(key)];
+        if (!slot.key) {
+            slot = {key, V()};
+            ++this->count;
+        }
+        return slot.value;
+    }
+
+    void insert(K *key) { (*this)[key]; }
+
+    // Calls f(key, value) for each entry, in no particular order.
+    template<class F>
+    void for_each(F f) const
+    {
+        for (const auto &slot: this->slots) {
+            if (slot.key)
+                f(slot.key, slot.value);
+        }
+    }
 };
 
 // A set of node addresses: the same table with keys alone, so that a slot
 // is one pointer and the table half the cache lines.
 template<class K>
-class PointerSet {
+class PointerSet: public PointerTable<K, K *> {
 public:
     PointerSet() = default;
-    PointerSet(const PointerSet &) = default;
-    PointerSet &operator=(const PointerSet &) = default;
-    // Leave the other one empty.
-    PointerSet(PointerSet &&other) noexcept
-        : slots(std::move(other.slots)),
-          count(std::exchange(other.count, 0)),
-          mask(std::exchange(other.mask, 0)),
-          shift(std::exchange(other.shift, 64))
-    {
-    }
-    PointerSet &operator=(PointerSet &&other) noexcept
-    {
-        slots = std::move(other.slots);
-        other.slots.clear();
-        count = std::exchange(other.count, 0);
-        mask = std::exchange(other.mask, 0);
-        shift = std::exchange(other.shift, 64);
-        return *this;
-    }
     template<class Range>
     explicit PointerSet(const Range &keys)
     {
-        reserve(keys.size());
+        this->reserve(keys.size());
         for (K *key: keys)
             insert(key);
     }
 
-    std::size_t size() const { return count; }
-    bool empty() const { return count == 0; }
-
-    bool contains(const K *key) const
-    {
-        if (count == 0)
-            return false;
-        for (std::size_t i = home(key);; i = (i + 1) & mask) {
-            if (slots[i] == key)
-                return true;
-            if (!slots[i])
-                return false;
-        }
-    }
+    bool contains(const K *key) const { return this->count != 0 && this->slots[this->place(key)]; }
 
     void insert(K *key) { add(key); }
     // Whether the key was new.
     bool add(K *key)
     {
-        if (2 * (count + 1) > slots.size())
-            rehash(slots.empty() ? 16 : 2 * slots.size());
-        std::size_t i = home(key);
-        for (; slots[i]; i = (i + 1) & mask) {
-            if (slots[i] == key)
-                return false;
-        }
-        slots[i] = key;
-        ++count;
+        this->make_room();
+        K *&slot = this->slots[this->place(key)];
+        if (slot)
+            return false;
+        slot = key;
+        ++this->count;
         return true;
     }
-
-    // Makes room for n keys in all.
-    void reserve(std::size_t n)
-    {
-        std::size_t capacity = 16;
-        while (capacity < 2 * n)
-            capacity *= 2;
-        if (capacity > slots.size())
-            rehash(capacity);
-    }
-
-    void erase(const K *key)
-    {
-        if (count == 0)
-            return;
-        std::size_t i = home(key);
-        for (; slots[i] != key; i = (i + 1) & mask) {
-            if (!slots[i])
-                return;
-        }
-        // Moves back each later key of the run that the gap would cut off
-        // from its home slot.
-        for (std::size_t j = (i + 1) & mask; slots[j]; j = (j + 1) & mask) {
-            const std::size_t h = home(slots[j]);
-            if (((j - h) & mask) >= ((j - i) & mask)) {
-                slots[i] = slots[j];
-                i = j;
-            }
-        }
-        slots[i] = nullptr;
-        --count;
-    }
-
-    // Keeps the table's size.
-    void clear()
-    {
-        if (count == 0)
-            return;
-        for (K *&slot: slots)
-            slot = nullptr;
-        count = 0;
-    }
-
-    // What the table holds on to.
-    std::size_t buffer_bytes() const { return slots.capacity() * sizeof(K *); }
 
     // Calls f(key) for each key, in no particular order.
     template<class F>
     void for_each(F f) const
     {
-        for (K *key: slots) {
+        for (K *key: this->slots) {
             if (key)
                 f(key);
         }
     }
-
-private:
-    std::size_t home(const K *key) const
-    {
-        const std::uint64_t h = reinterpret_cast<std::uintptr_t>(key) * 0x9E3779B97F4A7C15ull;
-        return static_cast<std::size_t>(h >> shift);
-    }
-
-    // capacity: a power of two.
-    void rehash(std::size_t capacity)
-    {
-        CachedVector<K *> old(capacity, nullptr);
-        old.swap(slots);
-        mask = capacity - 1;
-        shift = 64 - static_cast<unsigned>(std::countr_zero(capacity));
-        count = 0;
-        for (K *key: old) {
-            if (key)
-                add(key);
-        }
-    }
-
-    CachedVector<K *> slots;
-    std::size_t count = 0;
-    std::size_t mask = 0;
-    unsigned shift = 64;
 };
 
 } // namespace Orv::GL::ProgramSyntax
