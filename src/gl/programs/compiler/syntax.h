@@ -144,7 +144,7 @@ public:
     VariableReference *clone() const override;
     void visit(NodeVisitor &visitor) override;
 
-    std::string name;
+    Word name;
     VariableDeclaration *declaration = nullptr;
 };
 
@@ -155,7 +155,7 @@ public:
 
     NodePtr<Expression> left; // never null
     // A member name or a swizzle ("xyz").
-    std::string member;
+    Word member;
     // The member within its struct's members Block.
     VariableDeclaration *declaration = nullptr;
 };
@@ -204,7 +204,7 @@ public:
 
     // The name is a type. First: it fills the padding after the count.
     bool constructor = false;
-    std::string name;
+    Word name;
     FunctionDeclaration *declaration = nullptr;
     NodeArray<Expression> arguments;
 };
@@ -277,7 +277,7 @@ public:
     Word precision;
     Word type;
     StructDeclaration *type_declaration = nullptr;
-    std::string name;
+    Word name;
     // Null for "[]" and for non-arrays.
     NodePtr<Expression> array_size;
     NodePtr<Expression> initializer;
@@ -315,7 +315,7 @@ public:
     void visit(NodeVisitor &visitor) override;
 
     Word return_type;
-    std::string name;
+    Word name;
     NodeArray<VariableDeclaration> parameters;
     // The declaration with the body: this one when it has one; for a
     // prototype the definition found by resolution, null while none is.
