@@ -254,7 +254,7 @@ public:
     StructDeclaration *clone() const override;
     void visit(NodeVisitor &visitor) override;
 
-    std::string name;
+    Word name;
     // VariableDeclarations; printed in braces.
     Block members;
 };
@@ -297,10 +297,10 @@ public:
     bool array = false;
     // "uniform", "in" or "out".
     Word interface;
-    std::string name;
+    Word name;
     Block members;
     // Empty when none.
-    std::string instance_name;
+    Word instance_name;
 };
 
 class FunctionDeclaration: public Statement {
