@@ -399,9 +399,12 @@ public:
     // and the first stage.
     Stage *previous = nullptr;
     Block content;
-    // In name order, which the printed interface and locations follow.
-    CachedMap<std::string, VariableDeclaration *> in_variables;
-    CachedMap<std::string, VariableDeclaration *> out_variables;
+    // By name, in the names' text order, which the printed interface and
+    // locations follow. Found by any text without interning it.
+    using InterfaceMap = std::map<Word, VariableDeclaration *, std::less<>,
+                                  BlockCacheAllocator<std::pair<const Word, VariableDeclaration *>>>;
+    InterfaceMap in_variables;
+    InterfaceMap out_variables;
     // Attribute (vertex) or output (fragment) locations that the GLSL text
     // cannot carry and the program must bind.
     CachedMap<std::string, std::uint32_t> locations;
