@@ -353,10 +353,10 @@ TEST(Preparation, InterfaceGeneratorNamesWhatToResolveAgain)
     EXPECT_EQ(again, (std::vector<std::string>{"eye", "late", "transform{}", "_vs_out_normal", "_vs_out_position"}));
     for (Assignment *assign: all<Assignment>(vertex)) {
         const auto *target = dynamic_cast<const VariableReference *>(assign->left.get());
-        if (target && target->name.starts_with("_vs_out_")) {
+        if (target && target->name.str().starts_with("_vs_out_")) {
             EXPECT_EQ(assign->target_declaration, vertex.out_variables.at(target->name));
             EXPECT_EQ(static_cast<const VariableReference &>(*assign->right).declaration,
-                      vertex.in_variables.at(target->name.substr(8)));
+                      vertex.in_variables.at(target->name.str().substr(8)));
         }
     }
 

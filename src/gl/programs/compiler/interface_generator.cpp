@@ -62,7 +62,7 @@ StructDeclaration *find_struct(const NameMap<StructDeclaration *> &types, const 
 }
 
 // The variable, or its element at the passthrough's index if it has one.
-NodePtr<Expression> element(const Passthrough &pass, const std::string &name)
+NodePtr<Expression> element(const Passthrough &pass, Word name)
 {
     NodePtr<VariableReference> reference = make_node<VariableReference>();
     reference->name = name;
@@ -299,13 +299,13 @@ void ProgramCompiler::InterfaceGenerator::visit(VariableDeclaration &var)
         if (depth == 1) {
             set_entry(stage->out_variables, var.name, &var);
         } else if (function_depth > 0) {
-            std::string name = change_prefix(var.name, std::string());
+            const Word name = change_prefix(var.name, std::string());
             if (VariableDeclaration *output = generate_interface(var, Word::fixed("out"), name)) {
                 remove_node = true;
                 replace_local(var, *output);
                 if (var.initializer) {
                     ExpressionStatement &assignment =
-                        insert_assignment(std::move(name), NodePtr<Expression>(var.initializer));
+                        insert_assignment(name, NodePtr<Expression>(var.initializer));
                     assignment.source = var.source;
                     assignment.line = var.line;
                 }
@@ -421,16 +421,19 @@ void ProgramCompiler::InterfaceGenerator::visit(Passthrough &pass)
     }
 
     for (VariableDeclaration *input: inputs) {
-        std::string name = change_prefix(input->name, output_prefix);
+        const Word name = change_prefix(input->name, output_prefix);
         generate_interface(*input, Word::fixed("out"), name);
-        insert_assignment(std::move(name), element(pass, input->name));
+        insert_assignment(name, element(pass, input->name));
     }
     remove_node = true;
 }
 
-std::string ProgramCompiler::InterfaceGenerator::change_prefix(const std::string &name, const std::string &prefix) const
+Word ProgramCompiler::InterfaceGenerator::change_prefix(Word name, const std::string &prefix) const
 {
-    const std::size_t skip = !input_prefix.empty() && name.starts_with(input_prefix) ? input_prefix.size() : 0;
+    const std::size_t skip = !input_prefix.empty() && name.str().starts_with(input_prefix) ? input_prefix.size() : 0;
+    // The same text: no interning.
+    if (!skip && prefix.empty())
+        return name;
     std::string changed;
     changed.reserve(prefix.size() + name.size() - skip);
     changed.append(prefix).append(name, skip);
@@ -438,7 +441,7 @@ std::string ProgramCompiler::InterfaceGenerator::change_prefix(const std::string
 }
 
 ProgramSyntax::VariableDeclaration *ProgramCompiler::InterfaceGenerator::generate_interface(
-    VariableDeclaration &model, Word interface, const std::string &name)
+    VariableDeclaration &model, Word interface, Word name)
 {
     const auto &existing = is_word(interface, "in") ? stage->in_variables : stage->out_variables;
     if (existing.contains(name))
@@ -469,12 +472,12 @@ ProgramSyntax::VariableDeclaration *ProgramCompiler::InterfaceGenerator::generat
     return &made;
 }
 
-ExpressionStatement &ProgramCompiler::InterfaceGenerator::insert_assignment(std::string name,
+ExpressionStatement &ProgramCompiler::InterfaceGenerator::insert_assignment(Word name,
                                                                            NodePtr<Expression> &&value)
 {
     NodePtr<Assignment> assignment = make_node<Assignment>();
     NodePtr<VariableReference> target = make_node<VariableReference>();
-    target->name = std::move(name);
+    target->name = name;
     assignment->left = std::move(target);
     assignment->oper = Word::fixed("=");
     assignment->right = std::move(value);

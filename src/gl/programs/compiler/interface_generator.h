@@ -76,15 +76,15 @@ public:
     void visit(ProgramSyntax::Passthrough &pass) override;
 
     // The name with prefix in front, less the input prefix it began with.
-    std::string change_prefix(const std::string &name, const std::string &prefix) const;
+    ProgramSyntax::Word change_prefix(ProgramSyntax::Word name, const std::string &prefix) const;
     // Makes a declaration of the interface and name, modelled on model,
     // pending for the next top-level insertion, and returns it; null when
     // the stage has or is about to have one of that name.
     ProgramSyntax::VariableDeclaration *generate_interface(ProgramSyntax::VariableDeclaration &model, ProgramSyntax::Word interface,
-                            const std::string &name);
+                            ProgramSyntax::Word name);
     // Queues "name = value;" in front of the statement being visited, after
     // visiting it, and returns it.
-    ProgramSyntax::ExpressionStatement &insert_assignment(std::string name,
+    ProgramSyntax::ExpressionStatement &insert_assignment(ProgramSyntax::Word name,
                                                           ProgramSyntax::NodePtr<ProgramSyntax::Expression> &&value);
 
 private:

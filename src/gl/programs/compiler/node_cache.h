@@ -6,6 +6,7 @@
 // passes themselves.
 
 #include "core/block_cache.h"
+#include "gl/programs/compiler/word.h"
 
 #include <bit>
 #include <cstddef>
@@ -167,8 +168,9 @@ struct NameOrder {
 template<class V>
 class NameMap {
 public:
-    using Map = std::map<std::string, V, NameOrder, BlockCacheAllocator<std::pair<const std::string, V>>>;
-    using key_type = std::string;
+    // Keys are the names' Words: an entry copies a pointer, never text.
+    using Map = std::map<ProgramSyntax::Word, V, NameOrder, BlockCacheAllocator<std::pair<const ProgramSyntax::Word, V>>>;
+    using key_type = ProgramSyntax::Word;
     using mapped_type = V;
     using value_type = typename Map::value_type;
     using size_type = std::size_t;
@@ -215,14 +217,14 @@ public:
         throw std::out_of_range("NameMap::at");
     }
 
-    V &operator[](const std::string &key) { return get()[key]; }
+    V &operator[](ProgramSyntax::Word key) { return get()[key]; }
     template<class... Arguments>
     std::pair<iterator, bool> emplace(Arguments &&...arguments)
     {
         return get().emplace(std::forward<Arguments>(arguments)...);
     }
     template<class... Arguments>
-    std::pair<iterator, bool> try_emplace(const std::string &key, Arguments &&...arguments)
+    std::pair<iterator, bool> try_emplace(ProgramSyntax::Word key, Arguments &&...arguments)
     {
         return get().try_emplace(key, std::forward<Arguments>(arguments)...);
     }

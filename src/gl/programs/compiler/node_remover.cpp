@@ -13,7 +13,7 @@ namespace {
 // shadows a stage input must not take the input, or its location, along.
 // Only "in" declarations enter the in map and "out" ones the out map, and
 // a declaration keeps its qualifier.
-void leave_interface(CachedMap<std::string, VariableDeclaration *> &variables, const char *interface, Stage &stage,
+void leave_interface(Stage::InterfaceMap &variables, const char *interface, Stage &stage,
                      const PointerSet<Node> &removed)
 {
     for (auto i = variables.begin(); i != variables.end();) {

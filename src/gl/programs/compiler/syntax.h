@@ -144,7 +144,7 @@ public:
     VariableReference *clone() const override;
     void visit(NodeVisitor &visitor) override;
 
-    std::string name;
+    Word name;
     VariableDeclaration *declaration = nullptr;
 };
 
@@ -155,7 +155,7 @@ public:
 
     NodePtr<Expression> left; // never null
     // A member name or a swizzle ("xyz").
-    std::string member;
+    Word member;
     // The member within its struct's members Block.
     VariableDeclaration *declaration = nullptr;
 };
@@ -204,7 +204,7 @@ public:
 
     // The name is a type. First: it fills the padding after the count.
     bool constructor = false;
-    std::string name;
+    Word name;
     FunctionDeclaration *declaration = nullptr;
     NodeArray<Expression> arguments;
 };
@@ -254,7 +254,7 @@ public:
     StructDeclaration *clone() const override;
     void visit(NodeVisitor &visitor) override;
 
-    std::string name;
+    Word name;
     // VariableDeclarations; printed in braces.
     Block members;
 };
@@ -277,7 +277,7 @@ public:
     Word precision;
     Word type;
     StructDeclaration *type_declaration = nullptr;
-    std::string name;
+    Word name;
     // Null for "[]" and for non-arrays.
     NodePtr<Expression> array_size;
     NodePtr<Expression> initializer;
@@ -297,10 +297,10 @@ public:
     bool array = false;
     // "uniform", "in" or "out".
     Word interface;
-    std::string name;
+    Word name;
     Block members;
     // Empty when none.
-    std::string instance_name;
+    Word instance_name;
 };
 
 class FunctionDeclaration: public Statement {
@@ -315,7 +315,7 @@ public:
     void visit(NodeVisitor &visitor) override;
 
     Word return_type;
-    std::string name;
+    Word name;
     NodeArray<VariableDeclaration> parameters;
     // The declaration with the body: this one when it has one; for a
     // prototype the definition found by resolution, null while none is.
@@ -399,9 +399,12 @@ public:
     // and the first stage.
     Stage *previous = nullptr;
     Block content;
-    // In name order, which the printed interface and locations follow.
-    CachedMap<std::string, VariableDeclaration *> in_variables;
-    CachedMap<std::string, VariableDeclaration *> out_variables;
+    // By name, in the names' text order, which the printed interface and
+    // locations follow. Found by any text without interning it.
+    using InterfaceMap = std::map<Word, VariableDeclaration *, std::less<>,
+                                  BlockCacheAllocator<std::pair<const Word, VariableDeclaration *>>>;
+    InterfaceMap in_variables;
+    InterfaceMap out_variables;
     // Attribute (vertex) or output (fragment) locations that the GLSL text
     // cannot carry and the program must bind.
     CachedMap<std::string, std::uint32_t> locations;

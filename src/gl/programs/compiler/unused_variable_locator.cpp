@@ -315,7 +315,7 @@ auto ProgramCompiler::UnusedVariableLocator::get_output(Variable &variable) -> O
         // Outputs of the fragment stage and outputs another stage reads
         // are read by definition.
         if (var.interface == "out") {
-            if (var.name.compare(0, 3, "gl_") == 0)
+            if (var.name.str().starts_with("gl_"))
                 variable.output = Output::BUILT_IN;
             else if (fragment || var.linked_declaration)
                 variable.output = Output::KEPT;

@@ -1,5 +1,5 @@
 #pragma once
-// A keyword, qualifier, type or operator text as the syntax tree holds it:
+// A keyword, qualifier, type, operator or name as the syntax tree holds it:
 // one pointer to an interned, immutable string. Nodes copy and compare
 // these on every clone, so they are 8 bytes that never allocate; equal
 // texts are the same string, compared by address.
@@ -7,7 +7,10 @@
 // Reads like a const std::string. Assigning or constructing from a text
 // interns it: the dialect's own words come from a fixed table without a
 // lock; any other text (a struct name used as a type) is added once to a
-// shared set under a mutex. Interned texts live until the process ends.
+// shared set under a mutex. Interned texts live until the process ends:
+// they come from the programs' sources (identifiers) and from the stage
+// prefixes put on their names, so the set is bounded by the programs
+// built. Never intern text made afresh per compile (counters).
 
 #include <compare>
 #include <cstddef>
