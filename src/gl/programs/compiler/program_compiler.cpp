@@ -250,9 +250,7 @@ void ProgramCompiler::compile(IO::Base &io, DataFile::Collection *collection, co
     begin(collection, source_name);
     thread_local std::string buffer;
     buffer.clear();
-    char block[4096];
-    while (!io.eof())
-        buffer.append(block, io.read(block, sizeof block));
+    read_rest(io, buffer);
     append_main(buffer, source_name);
     process_stages();
 }
@@ -339,9 +337,7 @@ void ProgramCompiler::import_module(const std::string &name)
     } else {
         thread_local std::string buffer;
         buffer.clear();
-        char block[4096];
-        while (!io->eof())
-            buffer.append(block, io->read(block, sizeof block));
+        read_rest(*io, buffer);
         text = buffer;
     }
     Module parsed;

@@ -70,16 +70,19 @@ Module *ProgramParser::parse(const std::string &text, const std::string &name, i
     return module.get();
 }
 
+void read_rest(IO::Base &in, std::string &text)
+{
+    char block[4096];
+    while (!in.eof())
+        text.append(block, in.read(block, sizeof block));
+}
+
 Module *ProgramParser::parse(IO::Base &in, const std::string &name, int index)
 {
     source.clear();
     source_name = name;
     source_index = index;
-    char block[4096];
-    while (!in.eof()) {
-        const unsigned got = in.read(block, sizeof(block));
-        source.append(block, got);
-    }
+    read_rest(in, source);
     parse_source();
     return module.get();
 }

@@ -37,6 +37,9 @@ class Base;
 
 namespace Orv::GL {
 
+// Appends what is left of the stream to text.
+void read_rest(IO::Base &in, std::string &text);
+
 class ProgramParser {
 public:
     // One row of the operator table, which drives both the tokenizer (the
