@@ -264,7 +264,6 @@ void ProgramCompiler::begin(DataFile::Collection *collection, const std::string 
 {
     resources = collection;
     builtin_source = nullptr;
-    prepared_stages = 0;
     if (module)
         keep_stages(module->stages);
     module = make_cached<Module>();
@@ -399,10 +398,10 @@ void ProgramCompiler::prepare_stage(Stage &stage)
         stage.required_version = module->shared.required_version;
     NodeList<Statement> &statements = stage.content.statements;
     const auto own = statements.begin();
-    // The last stage prepared takes the shared statements themselves: the
-    // stages before it have cloned them already, and nothing reads them
-    // for the program after this.
-    const bool last = ++prepared_stages == module->stages.size();
+    // The last stage takes the shared statements themselves: the stages
+    // before it, prepared first, have cloned them already, and nothing
+    // reads them for the program after this.
+    const bool last = &stage == &module->stages.back();
     for (const RefPtr<Statement> &statement: module->shared.content.statements)
         statements.insert(own, last ? statement : RefPtr<Statement>(statement->clone()));
 

@@ -29,7 +29,6 @@
 
 #include "gl/programs/compiler/syntax.h"
 
-#include <cstddef>
 #include <memory>
 #include <set>
 #include <string>
@@ -189,8 +188,6 @@ private:
     DataFile::Collection *resources = nullptr;
     // The built-in source once an import without a collection asked for it.
     DataFile::BuiltinSource *builtin_source = nullptr;
-    // Stages given the shared statements so far: the last takes them.
-    std::size_t prepared_stages = 0;
     CachedPtr<ProgramSyntax::Module> module;
     std::vector<std::string> source_names;
     CachedPtr<Target> target;
