@@ -3,11 +3,10 @@
 //
 // The parser builds one tree per source, the compiler passes rewrite it in
 // place and the GLSL writer prints it. The tree records the source as
-// written: keywords, qualifiers, types, operators and numbers are texts
-// (keywords, qualifiers, declared types and operators interned as Words,
-// see word.h), and written parentheses stay as ParenthesizedExpression
-// nodes; precedence is fixed by the shape of the tree and never worked out
-// again.
+// written: keywords, qualifiers, types, operators, names and numbers are
+// texts (numbers aside, mostly interned Words: see word.h), and written
+// parentheses stay as ParenthesizedExpression nodes; precedence is fixed by
+// the shape of the tree and never worked out again.
 //
 // Ownership: a node owns its children through NodePtr, NodeList, NodeArray
 // and the Blocks and Layouts it embeds by value (see node_ptr.h for the

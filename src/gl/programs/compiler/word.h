@@ -6,8 +6,8 @@
 //
 // Reads like a const std::string. Assigning or constructing from a text
 // interns it: the dialect's own words come from a fixed table without a
-// lock; any other text (a struct name used as a type) is added once to a
-// shared set under a mutex. Interned texts live until the process ends:
+// lock; any other text (a name, or a struct name used as a type) is added
+// once to a shared set under a mutex. Interned texts live until the process ends:
 // they come from the programs' sources (identifiers) and from the stage
 // prefixes put on their names, so the set is bounded by the programs
 // built. Never intern text made afresh per compile (counters).
