@@ -77,6 +77,8 @@ std::vector<std::vector<EmittedStage>> emitted(const std::vector<std::string> &t
     return programs;
 }
 
+void driver_build(const std::vector<std::vector<EmittedStage>> &programs);
+
 bool open_screen(benchmark::State &state)
 {
     // Before the first context: every link compiles afresh.
@@ -86,7 +88,18 @@ bool open_screen(benchmark::State &state)
         state.SkipWithError("no shaders");
         return false;
     }
-    return true;
+    // The process's first driver compiles set up the driver's compiler,
+    // and the first large blocks it frees raise the C library's thresholds
+    // for mapping and trimming memory: until then every build takes
+    // hundreds of page faults and runs about half as fast again. Both sets
+    // once, so that each benchmark starts from the state it reaches in a
+    // long run, whichever ran before it.
+    static const bool warmed = [] {
+        driver_build(emitted(program_set(0)));
+        driver_build(emitted(program_set(1)));
+        return true;
+    }();
+    return warmed;
 }
 
 void engine_build(const std::vector<std::string> &texts)
@@ -198,9 +211,6 @@ template<class Build>
 void alternate_with_driver(benchmark::State &state, const std::vector<std::vector<EmittedStage>> &programs,
                            Build build, const char *ratio)
 {
-    // The process's first driver compile sets up the driver's compiler,
-    // which is neither side's cost.
-    driver_build(programs);
     double build_total = 0;
     double driver_total = 0;
     for (auto _: state) {
@@ -250,7 +260,6 @@ void EngineParts(benchmark::State &state)
         return;
     const std::vector<std::string> texts = program_set(state.range(0));
     const auto programs = emitted(texts);
-    driver_build(programs);
     double compile_total = 0;
     double after_total = 0;
     double driver_total = 0;
