@@ -386,9 +386,12 @@ TEST(NameMap, EmptyActsAsAnEmptyMapAndCopiesAreIndependent)
     NameMap<int> copy(filled);
     filled.erase(filled.find("a"));
     filled.at("c") = 5;
-    // Shorter names first.
-    std::vector<std::pair<std::string, int>> entries(copy.begin(), copy.end());
-    EXPECT_EQ(entries, (std::vector<std::pair<std::string, int>>{{"a", 4}, {"c", 3}, {"bb", 2}}));
+    // In no particular order.
+    std::vector<std::pair<std::string, int>> entries;
+    for (const auto &[name, value]: copy)
+        entries.emplace_back(name, value);
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::pair<std::string, int>>{{"a", 4}, {"bb", 2}, {"c", 3}}));
     EXPECT_EQ(filled.size(), 2u);
     EXPECT_THROW(filled.at("a"), std::out_of_range);
 

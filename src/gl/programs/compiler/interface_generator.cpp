@@ -55,7 +55,7 @@ public:
     bool function = false;
 };
 
-StructDeclaration *find_struct(const NameMap<StructDeclaration *> &types, const std::string &name)
+StructDeclaration *find_struct(const NameMap<StructDeclaration *> &types, const Word &name)
 {
     auto i = types.find(name);
     return i == types.end() ? nullptr : i->second;
@@ -170,7 +170,7 @@ void ProgramCompiler::InterfaceGenerator::visit(Block &block)
     scopes.pop_back();
 }
 
-ProgramSyntax::VariableDeclaration *ProgramCompiler::InterfaceGenerator::find_declaration(const std::string &name) const
+ProgramSyntax::VariableDeclaration *ProgramCompiler::InterfaceGenerator::find_declaration(const Word &name) const
 {
     if (auto i = pending.find(name); i != pending.end())
         return i->second.get();
@@ -208,7 +208,7 @@ void ProgramCompiler::InterfaceGenerator::bind_references()
     new_assignments.clear();
 }
 
-bool ProgramCompiler::InterfaceGenerator::local_name(const std::string &name, std::size_t outer) const
+bool ProgramCompiler::InterfaceGenerator::local_name(const Word &name, std::size_t outer) const
 {
     for (std::size_t i = 1; i < outer; ++i) {
         if (scopes[i]->variables.contains(name))

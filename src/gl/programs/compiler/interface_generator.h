@@ -106,9 +106,9 @@ private:
     void replace_local(ProgramSyntax::VariableDeclaration &local, ProgramSyntax::VariableDeclaration &output);
     // What the resolver would bind the name to in a function, unless a
     // local of the name can be seen there.
-    ProgramSyntax::VariableDeclaration *find_declaration(const std::string &name) const;
+    ProgramSyntax::VariableDeclaration *find_declaration(const ProgramSyntax::Word &name) const;
     // Whether a function scope below scopes[outer] declares the name.
-    bool local_name(const std::string &name, std::size_t outer) const;
+    bool local_name(const ProgramSyntax::Word &name, std::size_t outer) const;
     // Binds the references and new assignments of the top-level statement.
     void bind_references();
     // Does the resolver's work on the new declarations when they are all it

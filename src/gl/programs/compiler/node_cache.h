@@ -8,17 +8,21 @@
 #include "core/block_cache.h"
 #include "gl/programs/compiler/word.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <list>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -160,121 +164,255 @@ struct NameOrder {
     }
 };
 
-// A map by name that takes one pointer until something is put in it: most
-// of the Blocks that embed two of them never hold an entry, and a copy of
-// the tree reads and writes every byte of each. Behaves as the map it
-// holds for what the passes call; an empty one's iterators are
-// value-initialised ones.
+// A map by name, hashed by the address of the name's text: equal names
+// share one text (see Word), so a probe compares addresses and reads no
+// byte of a name. Takes one pointer until something is put in it: most of
+// the Blocks that embed two of them never hold an entry, and a copy of the
+// tree reads and writes every byte of each. The entries lie in one block
+// from the BlockCache, by open addressing with linear probing; their order
+// is the hash order, which nothing may depend on. Behaves as a map for what
+// the passes call; an empty one's iterators are value-initialised ones.
 template<class V>
 class NameMap {
 public:
-    // Keys are the names' Words: an entry copies a pointer, never text.
-    using Map = std::map<ProgramSyntax::Word, V, NameOrder, BlockCacheAllocator<std::pair<const ProgramSyntax::Word, V>>>;
+    // The values are pointers and the like: entries move as bytes.
+    static_assert(std::is_trivially_copyable_v<V>);
+
+    struct value_type {
+        ProgramSyntax::Word first;
+        V second;
+    };
     using key_type = ProgramSyntax::Word;
     using mapped_type = V;
-    using value_type = typename Map::value_type;
     using size_type = std::size_t;
-    using iterator = typename Map::iterator;
-    using const_iterator = typename Map::const_iterator;
+
+    template<class Entry>
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::remove_const_t<Entry>;
+        using difference_type = std::ptrdiff_t;
+        using pointer = Entry *;
+        using reference = Entry &;
+
+        Iterator() noexcept = default;
+        // From an iterator to the same entries that may change them.
+        template<class Other>
+            requires(std::is_const_v<Entry> && std::is_same_v<const Other, Entry>)
+        Iterator(const Iterator<Other> &other) noexcept: at(other.at), stop(other.stop)
+        {
+        }
+
+        Entry &operator*() const noexcept { return *at; }
+        Entry *operator->() const noexcept { return at; }
+        Iterator &operator++() noexcept
+        {
+            ++at;
+            skip_free();
+            return *this;
+        }
+        Iterator operator++(int) noexcept
+        {
+            Iterator before = *this;
+            ++*this;
+            return before;
+        }
+        friend bool operator==(const Iterator &a, const Iterator &b) noexcept { return a.at == b.at; }
+
+    private:
+        friend class NameMap;
+        template<class>
+        friend class Iterator;
+
+        Iterator(Entry *at, Entry *stop) noexcept: at(at), stop(stop) {}
+        void skip_free() noexcept
+        {
+            while (at != stop && is_free(*at))
+                ++at;
+        }
+
+        Entry *at = nullptr;
+        Entry *stop = nullptr;
+    };
+    using iterator = Iterator<value_type>;
+    using const_iterator = Iterator<const value_type>;
 
     NameMap() noexcept = default;
-    NameMap(const NameMap &other): map(other.map && !other.map->empty() ? make(*other.map) : nullptr) {}
-    NameMap(NameMap &&other) noexcept: map(std::exchange(other.map, nullptr)) {}
+    NameMap(const NameMap &other): table(other.table && other.table->count != 0 ? copy(*other.table) : nullptr) {}
+    NameMap(NameMap &&other) noexcept: table(std::exchange(other.table, nullptr)) {}
     NameMap &operator=(const NameMap &other)
     {
         if (this != &other) {
             NameMap copy(other);
-            std::swap(map, copy.map);
+            std::swap(table, copy.table);
         }
         return *this;
     }
     NameMap &operator=(NameMap &&other) noexcept
     {
-        std::swap(map, other.map);
+        std::swap(table, other.table);
         return *this;
     }
-    ~NameMap() { drop(map); }
+    ~NameMap() { drop(table); }
 
-    bool empty() const noexcept { return !map || map->empty(); }
-    size_type size() const noexcept { return map ? map->size() : 0; }
+    bool empty() const noexcept { return !table || table->count == 0; }
+    size_type size() const noexcept { return table ? table->count : 0; }
 
-    iterator begin() noexcept { return map ? map->begin() : iterator(); }
-    iterator end() noexcept { return map ? map->end() : iterator(); }
-    const_iterator begin() const noexcept { return map ? const_iterator(map->begin()) : const_iterator(); }
-    const_iterator end() const noexcept { return map ? const_iterator(map->end()) : const_iterator(); }
+    iterator begin() noexcept { return table ? first(table->entries(), table->capacity()) : iterator(); }
+    iterator end() noexcept { return table ? at_end(table->entries(), table->capacity()) : iterator(); }
+    const_iterator begin() const noexcept { return const_cast<NameMap *>(this)->begin(); }
+    const_iterator end() const noexcept { return const_cast<NameMap *>(this)->end(); }
 
-    iterator find(std::string_view key) { return map ? map->find(key) : iterator(); }
-    const_iterator find(std::string_view key) const { return map ? const_iterator(map->find(key)) : const_iterator(); }
-    bool contains(std::string_view key) const { return map && map->find(key) != map->end(); }
-    size_type count(std::string_view key) const { return contains(key) ? 1 : 0; }
-    V &at(std::string_view key) { return const_cast<V &>(std::as_const(*this).at(key)); }
-    const V &at(std::string_view key) const
+    iterator find(const ProgramSyntax::Word &key) noexcept
     {
-        if (map) {
-            if (auto i = map->find(key); i != map->end())
-                return i->second;
+        if (empty())
+            return end();
+        value_type *entry = place(*table, key);
+        return is_free(*entry) ? end() : iterator(entry, table->entries() + table->capacity());
+    }
+    const_iterator find(const ProgramSyntax::Word &key) const noexcept { return const_cast<NameMap *>(this)->find(key); }
+    bool contains(const ProgramSyntax::Word &key) const noexcept { return find(key) != end(); }
+    size_type count(const ProgramSyntax::Word &key) const noexcept { return contains(key) ? 1 : 0; }
+    V &at(const ProgramSyntax::Word &key) { return const_cast<V &>(std::as_const(*this).at(key)); }
+    const V &at(const ProgramSyntax::Word &key) const
+    {
+        const const_iterator i = find(key);
+        if (i == end())
+            throw std::out_of_range("NameMap::at");
+        return i->second;
+    }
+
+    V &operator[](const ProgramSyntax::Word &key) { return emplace(key, V()).first->second; }
+    // Puts the key in with the value unless it is there; a name is never
+    // empty.
+    std::pair<iterator, bool> emplace(const ProgramSyntax::Word &key, const V &value)
+    {
+        if (!table || 4 * (table->count + 1) > 3 * table->capacity())
+            grow();
+        value_type *entry = place(*table, key);
+        const bool fresh = is_free(*entry);
+        if (fresh) {
+            *entry = value_type{key, value};
+            ++table->count;
         }
-        throw std::out_of_range("NameMap::at");
+        return {iterator(entry, table->entries() + table->capacity()), fresh};
     }
+    std::pair<iterator, bool> try_emplace(const ProgramSyntax::Word &key, const V &value) { return emplace(key, value); }
+    std::pair<iterator, bool> insert(const value_type &entry) { return emplace(entry.first, entry.second); }
 
-    V &operator[](ProgramSyntax::Word key) { return get()[key]; }
-    template<class... Arguments>
-    std::pair<iterator, bool> emplace(Arguments &&...arguments)
+    void erase(const_iterator i) noexcept { remove(const_cast<value_type *>(i.at)); }
+    size_type erase(const ProgramSyntax::Word &key) noexcept
     {
-        return get().emplace(std::forward<Arguments>(arguments)...);
-    }
-    template<class... Arguments>
-    std::pair<iterator, bool> try_emplace(ProgramSyntax::Word key, Arguments &&...arguments)
-    {
-        return get().try_emplace(key, std::forward<Arguments>(arguments)...);
-    }
-    std::pair<iterator, bool> insert(const value_type &value) { return get().insert(value); }
-
-    iterator erase(iterator i) { return map->erase(i); }
-    iterator erase(const_iterator i) { return map->erase(i); }
-    size_type erase(std::string_view key)
-    {
-        if (!map)
+        const iterator i = find(key);
+        if (i == end())
             return 0;
-        auto i = map->find(key);
-        if (i == map->end())
-            return 0;
-        map->erase(i);
+        remove(i.at);
         return 1;
     }
-    // Keeps the map's own block: a cleared scope is usually filled again.
+    // Keeps the block: a cleared scope is usually filled again.
     void clear() noexcept
     {
-        if (map)
-            map->clear();
+        if (table && table->count != 0) {
+            std::fill_n(table->entries(), table->capacity(), value_type());
+            table->count = 0;
+        }
     }
 
 private:
-    static Map *make(const Map &from)
+    // The block: this header, then the entries.
+    struct Table {
+        std::uint32_t count;
+        std::uint32_t mask;
+
+        std::size_t capacity() const noexcept { return std::size_t(mask) + 1; }
+        value_type *entries() noexcept { return reinterpret_cast<value_type *>(this + 1); }
+    };
+    static_assert(sizeof(Table) % alignof(value_type) == 0);
+
+    static constexpr std::size_t first_capacity = 4;
+
+    static bool is_free(const value_type &entry) noexcept { return entry.first == ProgramSyntax::Word(); }
+    static iterator first(value_type *entries, std::size_t capacity) noexcept
     {
-        void *block = BlockCache::allocate(sizeof(Map));
-        try {
-            return ::new (block) Map(from);
-        } catch (...) {
-            BlockCache::release(block, sizeof(Map));
-            throw;
-        }
+        iterator i(entries, entries + capacity);
+        i.skip_free();
+        return i;
     }
-    static void drop(Map *map) noexcept
+    static iterator at_end(value_type *entries, std::size_t capacity) noexcept
     {
-        if (map) {
-            map->~Map();
-            BlockCache::release(map, sizeof(Map));
-        }
-    }
-    Map &get()
-    {
-        if (!map)
-            map = ::new (BlockCache::allocate(sizeof(Map))) Map();
-        return *map;
+        return iterator(entries + capacity, entries + capacity);
     }
 
-    Map *map = nullptr;
+    static std::size_t home(const ProgramSyntax::Word &key, std::uint32_t mask) noexcept
+    {
+        // Fibonacci hashing: the product's high bits mix all of the
+        // address's bits, the low ones of which the texts share.
+        const std::uint64_t h = reinterpret_cast<std::uintptr_t>(&key.str()) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(h >> 32) & mask;
+    }
+    // The key's entry, or the free one where it would go.
+    static value_type *place(Table &table, const ProgramSyntax::Word &key) noexcept
+    {
+        value_type *entries = table.entries();
+        std::size_t i = home(key, table.mask);
+        while (!is_free(entries[i]) && !(entries[i].first == key))
+            i = (i + 1) & table.mask;
+        return &entries[i];
+    }
+
+    // Frees the entry and moves back each later one of its run that the
+    // gap would cut off from its home.
+    void remove(value_type *entry) noexcept
+    {
+        value_type *entries = table->entries();
+        const std::size_t mask = table->mask;
+        std::size_t i = static_cast<std::size_t>(entry - entries);
+        for (std::size_t j = (i + 1) & mask; !is_free(entries[j]); j = (j + 1) & mask) {
+            const std::size_t h = home(entries[j].first, table->mask);
+            if (((j - h) & mask) >= ((j - i) & mask)) {
+                entries[i] = entries[j];
+                i = j;
+            }
+        }
+        entries[i] = value_type();
+        --table->count;
+    }
+
+    static std::size_t bytes(std::size_t capacity) noexcept { return sizeof(Table) + capacity * sizeof(value_type); }
+    static Table *make(std::size_t capacity)
+    {
+        Table *made = ::new (BlockCache::allocate(bytes(capacity))) Table{0, static_cast<std::uint32_t>(capacity - 1)};
+        std::uninitialized_fill_n(made->entries(), capacity, value_type());
+        return made;
+    }
+    static Table *copy(Table &from)
+    {
+        Table *made = make(from.capacity());
+        std::copy_n(from.entries(), from.capacity(), made->entries());
+        made->count = from.count;
+        return made;
+    }
+    static void drop(Table *table) noexcept
+    {
+        if (table)
+            BlockCache::release(table, bytes(table->capacity()));
+    }
+    void grow()
+    {
+        Table *old = table;
+        table = make(old ? 2 * old->capacity() : first_capacity);
+        if (old) {
+            for (value_type *entry = old->entries(), *stop = entry + old->capacity(); entry != stop; ++entry) {
+                if (!is_free(*entry)) {
+                    *place(*table, entry->first) = *entry;
+                    ++table->count;
+                }
+            }
+            drop(old);
+        }
+    }
+
+    Table *table = nullptr;
 };
 
 // map[key] = value for a key that is seldom there yet: one search, where

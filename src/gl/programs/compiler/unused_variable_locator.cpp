@@ -361,7 +361,7 @@ std::size_t ProgramCompiler::UnusedVariableLocator::buffer_bytes() const
            variable_numbers.buffer_bytes() + variables.capacity() * sizeof(Variable) + local.capacity() +
            aggregates.buffer_bytes() + writes.capacity() * sizeof(Node *) + aggregate_unused.capacity() +
            (aggregate_of.capacity() + instances.capacity()) * sizeof(int) +
-           instance_names.capacity() * sizeof(std::string);
+           instance_names.capacity() * sizeof(Word);
 }
 
 void ProgramCompiler::UnusedVariableLocator::find()

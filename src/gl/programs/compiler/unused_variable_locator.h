@@ -109,7 +109,7 @@ private:
     std::vector<int> instances;
     // Names of interface block instances: their members are reached
     // through a name that resolves to nothing.
-    std::vector<std::string> instance_names;
+    std::vector<ProgramSyntax::Word> instance_names;
     unsigned depth = 0;
     bool fragment = false;
     ProgramSyntax::Statement *aggregate = nullptr;

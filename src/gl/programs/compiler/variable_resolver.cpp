@@ -40,7 +40,7 @@ private:
 };
 
 template<class Declaration>
-Declaration *find(const NameMap<Declaration *> &map, const std::string &name)
+Declaration *find(const NameMap<Declaration *> &map, const Word &name)
 {
     auto i = map.find(name);
     return i == map.end() ? nullptr : i->second;
