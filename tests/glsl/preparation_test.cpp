@@ -75,9 +75,14 @@ std::vector<std::string> decisions(Stage &stage)
                         (var->type_declaration ? " struct " + var->type_declaration->name : ""));
     }
     for (Block *block: all<Block>(stage)) {
-        std::string scope = "scope";
+        // A scope's entries are in no particular order.
+        std::vector<std::string> entries;
         for (const auto &[name, var]: block->variables)
-            scope += " " + name + "=" + id(var);
+            entries.push_back(name + "=" + id(var));
+        std::sort(entries.begin(), entries.end());
+        std::string scope = "scope";
+        for (const std::string &entry: entries)
+            scope += " " + entry;
         lines.push_back(scope);
     }
     for (const auto &[name, var]: stage.in_variables)
