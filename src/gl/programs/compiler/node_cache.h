@@ -9,10 +9,8 @@
 #include "gl/programs/compiler/word.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
@@ -129,41 +127,6 @@ using CachedSet = std::set<T, std::less<T>, BlockCacheAllocator<T>>;
 
 template<class K, class V>
 using CachedMap = std::map<K, V, std::less<K>, BlockCacheAllocator<std::pair<const K, V>>>;
-
-// Names ordered by length first: most names a lookup meets differ in
-// length, and then no byte is compared. Names of one length are in byte
-// order, compared eight bytes at a time: they are short, and a call of the
-// C library's comparison costs more than comparing them. For maps whose
-// order nothing depends on.
-struct NameOrder {
-    using is_transparent = void;
-
-    bool operator()(std::string_view a, std::string_view b) const noexcept
-    {
-        if (a.size() != b.size())
-            return a.size() < b.size();
-        const char *x = a.data();
-        const char *y = b.data();
-        std::size_t left = a.size();
-        for (; left >= 8; left -= 8, x += 8, y += 8) {
-            std::uint64_t u;
-            std::uint64_t v;
-            std::memcpy(&u, x, 8);
-            std::memcpy(&v, y, 8);
-            if (u != v) {
-                if constexpr (std::endian::native == std::endian::little)
-                    return __builtin_bswap64(u) < __builtin_bswap64(v);
-                else
-                    return u < v;
-            }
-        }
-        for (; left > 0; --left, ++x, ++y) {
-            if (*x != *y)
-                return static_cast<unsigned char>(*x) < static_cast<unsigned char>(*y);
-        }
-        return false;
-    }
-};
 
 // A map by name, hashed by the address of the name's text: equal names
 // share one text (see Word), so a probe compares addresses and reads no
