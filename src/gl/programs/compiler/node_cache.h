@@ -264,6 +264,16 @@ public:
     std::pair<iterator, bool> try_emplace(const ProgramSyntax::Word &key, const V &value) { return emplace(key, value); }
     std::pair<iterator, bool> insert(const value_type &entry) { return emplace(entry.first, entry.second); }
 
+    // Room for n entries in all without growing.
+    void reserve(size_type n)
+    {
+        std::size_t capacity = first_capacity;
+        while (4 * n > 3 * capacity)
+            capacity *= 2;
+        if (!table || capacity > table->capacity())
+            rehash(capacity);
+    }
+
     void erase(const_iterator i) noexcept { remove(const_cast<value_type *>(i.at)); }
     size_type erase(const ProgramSyntax::Word &key) noexcept
     {
@@ -361,10 +371,12 @@ private:
         if (table)
             BlockCache::release(table, bytes(table->capacity()));
     }
-    void grow()
+    void grow() { rehash(table ? 2 * table->capacity() : first_capacity); }
+    // capacity: a power of two that the entries fit in.
+    void rehash(std::size_t capacity)
     {
         Table *old = table;
-        table = make(old ? 2 * old->capacity() : first_capacity);
+        table = make(capacity);
         if (old) {
             for (value_type *entry = old->entries(), *stop = entry + old->capacity(); entry != stop; ++entry) {
                 if (!is_free(*entry)) {
