@@ -35,7 +35,7 @@ void ProgramCompiler::DeclarationCombiner::append(Stage &target, NodeList<Statem
 
 void ProgramCompiler::DeclarationCombiner::visit(FunctionDeclaration &func)
 {
-    CachedVector<FunctionDeclaration *> &declarations = functions[func.name];
+    CachedVector<FunctionDeclaration *> &declarations = functions[&func.name.str()];
     if (func.definition) {
         for (FunctionDeclaration *earlier: declarations) {
             // A prototype tied to an earlier definition must not empty it.

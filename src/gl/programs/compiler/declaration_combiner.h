@@ -39,15 +39,14 @@ public:
     void append(ProgramSyntax::Stage &stage, ProgramSyntax::NodeList<ProgramSyntax::Statement> &statements);
 
 private:
-    // Keys view the names of the declarations themselves, which stay in
-    // the stage as long as the combiner runs over it.
-    template<class V>
-    using Map = std::map<std::string_view, V, ProgramSyntax::NameOrder, BlockCacheAllocator<std::pair<const std::string_view, V>>>;
-
     bool toplevel = true;
-    Map<ProgramSyntax::CachedVector<ProgramSyntax::FunctionDeclaration *>> functions;
+    // Keyed by the address of the name's one text (see Word).
+    std::map<const std::string *, ProgramSyntax::CachedVector<ProgramSyntax::FunctionDeclaration *>, std::less<>,
+             BlockCacheAllocator<
+                 std::pair<const std::string *const, ProgramSyntax::CachedVector<ProgramSyntax::FunctionDeclaration *>>>>
+        functions;
     // The first declaration of each name.
-    Map<ProgramSyntax::VariableDeclaration *> variables;
+    ProgramSyntax::NameMap<ProgramSyntax::VariableDeclaration *> variables;
 };
 
 } // namespace Orv::GL

@@ -18,7 +18,7 @@ void ProgramCompiler::FunctionResolver::visit(FunctionDeclaration &func)
 
 void ProgramCompiler::FunctionResolver::bind(FunctionCall &call)
 {
-    auto i = functions.find(call.name);
+    auto i = functions.find(&call.name.str());
     if (i != functions.end()) {
         FunctionDeclaration *declaration = i->second.back();
         call.declaration = declaration;
@@ -29,7 +29,7 @@ void ProgramCompiler::FunctionResolver::bind(FunctionCall &call)
 
 void ProgramCompiler::FunctionResolver::declare(FunctionDeclaration &func)
 {
-    Declarations &declarations = functions[func.name];
+    Declarations &declarations = functions[&func.name.str()];
     if (func.definition) {
         for (FunctionDeclaration *earlier: declarations)
             earlier->definition = func.definition;

@@ -42,10 +42,10 @@ private:
     bool forward_calls = false;
     using Declarations = ProgramSyntax::CachedVector<ProgramSyntax::FunctionDeclaration *>;
     // Since the last definition of each name: that definition, or the
-    // prototypes met. Keyed by the first declaration's own name, which
-    // outlives the pass: no copy of a long name.
-    std::map<std::string_view, Declarations, ProgramSyntax::NameOrder,
-             BlockCacheAllocator<std::pair<const std::string_view, Declarations>>>
+    // prototypes met. Keyed by the address of the name's one text (see
+    // Word): a search compares addresses, never names.
+    std::map<const std::string *, Declarations, std::less<>,
+             BlockCacheAllocator<std::pair<const std::string *const, Declarations>>>
         functions;
 };
 

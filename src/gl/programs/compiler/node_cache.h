@@ -9,11 +9,10 @@
 #include "gl/programs/compiler/word.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <list>
 #include <map>
@@ -128,41 +127,6 @@ using CachedSet = std::set<T, std::less<T>, BlockCacheAllocator<T>>;
 
 template<class K, class V>
 using CachedMap = std::map<K, V, std::less<K>, BlockCacheAllocator<std::pair<const K, V>>>;
-
-// Names ordered by length first: most names a lookup meets differ in
-// length, and then no byte is compared. Names of one length are in byte
-// order, compared eight bytes at a time: they are short, and a call of the
-// C library's comparison costs more than comparing them. For maps whose
-// order nothing depends on.
-struct NameOrder {
-    using is_transparent = void;
-
-    bool operator()(std::string_view a, std::string_view b) const noexcept
-    {
-        if (a.size() != b.size())
-            return a.size() < b.size();
-        const char *x = a.data();
-        const char *y = b.data();
-        std::size_t left = a.size();
-        for (; left >= 8; left -= 8, x += 8, y += 8) {
-            std::uint64_t u;
-            std::uint64_t v;
-            std::memcpy(&u, x, 8);
-            std::memcpy(&v, y, 8);
-            if (u != v) {
-                if constexpr (std::endian::native == std::endian::little)
-                    return __builtin_bswap64(u) < __builtin_bswap64(v);
-                else
-                    return u < v;
-            }
-        }
-        for (; left > 0; --left, ++x, ++y) {
-            if (*x != *y)
-                return static_cast<unsigned char>(*x) < static_cast<unsigned char>(*y);
-        }
-        return false;
-    }
-};
 
 // A map by name, hashed by the address of the name's text: equal names
 // share one text (see Word), so a probe compares addresses and reads no
@@ -300,6 +264,16 @@ public:
     std::pair<iterator, bool> try_emplace(const ProgramSyntax::Word &key, const V &value) { return emplace(key, value); }
     std::pair<iterator, bool> insert(const value_type &entry) { return emplace(entry.first, entry.second); }
 
+    // Room for n entries in all without growing.
+    void reserve(size_type n)
+    {
+        std::size_t capacity = first_capacity;
+        while (4 * n > 3 * capacity)
+            capacity *= 2;
+        if (!table || capacity > table->capacity())
+            rehash(capacity);
+    }
+
     void erase(const_iterator i) noexcept { remove(const_cast<value_type *>(i.at)); }
     size_type erase(const ProgramSyntax::Word &key) noexcept
     {
@@ -397,10 +371,12 @@ private:
         if (table)
             BlockCache::release(table, bytes(table->capacity()));
     }
-    void grow()
+    void grow() { rehash(table ? 2 * table->capacity() : first_capacity); }
+    // capacity: a power of two that the entries fit in.
+    void rehash(std::size_t capacity)
     {
         Table *old = table;
-        table = make(old ? 2 * old->capacity() : first_capacity);
+        table = make(capacity);
         if (old) {
             for (value_type *entry = old->entries(), *stop = entry + old->capacity(); entry != stop; ++entry) {
                 if (!is_free(*entry)) {
@@ -413,6 +389,107 @@ private:
     }
 
     Table *table = nullptr;
+};
+
+// A few entries by name kept in the names' text order, which what iterates
+// them follows, and found by scanning them: a Word compares addresses and
+// any other text its bytes, without interning it. One array from the
+// BlockCache; an insertion or erasure moves the entries after it.
+template<class V>
+class OrderedNameMap {
+public:
+    struct value_type {
+        ProgramSyntax::Word first;
+        V second;
+
+        friend bool operator==(const value_type &, const value_type &) = default;
+    };
+    using key_type = ProgramSyntax::Word;
+    using mapped_type = V;
+    using size_type = std::size_t;
+    using iterator = typename CachedVector<value_type>::iterator;
+    using const_iterator = typename CachedVector<value_type>::const_iterator;
+
+    OrderedNameMap() = default;
+    OrderedNameMap(std::initializer_list<value_type> entries)
+    {
+        for (const value_type &entry: entries)
+            emplace(entry.first, entry.second);
+    }
+
+    bool empty() const noexcept { return entries.empty(); }
+    size_type size() const noexcept { return entries.size(); }
+    iterator begin() noexcept { return entries.begin(); }
+    iterator end() noexcept { return entries.end(); }
+    const_iterator begin() const noexcept { return entries.begin(); }
+    const_iterator end() const noexcept { return entries.end(); }
+
+    iterator find(const ProgramSyntax::Word &key) noexcept
+    {
+        return std::find_if(entries.begin(), entries.end(), [&key](const value_type &e) { return e.first == key; });
+    }
+    const_iterator find(const ProgramSyntax::Word &key) const noexcept { return const_cast<OrderedNameMap *>(this)->find(key); }
+    iterator find(std::string_view text) noexcept
+    {
+        return std::find_if(entries.begin(), entries.end(),
+                            [text](const value_type &e) { return std::string_view(e.first) == text; });
+    }
+    const_iterator find(std::string_view text) const noexcept { return const_cast<OrderedNameMap *>(this)->find(text); }
+    iterator find(const std::string &text) noexcept { return find(std::string_view(text)); }
+    const_iterator find(const std::string &text) const noexcept { return find(std::string_view(text)); }
+    iterator find(const char *text) noexcept { return find(std::string_view(text)); }
+    const_iterator find(const char *text) const noexcept { return find(std::string_view(text)); }
+
+    template<class K>
+    bool contains(const K &key) const noexcept
+    {
+        return find(key) != end();
+    }
+    template<class K>
+    size_type count(const K &key) const noexcept
+    {
+        return contains(key) ? 1 : 0;
+    }
+    template<class K>
+    V &at(const K &key)
+    {
+        return const_cast<V &>(std::as_const(*this).at(key));
+    }
+    template<class K>
+    const V &at(const K &key) const
+    {
+        const const_iterator i = find(key);
+        if (i == end())
+            throw std::out_of_range("OrderedNameMap::at");
+        return i->second;
+    }
+
+    V &operator[](const ProgramSyntax::Word &key) { return emplace(key, V()).first->second; }
+    std::pair<iterator, bool> emplace(const ProgramSyntax::Word &key, const V &value)
+    {
+        if (const iterator i = find(key); i != end())
+            return {i, false};
+        const iterator place = std::lower_bound(
+            entries.begin(), entries.end(), std::string_view(key),
+            [](const value_type &e, std::string_view text) { return std::string_view(e.first) < text; });
+        return {entries.insert(place, value_type{key, value}), true};
+    }
+
+    iterator erase(const_iterator i) { return entries.erase(i); }
+    size_type erase(const ProgramSyntax::Word &key)
+    {
+        const iterator i = find(key);
+        if (i == end())
+            return 0;
+        entries.erase(i);
+        return 1;
+    }
+    void clear() noexcept { entries.clear(); }
+
+    friend bool operator==(const OrderedNameMap &, const OrderedNameMap &) = default;
+
+private:
+    CachedVector<value_type> entries;
 };
 
 // map[key] = value for a key that is seldom there yet: one search, where

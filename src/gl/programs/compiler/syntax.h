@@ -400,8 +400,7 @@ public:
     Block content;
     // By name, in the names' text order, which the printed interface and
     // locations follow. Found by any text without interning it.
-    using InterfaceMap = std::map<Word, VariableDeclaration *, std::less<>,
-                                  BlockCacheAllocator<std::pair<const Word, VariableDeclaration *>>>;
+    using InterfaceMap = OrderedNameMap<VariableDeclaration *>;
     InterfaceMap in_variables;
     InterfaceMap out_variables;
     // Attribute (vertex) or output (fragment) locations that the GLSL text

@@ -56,6 +56,9 @@ void ProgramCompiler::VariableResolver::apply(Stage &current)
     if (Stage *builtin = get_builtin_stage(current.type))
         builtins.emplace(blocks, builtin->content, struct_names);
     if (!again) {
+        // Most of the stage's statements declare a name: the stage's map
+        // then grows once.
+        current.content.variables.reserve(current.content.statements.size());
         Visitor::apply(current);
         return;
     }
