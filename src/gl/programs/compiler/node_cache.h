@@ -128,6 +128,40 @@ using CachedSet = std::set<T, std::less<T>, BlockCacheAllocator<T>>;
 template<class K, class V>
 using CachedMap = std::map<K, V, std::less<K>, BlockCacheAllocator<std::pair<const K, V>>>;
 
+// The map calls both name maps below make of their own find, end and
+// emplace.
+template<class Map, class V>
+class NameMapCalls {
+public:
+    template<class K>
+    bool contains(const K &key) const
+    {
+        return self().find(key) != self().end();
+    }
+    template<class K>
+    std::size_t count(const K &key) const
+    {
+        return contains(key) ? 1 : 0;
+    }
+    template<class K>
+    V &at(const K &key)
+    {
+        return const_cast<V &>(std::as_const(*this).at(key));
+    }
+    template<class K>
+    const V &at(const K &key) const
+    {
+        const auto i = self().find(key);
+        if (i == self().end())
+            throw std::out_of_range("name map: no such name");
+        return i->second;
+    }
+    V &operator[](const ProgramSyntax::Word &key) { return static_cast<Map &>(*this).emplace(key, V()).first->second; }
+
+private:
+    const Map &self() const noexcept { return static_cast<const Map &>(*this); }
+};
+
 // A map by name, hashed by the address of the name's text: equal names
 // share one text (see Word), so a probe compares addresses and reads no
 // byte of a name. Takes one pointer until something is put in it: most of
@@ -137,7 +171,7 @@ using CachedMap = std::map<K, V, std::less<K>, BlockCacheAllocator<std::pair<con
 // is the hash order, which nothing may depend on. Behaves as a map for what
 // the passes call; an empty one's iterators are value-initialised ones.
 template<class V>
-class NameMap {
+class NameMap: public NameMapCalls<NameMap<V>, V> {
 public:
     // The values are pointers and the like: entries move as bytes.
     static_assert(std::is_trivially_copyable_v<V>);
@@ -235,18 +269,7 @@ public:
         return is_free(*entry) ? end() : iterator(entry, table->entries() + table->capacity());
     }
     const_iterator find(const ProgramSyntax::Word &key) const noexcept { return const_cast<NameMap *>(this)->find(key); }
-    bool contains(const ProgramSyntax::Word &key) const noexcept { return find(key) != end(); }
-    size_type count(const ProgramSyntax::Word &key) const noexcept { return contains(key) ? 1 : 0; }
-    V &at(const ProgramSyntax::Word &key) { return const_cast<V &>(std::as_const(*this).at(key)); }
-    const V &at(const ProgramSyntax::Word &key) const
-    {
-        const const_iterator i = find(key);
-        if (i == end())
-            throw std::out_of_range("NameMap::at");
-        return i->second;
-    }
 
-    V &operator[](const ProgramSyntax::Word &key) { return emplace(key, V()).first->second; }
     // Puts the key in with the value unless it is there; a name is never
     // empty.
     std::pair<iterator, bool> emplace(const ProgramSyntax::Word &key, const V &value)
@@ -396,7 +419,7 @@ private:
 // any other text its bytes, without interning it. One array from the
 // BlockCache; an insertion or erasure moves the entries after it.
 template<class V>
-class OrderedNameMap {
+class OrderedNameMap: public NameMapCalls<OrderedNameMap<V>, V> {
 public:
     struct value_type {
         ProgramSyntax::Word first;
@@ -440,31 +463,6 @@ public:
     iterator find(const char *text) noexcept { return find(std::string_view(text)); }
     const_iterator find(const char *text) const noexcept { return find(std::string_view(text)); }
 
-    template<class K>
-    bool contains(const K &key) const noexcept
-    {
-        return find(key) != end();
-    }
-    template<class K>
-    size_type count(const K &key) const noexcept
-    {
-        return contains(key) ? 1 : 0;
-    }
-    template<class K>
-    V &at(const K &key)
-    {
-        return const_cast<V &>(std::as_const(*this).at(key));
-    }
-    template<class K>
-    const V &at(const K &key) const
-    {
-        const const_iterator i = find(key);
-        if (i == end())
-            throw std::out_of_range("OrderedNameMap::at");
-        return i->second;
-    }
-
-    V &operator[](const ProgramSyntax::Word &key) { return emplace(key, V()).first->second; }
     std::pair<iterator, bool> emplace(const ProgramSyntax::Word &key, const V &value)
     {
         if (const iterator i = find(key); i != end())
@@ -486,7 +484,7 @@ public:
     }
     void clear() noexcept { entries.clear(); }
 
-    friend bool operator==(const OrderedNameMap &, const OrderedNameMap &) = default;
+    friend bool operator==(const OrderedNameMap &a, const OrderedNameMap &b) { return a.entries == b.entries; }
 
 private:
     CachedVector<value_type> entries;
