@@ -330,11 +330,11 @@ void ProgramCompiler::InterfaceGenerator::visit(VariableDeclaration &var)
 void ProgramCompiler::InterfaceGenerator::visit(VariableReference &var)
 {
     if (var.declaration) {
-        if (auto replaced = replaced_locals.find(var.declaration); replaced != replaced_locals.end()) {
+        if (VariableDeclaration *const *replaced = replaced_locals.find(var.declaration)) {
             // Only an assignment's target decides its target.
             if (left_side)
                 changed = true;
-            var.declaration = replaced->second;
+            var.declaration = *replaced;
         }
         return;
     }
@@ -446,9 +446,7 @@ ProgramSyntax::VariableDeclaration *ProgramCompiler::InterfaceGenerator::generat
     const auto &existing = is_word(interface, "in") ? stage->in_variables : stage->out_variables;
     if (existing.contains(name))
         return nullptr;
-    // One search finds both whether the name is pending and its place.
-    const auto place = pending.lower_bound(name);
-    if (place != pending.end() && place->first == name)
+    if (pending.contains(name))
         return nullptr;
 
     NodePtr<VariableDeclaration> var = make_node<VariableDeclaration>();
@@ -468,7 +466,7 @@ ProgramSyntax::VariableDeclaration *ProgramCompiler::InterfaceGenerator::generat
     if (is_word(interface, "in"))
         var->linked_declaration = &model;
     VariableDeclaration &made = *var;
-    pending.emplace_hint(place, made.name, std::move(var));
+    pending.emplace(made.name, std::move(var));
     return &made;
 }
 

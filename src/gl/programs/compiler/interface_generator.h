@@ -42,6 +42,7 @@
 // local, for the driver to complain about.
 
 #include "gl/programs/compiler/block_modifier.h"
+#include "gl/programs/compiler/pointer_table.h"
 
 #include <map>
 #include <string>
@@ -145,11 +146,11 @@ private:
     ProgramSyntax::CachedVector<ProgramSyntax::VariableReference *> unbound;
     ProgramSyntax::CachedVector<ProgramSyntax::Assignment *> new_assignments;
     // Local outputs replaced by their global declaration.
-    ProgramSyntax::CachedMap<const ProgramSyntax::VariableDeclaration *, ProgramSyntax::VariableDeclaration *> replaced_locals;
+    ProgramSyntax::PointerMap<const ProgramSyntax::VariableDeclaration, ProgramSyntax::VariableDeclaration *> replaced_locals;
     // The declarations inserted so far: few, and of distinct names.
     ProgramSyntax::CachedVector<ProgramSyntax::VariableDeclaration *> generated;
     // By the declaration's own name, which it keeps.
-    ProgramSyntax::CachedMap<std::string_view, ProgramSyntax::NodePtr<ProgramSyntax::VariableDeclaration>> pending;
+    ProgramSyntax::OrderedNameMap<ProgramSyntax::NodePtr<ProgramSyntax::VariableDeclaration>> pending;
 };
 
 } // namespace Orv::GL

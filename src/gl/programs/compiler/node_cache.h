@@ -463,14 +463,16 @@ public:
     iterator find(const char *text) noexcept { return find(std::string_view(text)); }
     const_iterator find(const char *text) const noexcept { return find(std::string_view(text)); }
 
-    std::pair<iterator, bool> emplace(const ProgramSyntax::Word &key, const V &value)
+    template<class T>
+    std::pair<iterator, bool> emplace(const ProgramSyntax::Word &key, T &&value)
     {
-        if (const iterator i = find(key); i != end())
-            return {i, false};
+        // Equal texts are one Word: the place in the order tells both.
         const iterator place = std::lower_bound(
             entries.begin(), entries.end(), std::string_view(key),
             [](const value_type &e, std::string_view text) { return std::string_view(e.first) < text; });
-        return {entries.insert(place, value_type{key, value}), true};
+        if (place != entries.end() && place->first == key)
+            return {place, false};
+        return {entries.insert(place, value_type{key, std::forward<T>(value)}), true};
     }
 
     iterator erase(const_iterator i) { return entries.erase(i); }
