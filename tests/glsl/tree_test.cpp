@@ -405,6 +405,35 @@ TEST(NameMap, EmptyActsAsAnEmptyMapAndCopiesAreIndependent)
     EXPECT_EQ(moved.size(), 1u);
 }
 
+// Enough names to grow the table several times and to make runs of
+// entries that share a home slot, so that erasing one must move others
+// back; the empty name is a key like any other.
+TEST(NameMap, GrowsAndErasesWithoutLosingEntries)
+{
+    NameMap<int> map;
+    std::vector<std::string> names{""};
+    for (int i = 0; i < 200; ++i)
+        names.push_back("n" + std::to_string(i));
+    for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_TRUE(map.emplace(names[i], int(i)).second);
+    EXPECT_FALSE(map.emplace("n7", -1).second);
+    for (std::size_t i = 0; i < names.size(); i += 2)
+        EXPECT_EQ(map.erase(names[i]), 1u) << names[i];
+    EXPECT_EQ(map.size(), names.size() / 2);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i % 2)
+            EXPECT_EQ(map.at(names[i]), int(i)) << names[i];
+        else
+            EXPECT_FALSE(map.contains(names[i])) << names[i];
+    }
+    std::size_t seen = 0;
+    for (const auto &[name, value]: map) {
+        EXPECT_EQ(names[std::size_t(value)], name.str());
+        ++seen;
+    }
+    EXPECT_EQ(seen, map.size());
+}
+
 TEST(NodeArena, CopyLiesInCopyOrderAndGoesWithTheArena)
 {
     const std::string long_name(40, 'n');

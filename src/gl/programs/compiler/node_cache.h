@@ -270,8 +270,7 @@ public:
     }
     const_iterator find(const ProgramSyntax::Word &key) const noexcept { return const_cast<NameMap *>(this)->find(key); }
 
-    // Puts the key in with the value unless it is there; a name is never
-    // empty.
+    // Puts the key in with the value unless it is there.
     std::pair<iterator, bool> emplace(const ProgramSyntax::Word &key, const V &value)
     {
         if (!table || 4 * (table->count + 1) > 3 * table->capacity())
@@ -310,7 +309,7 @@ public:
     void clear() noexcept
     {
         if (table && table->count != 0) {
-            std::fill_n(table->entries(), table->capacity(), value_type());
+            std::fill_n(table->entries(), table->capacity(), free_entry());
             table->count = 0;
         }
     }
@@ -328,7 +327,10 @@ private:
 
     static constexpr std::size_t first_capacity = 4;
 
-    static bool is_free(const value_type &entry) noexcept { return entry.first == ProgramSyntax::Word(); }
+    // A free entry's key is a word no name can be: an empty name is a key
+    // like any other.
+    static constexpr value_type free_entry() noexcept { return {ProgramSyntax::Word::fixed("["), V()}; }
+    static bool is_free(const value_type &entry) noexcept { return entry.first == free_entry().first; }
     static iterator first(value_type *entries, std::size_t capacity) noexcept
     {
         iterator i(entries, entries + capacity);
@@ -371,7 +373,7 @@ private:
                 i = j;
             }
         }
-        entries[i] = value_type();
+        entries[i] = free_entry();
         --table->count;
     }
 
@@ -379,7 +381,7 @@ private:
     static Table *make(std::size_t capacity)
     {
         Table *made = ::new (BlockCache::allocate(bytes(capacity))) Table{0, static_cast<std::uint32_t>(capacity - 1)};
-        std::uninitialized_fill_n(made->entries(), capacity, value_type());
+        std::uninitialized_fill_n(made->entries(), capacity, free_entry());
         return made;
     }
     static Table *copy(Table &from)
