@@ -229,8 +229,15 @@ ProgramCompiler::ProgramCompiler(const Target &given): target(make_cached<Target
 
 ProgramCompiler::~ProgramCompiler()
 {
-    if (module)
+    drop_module();
+}
+
+void ProgramCompiler::drop_module() noexcept
+{
+    if (module) {
         keep_stages(module->stages);
+        module.reset();
+    }
 }
 
 DataFile::BuiltinSource &ProgramCompiler::get_builtin_source()
@@ -264,8 +271,9 @@ void ProgramCompiler::begin(DataFile::Collection *collection, const std::string 
 {
     resources = collection;
     builtin_source = nullptr;
-    if (module)
-        keep_stages(module->stages);
+    printed.clear();
+    stages_printed = false;
+    drop_module();
     module = make_cached<Module>();
     source_names.clear();
     // Room for the imports of most programs.
