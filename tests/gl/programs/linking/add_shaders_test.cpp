@@ -98,8 +98,10 @@ TEST_F(AddShaders, LaterCallsAddTheSameShaders)
         expect_located_attributes(*program);
     }
 
-    compiler.compile("#pragma ORV stage(vertex)\n"
-                     "void main() { gl_Position = vec4(0.0); }\n",
+    compiler.compile("#pragma ORV stage(vertex)
+"
+                     "void main() { gl_Position = vec4(0.0); }
+",
                      "alone.glsl");
     ASSERT_NE(compiler.get_module(), nullptr);
     Program third;
