@@ -11,7 +11,6 @@
 #include "strings/string_utils.h"
 
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace Orv::GL {
@@ -75,28 +74,23 @@ std::string name_error_sources(const std::string &log, const std::vector<std::st
 
 void ProgramCompiler::add_shaders(Program &program)
 {
-    if (module) {
-        // Every stage is printed before the driver compiles any, and the
-        // tree goes at once: the driver's compile would evict it, which
-        // printing the next stage, or freeing it after the link, would
-        // then read again.
-        printed.clear();
-        printed.reserve(module->stages.size());
-        for (ProgramSyntax::Stage &stage: module->stages) {
-            Formatter formatter(*target);
-            formatter.apply(stage);
-            printed.push_back({stage.type, formatter.take_formatted(), std::move(stage.locations)});
-        }
-        stages_printed = true;
-        drop_module();
-    } else if (!stages_printed) {
+    if (!module)
         throw invalid_operation("ProgramCompiler::add_shaders");
+    // Every stage is printed before the driver compiles any: its compile
+    // evicts the tree, which printing the next stage would read again.
+    std::vector<std::string> texts;
+    texts.reserve(module->stages.size());
+    for (ProgramSyntax::Stage &stage: module->stages) {
+        Formatter formatter(*target);
+        formatter.apply(stage);
+        texts.push_back(formatter.take_formatted());
     }
     try {
-        for (const PrintedStage &stage: printed) {
+        auto text = texts.begin();
+        for (ProgramSyntax::Stage &stage: module->stages) {
             // A shader that fails to compile is deleted before the error
             // leaves its constructor.
-            Shader *shader = make_shader(stage.type, stage.text);
+            Shader *shader = make_shader(stage.type, *text++);
             if (!shader)
                 continue;
             program.attach_shader_owned(shader);

@@ -38,7 +38,6 @@ orv_gl_scenarios(orv_gl_linking_tests
     "Programs.AttributeBindings"
     "AddShaders.BeforeCompile"
     "AddShaders.VertexAndFragment"
-    "AddShaders.LaterCallsAddTheSameShaders"
     "AddShaders.FailingStageIsDeleted"
     COMPATIBILITY
     "ProgramsLegacy.BuiltInVariables"

@@ -229,15 +229,8 @@ ProgramCompiler::ProgramCompiler(const Target &given): target(make_cached<Target
 
 ProgramCompiler::~ProgramCompiler()
 {
-    drop_module();
-}
-
-void ProgramCompiler::drop_module() noexcept
-{
-    if (module) {
+    if (module)
         keep_stages(module->stages);
-        module.reset();
-    }
 }
 
 DataFile::BuiltinSource &ProgramCompiler::get_builtin_source()
@@ -271,9 +264,8 @@ void ProgramCompiler::begin(DataFile::Collection *collection, const std::string 
 {
     resources = collection;
     builtin_source = nullptr;
-    printed.clear();
-    stages_printed = false;
-    drop_module();
+    if (module)
+        keep_stages(module->stages);
     module = make_cached<Module>();
     source_names.clear();
     // Room for the imports of most programs.

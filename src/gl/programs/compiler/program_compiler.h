@@ -29,7 +29,6 @@
 
 #include "gl/programs/compiler/syntax.h"
 
-#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -106,15 +105,10 @@ public:
     // "ProgramCompiler::add_shaders" before compile; a compile_error whose
     // lines name the sources (name_error_sources). Shaders attached before
     // a failing one stay; the failing one is deleted.
-    //
-    // Printing is the tree's last use: the first call keeps the printed
-    // stages and frees the module while its memory is still in the caches,
-    // before the driver's compile evicts it. A later call adds the same
-    // shaders from the printed stages.
     void add_shaders(Program &program);
 
     const Target &get_target() const { return *target; }
-    // Null before the first compile and after add_shaders.
+    // Null before the first compile.
     ProgramSyntax::Module *get_module() const { return module.get(); }
     // Entry i is the name of source index i + 1.
     const std::vector<std::string> &get_source_names() const { return source_names; }
@@ -175,8 +169,6 @@ private:
     static CachedPtr<T> make_cached(Arguments &&...arguments);
 
     void begin(DataFile::Collection *collection, const std::string &source_name);
-    // Frees the module, keeping its stages' blocks for the next compile.
-    void drop_module() noexcept;
     // Parses the main source, or copies its tree when the text was parsed
     // before, and appends it.
     void append_main(std::string_view text, const std::string &source_name);
@@ -197,14 +189,6 @@ private:
     // The built-in source once an import without a collection asked for it.
     DataFile::BuiltinSource *builtin_source = nullptr;
     CachedPtr<ProgramSyntax::Module> module;
-    // What add_shaders made of the module's stages, once it has.
-    struct PrintedStage {
-        ProgramSyntax::StageType type;
-        std::string text;
-        ProgramSyntax::CachedMap<std::string, std::uint32_t> locations;
-    };
-    std::vector<PrintedStage> printed;
-    bool stages_printed = false;
     std::vector<std::string> source_names;
     CachedPtr<Target> target;
     bool optimizing = true;

@@ -77,38 +77,6 @@ TEST_F(AddShaders, VertexAndFragment)
     EXPECT_EQ(program.get_uniform_info("tex").type, GLenum(GL_SAMPLER_2D));
 }
 
-// The first call frees the tree once it is printed; a later one adds the
-// same shaders from the printed stages, until the next compile.
-TEST_F(AddShaders, LaterCallsAddTheSameShaders)
-{
-    ProgramCompiler compiler;
-    compiler.compile(located_source, "located.glsl");
-    Program first;
-    compiler.add_shaders(first);
-    EXPECT_EQ(compiler.get_module(), nullptr);
-
-    Program second;
-    CallLog log;
-    ORV_GL_WATCH(log, glCreateShader);
-    compiler.add_shaders(second);
-    EXPECT_EQ(log.text(), "glCreateShader(0x8b31) glCreateShader(0x8b30)");
-    for (Program *program: {&first, &second}) {
-        program->link();
-        ASSERT_TRUE(program->is_linked());
-        expect_located_attributes(*program);
-    }
-
-    compiler.compile("#pragma ORV stage(vertex)
-"
-                     "void main() { gl_Position = vec4(0.0); }
-",
-                     "alone.glsl");
-    ASSERT_NE(compiler.get_module(), nullptr);
-    Program third;
-    compiler.add_shaders(third);
-    EXPECT_EQ(third.get_attached_shaders().size(), 1u);
-}
-
 TEST_F(AddShaders, FailingStageIsDeleted)
 {
     // Names that do not resolve are left for the driver to report.
