@@ -299,10 +299,12 @@ public:
     void erase(const_iterator i) noexcept { remove(const_cast<value_type *>(i.at)); }
     size_type erase(const ProgramSyntax::Word &key) noexcept
     {
-        const iterator i = find(key);
-        if (i == end())
+        if (empty())
             return 0;
-        remove(i.at);
+        value_type *entry = place(*table, key);
+        if (is_free(*entry))
+            return 0;
+        remove(entry);
         return 1;
     }
     // Keeps the block: a cleared scope is usually filled again.
