@@ -162,6 +162,24 @@ private:
     const Map &self() const noexcept { return static_cast<const Map &>(*this); }
 };
 
+// Erasure for open addressing with linear probing, shared by the name
+// maps below and the pointer tables (pointer_table.h): empties slot i of
+// slots[0..mask] by moving back each later entry of its run that the gap
+// would cut off from its home slot, so that no probe needs a tombstone.
+// Returns the slot left to free.
+template<class Slot, class IsFree, class HomeOf>
+std::size_t close_probe_gap(Slot *slots, std::size_t mask, std::size_t i, IsFree is_free, HomeOf home_of)
+{
+    for (std::size_t j = (i + 1) & mask; !is_free(slots[j]); j = (j + 1) & mask) {
+        const std::size_t h = home_of(slots[j]);
+        if (((j - h) & mask) >= ((j - i) & mask)) {
+            slots[i] = slots[j];
+            i = j;
+        }
+    }
+    return i;
+}
+
 // A map by name, hashed by the address of the name's text: equal names
 // share one text (see Word), so a probe compares addresses and reads no
 // byte of a name. Takes one pointer until something is put in it: most of
@@ -361,20 +379,13 @@ private:
         return &entries[i];
     }
 
-    // Frees the entry and moves back each later one of its run that the
-    // gap would cut off from its home.
     void remove(value_type *entry) noexcept
     {
         value_type *entries = table->entries();
-        const std::size_t mask = table->mask;
-        std::size_t i = static_cast<std::size_t>(entry - entries);
-        for (std::size_t j = (i + 1) & mask; !is_free(entries[j]); j = (j + 1) & mask) {
-            const std::size_t h = home(entries[j].first, table->mask);
-            if (((j - h) & mask) >= ((j - i) & mask)) {
-                entries[i] = entries[j];
-                i = j;
-            }
-        }
+        const std::uint32_t mask = table->mask;
+        const std::size_t i = close_probe_gap(
+            entries, mask, static_cast<std::size_t>(entry - entries), is_free,
+            [mask](const value_type &moved) { return home(moved.first, mask); });
         entries[i] = free_entry();
         --table->count;
     }

@@ -64,15 +64,9 @@ public:
         std::size_t i = place(key);
         if (!key_of(slots[i]))
             return;
-        // Moves back each later entry of the run that the gap would cut off
-        // from its home slot.
-        for (std::size_t j = (i + 1) & mask; key_of(slots[j]); j = (j + 1) & mask) {
-            const std::size_t h = home(key_of(slots[j]));
-            if (((j - h) & mask) >= ((j - i) & mask)) {
-                slots[i] = slots[j];
-                i = j;
-            }
-        }
+        i = close_probe_gap(
+            slots.data(), mask, i, [](const Slot &slot) { return !key_of(slot); },
+            [this](const Slot &slot) { return home(key_of(slot)); });
         slots[i] = Slot();
         --count;
     }
