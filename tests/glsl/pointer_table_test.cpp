@@ -15,26 +15,46 @@ using Orv::GL::ProgramSyntax::PointerSet;
 
 namespace {
 
+// Random inserts and erasures of 300 keys over 20000 steps, through
+// growth and wrap-around alike: step(n, key, erase) applies one to the table
+// and to its ordered twin and checks that their sizes agree, and every 97th
+// step check() compares them key by key.
+template<class Step, class Check>
+void random_steps(unsigned seed, std::vector<int> &objects, Step step, Check check)
+{
+    std::mt19937 random(seed);
+    for (int n = 0; n < 20000; ++n) {
+        int *key = &objects[random() % objects.size()];
+        step(n, key, random() % 3 == 0);
+        if (n % 97 == 0)
+            check(n);
+        // An assertion in a step ends the walk, as it would the test.
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
 // Random inserts, overwrites and erasures agree with an ordered map after
 // every step: erasure must move back the entries of a probe run that would
-// otherwise be cut off, through growth and wrap-around alike.
+// otherwise be cut off.
 TEST(PointerMap, AgreesWithAnOrderedMap)
 {
     std::vector<int> objects(300);
     std::map<int *, int> expected;
     PointerMap<int, int> table;
-    std::mt19937 random(59);
-    for (int step = 0; step < 20000; ++step) {
-        int *key = &objects[random() % objects.size()];
-        if (random() % 3 == 0) {
-            table.erase(key);
-            expected.erase(key);
-        } else {
-            table[key] = step;
-            expected[key] = step;
-        }
-        ASSERT_EQ(table.size(), expected.size()) << step;
-        if (step % 97 == 0) {
+    random_steps(
+        59, objects,
+        [&](int step, int *key, bool erase) {
+            if (erase) {
+                table.erase(key);
+                expected.erase(key);
+            } else {
+                table[key] = step;
+                expected[key] = step;
+            }
+            ASSERT_EQ(table.size(), expected.size()) << step;
+        },
+        [&](int step) {
             for (int &object: objects) {
                 auto i = expected.find(&object);
                 const int *value = table.find(&object);
@@ -43,8 +63,7 @@ TEST(PointerMap, AgreesWithAnOrderedMap)
                     EXPECT_EQ(*value, i->second) << step;
                 }
             }
-        }
-    }
+        });
     table.clear();
     EXPECT_TRUE(table.empty());
     EXPECT_EQ(table.find(&objects[0]), nullptr);
@@ -56,21 +75,21 @@ TEST(PointerSet, AgreesWithAnOrderedSet)
     std::vector<int> objects(300);
     std::set<int *> expected;
     PointerSet<int> table;
-    std::mt19937 random(61);
-    for (int step = 0; step < 20000; ++step) {
-        int *key = &objects[random() % objects.size()];
-        if (random() % 3 == 0) {
-            table.erase(key);
-            expected.erase(key);
-        } else {
-            ASSERT_EQ(table.add(key), expected.insert(key).second) << step;
-        }
-        ASSERT_EQ(table.size(), expected.size()) << step;
-        if (step % 97 == 0) {
+    random_steps(
+        61, objects,
+        [&](int step, int *key, bool erase) {
+            if (erase) {
+                table.erase(key);
+                expected.erase(key);
+            } else {
+                ASSERT_EQ(table.add(key), expected.insert(key).second) << step;
+            }
+            ASSERT_EQ(table.size(), expected.size()) << step;
+        },
+        [&](int step) {
             for (int &object: objects)
                 ASSERT_EQ(table.contains(&object), expected.count(&object) == 1) << step;
-        }
-    }
+        });
     std::set<int *> listed;
     table.for_each([&listed](int *key) { EXPECT_TRUE(listed.insert(key).second); });
     EXPECT_EQ(listed, expected);
