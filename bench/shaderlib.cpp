@@ -5,12 +5,14 @@
 // Program, reflection included); Driver compiles and links the same
 // emitted texts with bare GL calls; Dialect is the dialect compile and
 // printing alone. EnginePerDriver alternates both in one
-// run and reports engine_per_driver, which should stay at or below 1.2;
+// run and reports engine_per_driver, which should stay at or below 1.2
+// for every program the engine makes (arg 2);
 // ProgramPerDriver alternates Program's build from the printed texts with
 // Driver and reports program_per_driver, what Program adds on its own;
 // EngineParts splits the rest into our compile and the driver's slowdown.
-// Arg 0 is the singlepass set, 1 the effects. The driver's shader cache is
-// off, so that every link does the full work.
+// Arg 0 is the singlepass set, 1 the effects, 2 both: every program the
+// engine makes from the library. The driver's shader cache is off, so that
+// every link does the full work.
 // Needs a display: run under xvfb-run -a -s '-screen 0 1280x720x24'.
 #include "gl/extensions/arb_fragment_shader.h"
 #include "gl/extensions/arb_shader_objects.h"
@@ -41,10 +43,11 @@ using Clock = std::chrono::steady_clock;
 std::vector<std::string> program_set(std::int64_t which)
 {
     std::vector<std::string> texts;
-    if (which == 0) {
+    if (which != 1) {
         for (unsigned set: Orv::Testing::each_switch_and_all())
             texts.push_back(Orv::Testing::singlepass_program(set));
-    } else {
+    }
+    if (which != 0) {
         for (const Orv::Testing::NamedProgram &effect: Orv::Testing::effect_programs())
             texts.push_back(effect.text);
     }
@@ -236,7 +239,7 @@ void EnginePerDriver(benchmark::State &state)
     const auto programs = emitted(texts);
     alternate_with_driver(state, programs, [&] { engine_build(texts); }, "engine_per_driver");
 }
-BENCHMARK(EnginePerDriver)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(EnginePerDriver)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // Program's own share: program_per_driver is 1 plus what Program adds.
 void ProgramPerDriver(benchmark::State &state)
