@@ -281,8 +281,9 @@ void ProgramCompiler::append_module(Module &parsed)
     // statements, so no walk into nested blocks is needed.
     NodeList<Statement> &shared = parsed.shared.content.statements;
     for (auto i = shared.begin(); i != shared.end();) {
-        if (typeid(**i) == typeid(Import)) {
-            import_module(static_cast<const Import &>(**i).module);
+        const Statement &statement = **i;
+        if (typeid(statement) == typeid(Import)) {
+            import_module(static_cast<const Import &>(statement).module);
             i = shared.erase(i);
         } else {
             ++i;
