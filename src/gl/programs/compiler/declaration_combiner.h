@@ -17,10 +17,7 @@
 
 #include "gl/programs/compiler/block_modifier.h"
 
-#include <map>
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace Orv::GL {
 
@@ -41,9 +38,7 @@ public:
 private:
     bool toplevel = true;
     // Keyed by the address of the name's one text (see Word).
-    std::map<const std::string *, ProgramSyntax::CachedVector<ProgramSyntax::FunctionDeclaration *>, std::less<>,
-             BlockCacheAllocator<
-                 std::pair<const std::string *const, ProgramSyntax::CachedVector<ProgramSyntax::FunctionDeclaration *>>>>
+    ProgramSyntax::CachedMap<const std::string *, ProgramSyntax::CachedVector<ProgramSyntax::FunctionDeclaration *>>
         functions;
     // The first declaration of each name.
     ProgramSyntax::NameMap<ProgramSyntax::VariableDeclaration *> variables;

@@ -17,10 +17,7 @@
 
 #include "gl/programs/compiler/visitor.h"
 
-#include <map>
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace Orv::GL {
 
@@ -44,9 +41,7 @@ private:
     // Since the last definition of each name: that definition, or the
     // prototypes met. Keyed by the address of the name's one text (see
     // Word): a search compares addresses, never names.
-    std::map<const std::string *, Declarations, std::less<>,
-             BlockCacheAllocator<std::pair<const std::string *const, Declarations>>>
-        functions;
+    ProgramSyntax::CachedMap<const std::string *, Declarations> functions;
 };
 
 } // namespace Orv::GL
