@@ -376,6 +376,7 @@ TEST(NameMap, EmptyActsAsAnEmptyMapAndCopiesAreIndependent)
     EXPECT_EQ(empty.count("a"), 0u);
     EXPECT_EQ(empty.erase("a"), 0u);
     EXPECT_THROW(view.at("a"), std::out_of_range);
+    EXPECT_EQ(view.lookup("a"), 0);
     empty.clear();
 
     NameMap<int> filled;
@@ -394,6 +395,8 @@ TEST(NameMap, EmptyActsAsAnEmptyMapAndCopiesAreIndependent)
     EXPECT_EQ(entries, (std::vector<std::pair<std::string, int>>{{"a", 4}, {"bb", 2}, {"c", 3}}));
     EXPECT_EQ(filled.size(), 2u);
     EXPECT_THROW(filled.at("a"), std::out_of_range);
+    EXPECT_EQ(filled.lookup("a"), 0);
+    EXPECT_EQ(filled.lookup("c"), 5);
 
     NameMap<int> moved(std::move(filled));
     EXPECT_EQ(moved.at("c"), 5);

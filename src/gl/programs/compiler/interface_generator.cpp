@@ -55,12 +55,6 @@ public:
     bool function = false;
 };
 
-StructDeclaration *find_struct(const NameMap<StructDeclaration *> &types, const Word &name)
-{
-    auto i = types.find(name);
-    return i == types.end() ? nullptr : i->second;
-}
-
 // The variable, or its element at the passthrough's index if it has one.
 NodePtr<Expression> element(const Passthrough &pass, Word name)
 {
@@ -116,9 +110,9 @@ bool ProgramCompiler::InterfaceGenerator::declare_generated(Stage &current)
     }
     const Stage *builtin = get_builtin_stage(current.type);
     for (VariableDeclaration *var: generated) {
-        StructDeclaration *type = find_struct(current.content.struct_types, var->type);
+        StructDeclaration *type = current.content.struct_types.lookup(var->type);
         if (!type && builtin)
-            type = find_struct(builtin->content.struct_types, var->type);
+            type = builtin->content.struct_types.lookup(var->type);
         if (type)
             var->type_declaration = type;
         set_entry(current.content.variables, var->name, var);
@@ -178,13 +172,9 @@ ProgramSyntax::VariableDeclaration *ProgramCompiler::InterfaceGenerator::find_de
         if (var->name == name)
             return var;
     }
-    if (auto i = stage->content.variables.find(name); i != stage->content.variables.end())
-        return i->second;
-    if (builtins) {
-        if (auto i = builtins->find(name); i != builtins->end())
-            return i->second;
-    }
-    return nullptr;
+    if (VariableDeclaration *var = stage->content.variables.lookup(name))
+        return var;
+    return builtins ? builtins->lookup(name) : nullptr;
 }
 
 void ProgramCompiler::InterfaceGenerator::bind_references()

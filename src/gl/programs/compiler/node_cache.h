@@ -287,6 +287,12 @@ public:
         return is_free(*entry) ? end() : iterator(entry, table->entries() + table->capacity());
     }
     const_iterator find(const ProgramSyntax::Word &key) const noexcept { return const_cast<NameMap *>(this)->find(key); }
+    // The key's value, or V() (null for a pointer) when the key is not in.
+    V lookup(const ProgramSyntax::Word &key) const noexcept
+    {
+        const const_iterator i = find(key);
+        return i == end() ? V() : i->second;
+    }
 
     // Puts the key in with the value unless it is there.
     std::pair<iterator, bool> emplace(const ProgramSyntax::Word &key, const V &value)

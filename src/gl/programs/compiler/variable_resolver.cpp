@@ -39,13 +39,6 @@ private:
     CachedVector<Block *> &blocks;
 };
 
-template<class Declaration>
-Declaration *find(const NameMap<Declaration *> &map, const Word &name)
-{
-    auto i = map.find(name);
-    return i == map.end() ? nullptr : i->second;
-}
-
 } // namespace
 
 void ProgramCompiler::VariableResolver::apply(Stage &current)
@@ -106,7 +99,7 @@ void ProgramCompiler::VariableResolver::visit(VariableReference &var)
     var.declaration = nullptr;
     type = nullptr;
     for (auto i = blocks.rbegin(); i != blocks.rend(); ++i) {
-        if (VariableDeclaration *declaration = find((*i)->variables, var.name)) {
+        if (VariableDeclaration *declaration = (*i)->variables.lookup(var.name)) {
             var.declaration = declaration;
             type = declaration->type_declaration;
             break;
@@ -140,7 +133,7 @@ void ProgramCompiler::VariableResolver::visit(MemberAccess &memacc)
     memacc.declaration = nullptr;
     if (!type)
         return;
-    memacc.declaration = find(type->members.variables, memacc.member);
+    memacc.declaration = type->members.variables.lookup(memacc.member);
     type = memacc.declaration ? memacc.declaration->type_declaration : nullptr;
 }
 
@@ -201,7 +194,7 @@ void ProgramCompiler::VariableResolver::visit(VariableDeclaration &var)
     // Most types are no struct's: no struct name has their length.
     const bool maybe_struct = struct_names & name_bit(var.type);
     for (auto i = blocks.rbegin(); maybe_struct && i != blocks.rend(); ++i) {
-        if (StructDeclaration *strct = find((*i)->struct_types, var.type)) {
+        if (StructDeclaration *strct = (*i)->struct_types.lookup(var.type)) {
             var.type_declaration = strct;
             break;
         }
