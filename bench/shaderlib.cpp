@@ -94,12 +94,11 @@ bool open_screen(benchmark::State &state)
     // The process's first driver compiles set up the driver's compiler,
     // and the first large blocks it frees raise the C library's thresholds
     // for mapping and trimming memory: until then every build takes
-    // hundreds of page faults and runs about half as fast again. Both sets
-    // once, so that each benchmark starts from the state it reaches in a
-    // long run, whichever ran before it.
+    // hundreds of page faults and runs about half as fast again. Every
+    // program once, so that each benchmark starts from the state it reaches
+    // in a long run, whichever ran before it.
     static const bool warmed = [] {
-        driver_build(emitted(program_set(0)));
-        driver_build(emitted(program_set(1)));
+        driver_build(emitted(program_set(2)));
         return true;
     }();
     return warmed;
