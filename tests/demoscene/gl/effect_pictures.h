@@ -4,6 +4,7 @@
 // colour, their pictures read back as bytes, and uniform values.
 
 #include "datafile/parser.h"
+#include "demoscene/film_grain.h"
 #include "demoscene/vignette.h"
 #include "gl/bind_restore.h"
 #include "gl/framebuffer.h"
@@ -28,11 +29,13 @@
 
 namespace Orv::DemoScene::Testing {
 
-// "vignette", as the launcher registers it, on the first call.
+// "film_grain" then "vignette", as the launcher registers them, on the
+// first call.
 inline void register_screen_effects()
 {
     static const bool registered = [] {
         auto &registry = GL::PipelineTemplate::get_postprocessor_registry();
+        registry.register_type<FilmGrain>("film_grain");
         registry.register_type<Vignette>("vignette");
         return true;
     }();
