@@ -1,5 +1,10 @@
 #include "demo/city_layout.h"
 
+#include "core/time_delta.h"
+#include "gl/scene/keyframe.h"
+#include "gl/scene/transform.h"
+
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -7,6 +12,12 @@ namespace {
 constexpr std::uint32_t MODULUS = 2147483647;
 // Every cell coordinate, 2 x blocks - 1 at most, then fits an int.
 constexpr unsigned MAX_BLOCKS = 1U << 30;
+
+constexpr float HALF_PI = 1.5707964f;
+constexpr float PI = 3.1415927f;
+constexpr float TWO_PI = 6.2831855f;
+constexpr double DEGREES_PER_RADIAN = 57.29577951308232;
+constexpr float EYE_HEIGHT = 6;
 
 } // namespace
 
@@ -185,4 +196,168 @@ bool CityLayout::can_enter(const Cell &cell, const Cell &direction) const
     const std::int64_t x = static_cast<std::int64_t>(cell.x) + direction.x;
     const std::int64_t y = static_cast<std::int64_t>(cell.y) + direction.y;
     return inside(x, y) && value_at(x, y) >= STREET && street_ends_inside(cell, direction);
+}
+
+std::vector<CityLayout::Cell> CityLayout::generate_route(unsigned steps, unsigned seed) const
+{
+    // The start draws take the column and row modulo blocks - 1, and would
+    // never end in a city where no crossing lets the walk into a street.
+    if (blocks_x < 2 || blocks_y < 2)
+        throw std::invalid_argument("City::generate_route");
+    bool enterable = false;
+    for (unsigned row = 0; !enterable && row + 1 < blocks_y; ++row)
+        for (unsigned column = 0; !enterable && column + 1 < blocks_x; ++column)
+            for (const Cell &d: DIRECTIONS)
+                enterable = enterable || can_enter(Cell(2 * column + 1, 2 * row + 1), d);
+    if (!enterable)
+        throw std::invalid_argument("City::generate_route");
+
+    CityRandom random(seed);
+    Cell cell;
+    Cell direction;
+    do {
+        const unsigned column = random.draw() % (blocks_x - 1);
+        const unsigned row = random.draw() % (blocks_y - 1);
+        direction = DIRECTIONS[random.draw() & 3];
+        cell = Cell(2 * column + 1, 2 * row + 1);
+    } while (!can_enter(cell, direction));
+
+    std::vector<Cell> route{cell};
+    for (unsigned step = 0; step < steps; ++step) {
+        const Cell clockwise(direction.y, -direction.x);
+        const Cell counterclockwise(-direction.y, direction.x);
+        const unsigned l = can_enter(cell, clockwise);
+        const unsigned o = can_enter(cell, counterclockwise);
+        const unsigned u = is_street(cell + direction) ? 2 : 0;
+        if (!u && !o && !l)
+            break;
+        const unsigned a = random.draw() % (u + o + l);
+        if (a == 0 && l)
+            direction = clockwise;
+        else if (a == l && o)
+            direction = counterclockwise;
+        cell += direction;
+        route.push_back(cell);
+    }
+    return route;
+}
+
+std::unique_ptr<Orv::GL::Animation> CityLayout::create_flythrough(unsigned steps, unsigned seed) const
+{
+    using Orv::GL::Transform;
+    using Vector3 = Transform::Vector3;
+
+    // The end glance turns from the last step, which a route of one cell
+    // does not have.
+    if (!steps)
+        throw std::invalid_argument("City::create_flythrough");
+    const std::vector<Cell> route = generate_route(steps, seed);
+    const std::size_t n = route.size();
+
+    auto animation = std::make_unique<Orv::GL::Animation>();
+    Orv::Time::TimeDelta time;
+    CityRandom jitter(1);
+    // Pitch, roll and yaw that the next key frames take.
+    Vector3 euler(HALF_PI, 0.0f, 0.0f);
+    Vector3 position(get_cell_position(route[0]).x, get_cell_position(route[0]).y, EYE_HEIGHT);
+    Vector3 frame_euler;
+    const float arc = CELL_SIZE * 0.552f;
+    const Orv::Time::TimeDelta corner_time = Orv::Time::sec * HALF_PI;
+
+    auto frame = [&] {
+        Transform transform;
+        transform.set_position(position);
+        transform.set_euler(frame_euler);
+        auto keyframe = std::make_unique<Orv::GL::KeyFrame>();
+        keyframe->set_transform(transform);
+        return keyframe.release();
+    };
+    auto add_keyframe = [&] { animation->add_keyframe_owned(time, frame()); };
+    auto add_control = [&] { animation->add_control_keyframe_owned(frame()); };
+    // Never more than half a turn from the last heading.
+    auto turn_toward = [&](float angle) {
+        float h = angle - HALF_PI - euler.z;
+        while (h < -PI)
+            h += TWO_PI;
+        while (h >= PI)
+            h -= TWO_PI;
+        euler.z = h + euler.z;
+    };
+    auto swing = [&] { return static_cast<double>(jitter.draw_canonical() * 40.0f - 20.0f); };
+    auto jitter_yaw = [&] { euler.z += static_cast<float>(swing() / DEGREES_PER_RADIAN); };
+    auto jitter_pitch = [&] { euler.x = static_cast<float>(swing() * 0.5 / DEGREES_PER_RADIAN) + HALF_PI; };
+    auto offset = [&] { return jitter.draw_canonical() * 4.0f - 2.0f; };
+    auto heading = [](const Cell &d) { return std::atan2(static_cast<float>(d.y), static_cast<float>(d.x)); };
+
+    std::size_t i = 0;
+    while (i + 1 < n) {
+        const Cell d = route[i + 1] - route[i];
+        std::size_t run = 1;
+        while (i + run + 1 < n && route[i + run + 1] - route[i + run] == d)
+            ++run;
+        turn_toward(heading(d));
+        if (i == 0) {
+            frame_euler = euler;
+            add_keyframe();
+        } else {
+            jitter_yaw();
+            jitter_pitch();
+        }
+
+        std::size_t end;
+        if (run == 1 && i + 2 < n) {
+            // A quarter circle around the corner at route[i + 1].
+            position += Vector3(static_cast<float>(d.x), static_cast<float>(d.y), 0.0f) * arc;
+            add_control();
+            time += corner_time;
+            const Cell d2 = route[i + 2] - route[i + 1];
+            turn_toward(heading(d2));
+            jitter_yaw();
+            jitter_pitch();
+            frame_euler = euler;
+            const Vector2 cell = get_cell_position(route[i + 2]);
+            Vector3 p(cell.x, cell.y, EYE_HEIGHT);
+            p.z += offset() * 0.5f;
+            p.y += offset();
+            p.x += offset();
+            position = Vector3(p.x - static_cast<float>(d2.x) * arc, p.y - static_cast<float>(d2.y) * arc, p.z);
+            add_control();
+            position = p;
+            end = i + 2;
+        } else {
+            // Straight on, stopping a cell short of the corner that follows.
+            end = i + run + 1 < n ? i + run - 1 : i + run;
+            const float third = static_cast<float>(end - i) * CELL_SIZE / 3;
+            const float dx = static_cast<float>(d.x);
+            const float dy = static_cast<float>(d.y);
+            position += Vector3(dx * third, dy * third, 0.0f);
+            add_control();
+            time += Orv::Time::sec * static_cast<std::int64_t>(end - i);
+            const Vector2 cell = get_cell_position(route[end]);
+            position = Vector3(cell.x - dx * third, cell.y - dy * third, EYE_HEIGHT);
+            frame_euler = euler;
+            add_control();
+            position = Vector3(cell.x, cell.y, EYE_HEIGHT);
+        }
+        add_keyframe();
+        i = end;
+    }
+
+    // A last quarter circle past the end, turning to look left of the
+    // street, down near the ground.
+    const Cell last = route[n - 1] - route[n - 2];
+    const float lx = static_cast<float>(last.x);
+    const float ly = static_cast<float>(last.y);
+    position += Vector3(lx, ly, 0.0f) * arc;
+    add_control();
+    time += corner_time;
+    turn_toward(std::atan2(lx, -ly));
+    frame_euler = euler;
+    const Vector2 cell = get_cell_position(route[n - 1]);
+    const float ahead = CELL_SIZE * 0.5f - 1;
+    const float aside = CELL_SIZE * 0.25f;
+    position = Vector3(cell.x + ahead * lx + aside * -ly, cell.y + ahead * ly + aside * lx, 1.5f);
+    add_control();
+    add_keyframe();
+    return animation;
 }

@@ -12,8 +12,10 @@
 // it; the queries allocate nothing.
 
 #include "core/vector.h"
+#include "gl/scene/animation.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // The minimal standard generator (Park and Miller): the state, in 1 to
@@ -109,6 +111,20 @@ public:
     bool street_ends_inside(const Cell &cell, const Cell &direction) const;
     // The neighbour in the direction is a street that ends inside the city.
     bool can_enter(const Cell &cell, const Cell &direction) const;
+
+    // A random walk of up to steps cells from a random crossing, the start
+    // included; it stops early where no street goes on. Going straight
+    // weighs 2, each turn into a street that ends inside the city 1.
+    // std::invalid_argument "City::generate_route" for a city narrower or
+    // shallower than 2 blocks, or without a crossing from which a street
+    // can be entered.
+    std::vector<Cell> generate_route(unsigned steps, unsigned seed) const;
+    // The route as a new camera animation at eye height: one cell per
+    // second on straight stretches, quarter circles of 1.5707964 s at
+    // corners, jittered headings, and a final glance to the left near the
+    // ground. The animation owns its key frames. std::invalid_argument
+    // "City::create_flythrough" for 0 steps; generate_route's errors.
+    std::unique_ptr<Orv::GL::Animation> create_flythrough(unsigned steps, unsigned seed) const;
 
 private:
     // Cells as 64-bit pairs, so that no walk or neighbour overflows.

@@ -2,6 +2,7 @@
 # citydump run as its users run it: lines compared whole, errors by exit
 # status and first line of the error output.
 tool=$1
+expected_dir=$(dirname "$0")/citydump
 status=0
 
 fail() {
@@ -48,6 +49,37 @@ expect_output moved "plot 31.5 -2000 100 40 27" --origin=1.5,-2e3 --blocks=2x1
 expect_output one_row_counts \
     "plots 2 nodes 1 long 0 short 1 three-way 0 four-way 0 streetlights 4" -b 3x1 --counts
 
+# The fly-through of the city stage and one whose headings show a slip in
+# precision, whole.
+for route in 30,101 30,19; do
+    expected=$(cat "$expected_dir/route_$(echo $route | tr , _).txt")
+    expect_output "route $route" "$expected" --route $route
+done
+[ "$("$tool" --route 30,0)" = "$("$tool" --route 30,1)" ] || fail "seed 0 differs from seed 1"
+expect_output one_step "route 2 23 25 24 25
+key 0 860 820 6 1.5707964 -1.5707964
+key 1000000 890 820 6 1.5707964 -1.5707964
+key 2570796 904 827.5 1.5 1.5707964 0
+controls 4
+duration 2570796" --route 1,101
+expect_output early_stop "route 3 1 5 1 4 1 3
+key 0 30 150 6 1.5707964 -3.1415927
+key 2000000 30 90 6 1.5707964 -3.1415927
+key 3570796 37.5 76 1.5 1.5707964 -1.5707964
+controls 4
+duration 3570796" -o 0,0 -b 2x4 --route 5,1
+expect_output counts_and_route "plots 4 nodes 7 long 0 short 5 three-way 2 four-way 0 streetlights 20
+route 3 1 5 1 4 1 3
+key 0 30 150 6 1.5707964 -3.1415927
+key 2000000 30 90 6 1.5707964 -3.1415927
+key 3570796 37.5 76 1.5 1.5707964 -1.5707964
+controls 4
+duration 3570796" -o 0,0 -b 2x4 --route 5,1 --counts
+
+expect_error no_steps "citydump: City::create_flythrough" --route 0,1
+expect_error no_start "citydump: City::generate_route" -b 3x3 --route 4,1
+expect_error narrow "citydump: City::generate_route" -b 1x8 --route 4,1
+expect_error route_one_number "citydump: Invalid route '5'" --route 5
 expect_error no_blocks "citydump: CityLayout::CityLayout" -b 0x16
 expect_error no_rows "citydump: CityLayout::CityLayout" -b 16x0
 expect_error one_number "citydump: Invalid blocks '16'" -b 16
