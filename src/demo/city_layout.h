@@ -8,8 +8,8 @@
 // cells; cell (x, y) lies at world (x x 30 + origin x, y x 30 + origin y).
 // Everything is drawn from fixed seeds: the same arguments always give the
 // same layout, and the same steps and seed the same route and animation.
-// The construction costs a few passes over the grid and one allocation for
-// it; the queries allocate nothing.
+// The construction makes a few plain passes over the grid with nothing
+// allocated per cell; the queries allocate nothing.
 
 #include "core/vector.h"
 #include "gl/scene/animation.h"
@@ -80,7 +80,8 @@ public:
     static const Cell DIRECTIONS[4];
 
     // Lays out plots and streets. std::invalid_argument
-    // "CityLayout::CityLayout" for 0 blocks either way; std::logic_error
+    // "CityLayout::CityLayout" for 0 blocks either way, or more than 2^30
+    // (the grid's width or cells would not fit); std::logic_error
     // "Bad city layout" should the plots leave a crossing with fewer than
     // two streets (they never do).
     CityLayout(float origin_x, float origin_y, unsigned blocks_x, unsigned blocks_y);
