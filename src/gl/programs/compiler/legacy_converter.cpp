@@ -12,6 +12,7 @@
 #include "strings/lexical.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace Orv::GL {
@@ -21,6 +22,21 @@ using namespace ProgramSyntax;
 ProgramCompiler::LegacyConverter::LegacyConverter(const Target &given)
     : target(given), api(target.get_api()), target_version(target.get_glsl_version())
 {
+}
+
+void ProgramCompiler::LegacyConverter::apply(Stage &current)
+{
+    if (current.type == GEOMETRY) {
+        // No older version has geometry shaders: the text would reach the
+        // driver as one it refuses.
+        const bool es = api == OPENGL_ES;
+        const Version needed = es ? Version(3, 20) : Version(1, 50);
+        if (!(target_version >= needed))
+            throw std::runtime_error(es ? "geometry stage needs GLSL ES 3.20" : "geometry stage needs GLSL 1.50");
+        if (!(current.required_version >= needed))
+            current.required_version = needed;
+    }
+    BlockModifier::apply(current);
 }
 
 bool ProgramCompiler::LegacyConverter::check_version(const Version &version)

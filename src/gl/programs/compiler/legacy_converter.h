@@ -16,6 +16,10 @@
 // the last one are renamed, and those of the others are left unbound.
 // Function parameters keep their "in" and "out".
 //
+// A geometry stage needs GLSL 1.50 (ES 3.20), whatever its source says:
+// the stage requires it, and a target without it is a std::runtime_error
+// "geometry stage needs GLSL 1.50" ("... GLSL ES 3.20").
+//
 // Errors: a fragment output at a location other than 0, where locations
 // must be bound by the program, needs GL_EXT_gpu_shader4; without it
 // Orv::GL::unsupported_extension "GL_EXT_gpu_shader4". A location that is
@@ -36,6 +40,7 @@ public:
 
     using BlockModifier::visit;
 
+    void apply(ProgramSyntax::Stage &stage) override;
     void visit(ProgramSyntax::Block &block) override;
     void visit(ProgramSyntax::VariableReference &var) override;
     void visit(ProgramSyntax::Assignment &assign) override;
