@@ -1,0 +1,122 @@
+#pragma once
+// Diffuse light gathered at probe points: per probe the content is drawn
+// into a small cube map from the probe's position, reduced to a 4 × 4 cube
+// by a fixed 17-direction cosine kernel, and stored as six layers of a
+// cube-map array. Two arrays take turns: the finished one is sampled (also
+// while the next is captured), the other is written. The first frame
+// captures every probe; later frames one in four, in rotation, and copy the
+// rest forward.
+//
+// In the passes the effect is enabled for, the finished array goes on an
+// effect texture unit with the shader data "radiosity" (the unit),
+// "radiosity_points", "n_radiosity_points" and "env_eye_matrix".
+//
+// Owns the capture cube, its depth, its six framebuffers, the probe camera,
+// the two arrays and their two framebuffers (raw GL names, which no engine
+// Framebuffer records; every frame rebinds the engine's framebuffer
+// afterwards). The content, the quad mesh and the two programs are not
+// owned. GL thread only.
+//
+// Errors: unsupported_extension for GL_EXT_framebuffer_object, then
+// GL_ARB_direct_state_access; framebuffer_incomplete for a capture face;
+// the collection's key_error for a missing item.
+
+#include "core/vector.h"
+#include "datafile/object_loader.h"
+#include "demo/texture_cube_array.h"
+#include "gl/framebuffer.h"
+#include "gl/programs/program_data.h"
+#include "gl/render/effect.h"
+#include "gl/renderbuffer.h"
+#include "gl/scene/camera.h"
+#include "gl/texture_cube.h"
+
+#include <memory>
+#include <vector>
+
+namespace Orv::DataFile {
+class Collection;
+}
+
+namespace Orv::GL {
+
+class Mesh;
+class Pipeline;
+class Program;
+
+class RadiosityMap: public Effect {
+public:
+    using Vector3 = LinAl::Vector<float, 3>;
+
+    // "point" x y z appends a probe position; the end of the file sizes the
+    // arrays.
+    class Loader;
+
+    // capture_size is the edge of the capture cube ("main" uses 64).
+    RadiosityMap(DataFile::Collection &collection, unsigned capture_size, Pipeline &content);
+    ~RadiosityMap() override;
+
+    // Makes new arrays for the points, cleared to black; without points
+    // both are null. The render data keeps its old points when there are
+    // none.
+    void update_points();
+    void set_points(const std::vector<Vector3> &new_points);
+
+    void render(Renderer &renderer, const Tag &tag) const override;
+
+    const ProgramData &get_blur_data() const { return blur_data; }
+    const ProgramData &get_render_data() const { return render_data; }
+    const std::vector<Vector3> &get_points() const { return points; }
+    // Null while there are no points.
+    const TextureCubeArray *get_probe_array(unsigned index) const { return probe_arrays[index].get(); }
+    GLuint get_array_framebuffer(unsigned index) const { return array_framebuffers.names[index]; }
+    // The array that holds the finished probes.
+    unsigned get_current_index() const { return current; }
+
+private:
+    // The two names, deleted with the map (also when construction fails
+    // after making them).
+    struct FramebufferNames {
+        GLuint names[2] = {0, 0};
+
+        FramebufferNames() = default;
+        ~FramebufferNames();
+        FramebufferNames(const FramebufferNames &) = delete;
+        FramebufferNames &operator=(const FramebufferNames &) = delete;
+    };
+
+    void set_kernel();
+
+    unsigned capture_size;
+    TextureCube capture_cube;
+    Renderbuffer capture_depth;
+    Framebuffer capture_framebuffers[6];
+    Camera probe_camera;
+    unsigned output_size = 4;
+    std::unique_ptr<TextureCubeArray> probe_arrays[2];
+    FramebufferNames array_framebuffers;
+    unsigned current = 0;
+    const Mesh &quad;
+    const Program &blur_program;
+    const Program &copy_program;
+    ProgramData blur_data;
+    std::vector<Vector3> points;
+    // render sets the unit and the eye matrix in it.
+    mutable ProgramData render_data;
+    bool set_up = false;
+    bool first_frame = true;
+    unsigned interval = 4;
+    unsigned phase = 0;
+};
+
+class RadiosityMap::Loader: public DataFile::ObjectLoader<RadiosityMap> {
+public:
+    explicit Loader(RadiosityMap &map);
+
+    void finish() override;
+
+private:
+    void point(float x, float y, float z);
+};
+
+} // namespace Orv::GL
