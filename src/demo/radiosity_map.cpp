@@ -5,6 +5,7 @@
 #include "gl/extensions/ext_framebuffer_object.h"
 #include "gl/programs/program.h"
 #include "gl/render/pipeline.h"
+#include "gl/render/pushed_state.h"
 #include "gl/render/renderer.h"
 #include "gl/require.h"
 #include "gl/scene/mesh.h"
@@ -131,9 +132,153 @@ void RadiosityMap::set_points(const std::vector<Vector3> &new_points)
     update_points();
 }
 
+bool RadiosityMap::bind_current(unsigned unit) const
+{
+    if (const TextureCubeArray *array = probe_arrays[current].get()) {
+        array->bind_to(unit);
+        return true;
+    }
+    Texture::unbind_from(unit);
+    return false;
+}
+
+void RadiosityMap::setup_frame(Renderer &renderer)
+{
+    if (set_up)
+        return;
+    set_up = true;
+    renderable.setup_frame(renderer);
+
+    PushedState pushed(renderer);
+    const unsigned unit = renderer.reserve_effect_texture_unit();
+    render_data.uniform("radiosity", static_cast<int>(unit));
+    const bool bound = bind_current(unit);
+    // The stack may still hold this data at this depth from an earlier
+    // draw; added anew, it is uploaded again.
+    renderer.trim_shader_data();
+    renderer.add_shader_data(render_data);
+    renderer.set_object_lod(1);
+    const unsigned back = 1 - current;
+
+    const Framebuffer &remembered = *Framebuffer::current();
+    try {
+        capture_framebuffers[0].bind();
+        const std::size_t count = points.size();
+        const unsigned step = first_frame ? 1 : interval;
+        for (std::size_t p = phase; p < count; p += step)
+            capture(renderer, static_cast<unsigned>(p), back);
+        if (step > 1)
+            copy(renderer, back);
+    } catch (...) {
+        remembered.bind();
+        if (bound)
+            Texture::unbind_from(unit);
+        throw;
+    }
+    first_frame = false;
+    current = back;
+    phase = (phase + 1) % interval;
+
+    // Raw binds above left GL and the engine's record apart; the record
+    // names a capture framebuffer, so this binds for real.
+    remembered.bind();
+    if (bound)
+        Texture::unbind_from(unit);
+}
+
+void RadiosityMap::capture(Renderer &renderer, unsigned p, unsigned back)
+{
+    PushedState pushed(renderer);
+    const Vector3 &position = points[p];
+    for (unsigned i = 0; i < 6; ++i) {
+        const TextureCubeFace face = TextureCube::enumerate_faces(i);
+        capture_framebuffers[i].bind();
+        capture_framebuffers[i].clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // Right along s, up along t, looking down the face's axis; set in
+        // one step, since look and up set one by one would pass through a
+        // parallel pair.
+        const Vector3 &s = TextureCube::get_s_direction(face);
+        const Vector3 &t = TextureCube::get_t_direction(face);
+        const Vector3 &axis = TextureCube::get_face_direction(face);
+        const float placement[16] = {
+            s.x, s.y, s.z, 0,
+            t.x, t.y, t.z, 0,
+            -axis.x, -axis.y, -axis.z, 0,
+            position.x, position.y, position.z, 1,
+        };
+        probe_camera.set_object_matrix(Matrix(placement));
+        renderer.set_camera(probe_camera);
+        renderer.render(renderable, Tag());
+    }
+
+    blur_data.uniform("base_layer", static_cast<int>(6 * p));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, array_framebuffers.names[back]);
+    ::glViewport(0, 0, output_size, output_size);
+    capture_cube.generate_mipmap();
+    renderer.set_texture(&capture_cube);
+    // The blur data may sit at this depth from the last probe, with
+    // another base layer: added anew, it is uploaded again.
+    renderer.trim_shader_data();
+    renderer.set_shader_program(&blur_program, &blur_data);
+    quad.draw(renderer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+}
+
+void RadiosityMap::copy(Renderer &renderer, unsigned back)
+{
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, array_framebuffers.names[back]);
+    ::glViewport(0, 0, output_size, output_size);
+    renderer.set_shader_program(&copy_program);
+    const std::size_t count = points.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i % interval == phase)
+            continue;
+        PushedState pushed(renderer);
+        blur_data.uniform("base_layer", static_cast<int>(6 * i));
+        renderer.trim_shader_data();
+        renderer.add_shader_data(blur_data);
+        quad.draw(renderer);
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+}
+
+void RadiosityMap::finish_frame()
+{
+    if (!set_up)
+        return;
+    set_up = false;
+    renderable.finish_frame();
+}
+
 void RadiosityMap::render(Renderer &renderer, const Tag &tag) const
 {
-    renderer.render(renderable, tag);
+    if (!enabled_passes.count(tag)) {
+        renderer.render(renderable, tag);
+        return;
+    }
+    PushedState pushed(renderer);
+    const unsigned unit = renderer.reserve_effect_texture_unit();
+    render_data.uniform("radiosity", static_cast<int>(unit));
+    LinAl::Matrix<float, 3, 3> eye_to_world = LinAl::Matrix<float, 3, 3>::identity();
+    if (const Camera *camera = renderer.get_camera()) {
+        const Matrix &placement = camera->get_matrix();
+        for (unsigned c = 0; c < 3; ++c)
+            for (unsigned r = 0; r < 3; ++r)
+                eye_to_world(r, c) = placement(r, c);
+    }
+    render_data.uniform("env_eye_matrix", eye_to_world);
+    const bool bound = bind_current(unit);
+    try {
+        renderer.trim_shader_data();
+        renderer.add_shader_data(render_data);
+        renderer.render(renderable, tag);
+    } catch (...) {
+        if (bound)
+            Texture::unbind_from(unit);
+        throw;
+    }
+    if (bound)
+        Texture::unbind_from(unit);
 }
 
 RadiosityMap::Loader::Loader(RadiosityMap &map) : ObjectLoader(map)

@@ -62,6 +62,11 @@ public:
     void update_points();
     void set_points(const std::vector<Vector3> &new_points);
 
+    // Captures, blurs and copies on the first call of a frame only, with
+    // the content's setup_frame; the framebuffer bound before is bound
+    // again (through the engine's record) when it returns or throws.
+    void setup_frame(Renderer &renderer) override;
+    void finish_frame() override;
     void render(Renderer &renderer, const Tag &tag) const override;
 
     const ProgramData &get_blur_data() const { return blur_data; }
@@ -86,6 +91,15 @@ private:
     };
 
     void set_kernel();
+    // Draws the six faces of probe p into the capture cube and blurs them
+    // into the back array.
+    void capture(Renderer &renderer, unsigned p, unsigned back);
+    // Copies every probe not captured this frame from the current array
+    // into the back one.
+    void copy(Renderer &renderer, unsigned back);
+    // Binds the current array on the unit, or empties the unit; whether an
+    // array was bound.
+    bool bind_current(unsigned unit) const;
 
     unsigned capture_size;
     TextureCube capture_cube;
