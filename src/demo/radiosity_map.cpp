@@ -14,7 +14,8 @@
 #include <cmath>
 #include <numbers>
 
-namespace Orv::GL {
+using namespace Orv;
+using namespace Orv::GL;
 
 RadiosityMap::FramebufferNames::~FramebufferNames()
 {
@@ -295,5 +296,3 @@ void RadiosityMap::Loader::point(float x, float y, float z)
 {
     get_object().points.emplace_back(x, y, z);
 }
-
-} // namespace Orv::GL

@@ -39,21 +39,21 @@ class Collection;
 }
 
 namespace Orv::GL {
-
 class Mesh;
 class Pipeline;
 class Program;
+}
 
-class RadiosityMap: public Effect {
+class RadiosityMap: public Orv::GL::Effect {
 public:
-    using Vector3 = LinAl::Vector<float, 3>;
+    using Vector3 = Orv::LinAl::Vector<float, 3>;
 
     // "point" x y z appends a probe position; the end of the file sizes the
     // arrays.
     class Loader;
 
     // capture_size is the edge of the capture cube ("main" uses 64).
-    RadiosityMap(DataFile::Collection &collection, unsigned capture_size, Pipeline &content);
+    RadiosityMap(Orv::DataFile::Collection &collection, unsigned capture_size, Orv::GL::Pipeline &content);
     ~RadiosityMap() override;
 
     // Makes new arrays for the points, cleared to black; without points
@@ -65,12 +65,12 @@ public:
     // Captures, blurs and copies on the first call of a frame only, with
     // the content's setup_frame; the framebuffer bound before is bound
     // again (through the engine's record) when it returns or throws.
-    void setup_frame(Renderer &renderer) override;
+    void setup_frame(Orv::GL::Renderer &renderer) override;
     void finish_frame() override;
-    void render(Renderer &renderer, const Tag &tag) const override;
+    void render(Orv::GL::Renderer &renderer, const Orv::GL::Tag &tag) const override;
 
-    const ProgramData &get_blur_data() const { return blur_data; }
-    const ProgramData &get_render_data() const { return render_data; }
+    const Orv::GL::ProgramData &get_blur_data() const { return blur_data; }
+    const Orv::GL::ProgramData &get_render_data() const { return render_data; }
     const std::vector<Vector3> &get_points() const { return points; }
     // Null while there are no points.
     const TextureCubeArray *get_probe_array(unsigned index) const { return probe_arrays[index].get(); }
@@ -93,37 +93,37 @@ private:
     void set_kernel();
     // Draws the six faces of probe p into the capture cube and blurs them
     // into the back array.
-    void capture(Renderer &renderer, unsigned p, unsigned back);
+    void capture(Orv::GL::Renderer &renderer, unsigned p, unsigned back);
     // Copies every probe not captured this frame from the current array
     // into the back one.
-    void copy(Renderer &renderer, unsigned back);
+    void copy(Orv::GL::Renderer &renderer, unsigned back);
     // Binds the current array on the unit, or empties the unit; whether an
     // array was bound.
     bool bind_current(unsigned unit) const;
 
     unsigned capture_size;
-    TextureCube capture_cube;
-    Renderbuffer capture_depth;
-    Framebuffer capture_framebuffers[6];
-    Camera probe_camera;
+    Orv::GL::TextureCube capture_cube;
+    Orv::GL::Renderbuffer capture_depth;
+    Orv::GL::Framebuffer capture_framebuffers[6];
+    Orv::GL::Camera probe_camera;
     unsigned output_size = 4;
     std::unique_ptr<TextureCubeArray> probe_arrays[2];
     FramebufferNames array_framebuffers;
     unsigned current = 0;
-    const Mesh &quad;
-    const Program &blur_program;
-    const Program &copy_program;
-    ProgramData blur_data;
+    const Orv::GL::Mesh &quad;
+    const Orv::GL::Program &blur_program;
+    const Orv::GL::Program &copy_program;
+    Orv::GL::ProgramData blur_data;
     std::vector<Vector3> points;
     // render sets the unit and the eye matrix in it.
-    mutable ProgramData render_data;
+    mutable Orv::GL::ProgramData render_data;
     bool set_up = false;
     bool first_frame = true;
     unsigned interval = 4;
     unsigned phase = 0;
 };
 
-class RadiosityMap::Loader: public DataFile::ObjectLoader<RadiosityMap> {
+class RadiosityMap::Loader: public Orv::DataFile::ObjectLoader<RadiosityMap> {
 public:
     explicit Loader(RadiosityMap &map);
 
@@ -132,5 +132,3 @@ public:
 private:
     void point(float x, float y, float z);
 };
-
-} // namespace Orv::GL

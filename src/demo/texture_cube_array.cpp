@@ -6,7 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
-namespace Orv::GL {
+using namespace Orv::GL;
 
 TextureCubeArray::TextureCubeArray() : Texture3D(GL_TEXTURE_CUBE_MAP_ARRAY)
 {
@@ -21,9 +21,7 @@ void TextureCubeArray::storage(PixelFormat fmt, unsigned size, unsigned cubes, u
     Texture3D::storage(fmt, size, size, 6 * cubes, levels);
 }
 
-void TextureCubeArray::image(const Graphics::Image &, bool)
+void TextureCubeArray::image(const Orv::Graphics::Image &, bool)
 {
     throw std::logic_error("TextureCubeArray::image is unimplemented");
 }
-
-} // namespace Orv::GL

@@ -9,9 +9,7 @@
 
 #include "gl/texture3d.h"
 
-namespace Orv::GL {
-
-class TextureCubeArray: public Texture3D {
+class TextureCubeArray: public Orv::GL::Texture3D {
 public:
     // unsupported_extension "GL_ARB_texture_cube_map_array" without it.
     TextureCubeArray();
@@ -19,12 +17,10 @@ public:
     // size × size faces, 6 × cubes layers. Texture3D::storage's errors;
     // std::invalid_argument "TextureCubeArray::storage" when the layer
     // count does not fit an unsigned.
-    void storage(PixelFormat fmt, unsigned size, unsigned cubes, unsigned levels = 0);
+    void storage(Orv::GL::PixelFormat fmt, unsigned size, unsigned cubes, unsigned levels = 0);
 
     using Texture3D::image;
     // std::logic_error "TextureCubeArray::image is unimplemented": there is
     // no picture layout for cube-map arrays.
-    void image(const Graphics::Image &img, bool srgb) override;
+    void image(const Orv::Graphics::Image &img, bool srgb) override;
 };
-
-} // namespace Orv::GL

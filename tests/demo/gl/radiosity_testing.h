@@ -74,11 +74,11 @@ private:
 };
 
 // Loads the probe file text into the map.
-inline void load_points(GL::RadiosityMap &map, const std::string &text)
+inline void load_points(RadiosityMap &map, const std::string &text)
 {
     IO::Memory in(text.data(), static_cast<unsigned>(text.size()));
     DataFile::Parser parser(in, "main_radiosity.txt");
-    GL::RadiosityMap::Loader loader(map);
+    RadiosityMap::Loader loader(map);
     loader.load(parser);
 }
 
