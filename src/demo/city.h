@@ -8,7 +8,7 @@
 // The city owns its instance arrays (and their instances), its neon letter
 // instances and each sign's backing box mesh, object and instance; the
 // scene only lists them. Construction makes about 68,000 instances for 16 x
-// 16 blocks, one allocation and one row of instance data each (about 12 ms
+// 16 blocks, one allocation and one row of instance data each (10 to 20 ms
 // once the items are loaded, three times the layout's placement alone);
 // every tile technique's passes must read "instance_transform" at one
 // location.
