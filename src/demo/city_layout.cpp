@@ -18,6 +18,18 @@ constexpr float PI = 3.1415927f;
 constexpr float TWO_PI = 6.2831855f;
 constexpr double DEGREES_PER_RADIAN = 57.29577951308232;
 constexpr float EYE_HEIGHT = 6;
+constexpr float THREE_HALVES_PI = 4.712389f;
+constexpr float STOREY_HEIGHT = 4;
+
+using Orv::GL::Matrix;
+const Matrix::Vector3 X_AXIS(1, 0, 0);
+const Matrix::Vector3 Y_AXIS(0, 1, 0);
+const Matrix::Vector3 Z_AXIS(0, 0, 1);
+
+Matrix placed(float x, float y, float z, float yaw)
+{
+    return Matrix::translation(x, y, z) * Matrix::rotation(yaw, Z_AXIS);
+}
 
 } // namespace
 
@@ -46,6 +58,61 @@ float CityRandom::canonical(std::uint32_t value)
 }
 
 const CityLayout::Cell CityLayout::DIRECTIONS[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+
+const char *const CityLayout::TILE_OBJECTS[N_TILES] = {
+    "Short street.object",
+    "Long street.object",
+    "3-way intersection.object",
+    "4-way intersection.object",
+    "Streetlight.object",
+    "Blank wall.object",
+    "Wall with panoramic window.object",
+    "Wall with 2 windows.object",
+    "Wall with 3 windows.object",
+    "Wall with 4 windows.object",
+    "Wall with 5 windows.object",
+    "Wall with doorway.object",
+    "Wall with wide doorway.object",
+    "Roof edge.object",
+    "Empty roof.object",
+    "Roof with machinery.object",
+    "Roof with antenna.object",
+    "Roof with penthouse.object",
+};
+
+const CityLayout::Glyph CityLayout::GLYPHS[N_GLYPHS + 1] = {
+    {' ', nullptr, 0.5f},
+    {'A', "Neon A.object", 1.0f},
+    {'B', "Neon B.object", 0.8f},
+    {'C', "Neon C.object", 0.8f},
+    {'D', "Neon D.object", 0.8f},
+    {'E', "Neon E.object", 0.7f},
+    {'F', "Neon F.object", 0.7f},
+    {'G', "Neon G.object", 0.8f},
+    {'H', "Neon H.object", 0.8f},
+    {'I', "Neon I.object", 0.2f},
+    {'J', "Neon J.object", 0.8f},
+    {'K', "Neon K.object", 0.8f},
+    {'L', "Neon L.object", 0.7f},
+    {'M', "Neon M.object", 1.2f},
+    {'N', "Neon N.object", 1.0f},
+    {'O', "Neon O.object", 0.8f},
+    {'P', "Neon P.object", 0.8f},
+    {'Q', "Neon Q.object", 0.8f},
+    {'R', "Neon R.object", 0.8f},
+    {'S', "Neon S.object", 0.7f},
+    {'T', "Neon T.object", 0.8f},
+    {'U', "Neon U.object", 0.8f},
+    {'V', "Neon V.object", 1.0f},
+    {'W', "Neon W.object", 1.2f},
+    {'X', "Neon X.object", 0.8f},
+    {'Y', "Neon Y.object", 0.8f},
+    {'Z', "Neon Z.object", 0.8f},
+    {'.', "Neon dot.object", 0.2f},
+    {':', "Neon colon.object", 0.2f},
+    {'/', "Neon slash.object", 0.5f},
+    {0, nullptr, 0.0f},
+};
 
 void CityLayout::Node::add_endpoint(const Vector2 &p, const Vector2 &d)
 {
@@ -360,4 +427,206 @@ std::unique_ptr<Orv::GL::Animation> CityLayout::create_flythrough(unsigned steps
     add_control();
     add_keyframe();
     return animation;
+}
+
+void CityLayout::place_tiles(const TileCallback &place) const
+{
+    for (const Node &node: nodes) {
+        unsigned tile;
+        float yaw = 0;
+        const Endpoint *ends = node.endpoints;
+        if (node.n_endpoints == 3) {
+            // Facing the missing arm; a zero sum negated is -0, which
+            // gives -pi rather than pi.
+            const Vector2 sum = ends[0].direction + ends[1].direction + ends[2].direction;
+            tile = 2;
+            yaw = std::atan2(-sum.y, -sum.x);
+        } else if (node.n_endpoints == 4) {
+            tile = 3;
+        } else if (node.n_endpoints == 2) {
+            const Vector2 span = ends[0].position - ends[1].position;
+            const float length = std::sqrt(span.x * span.x + span.y * span.y);
+            tile = length > 50 ? 1 : 0;
+            yaw = std::atan2(ends[0].direction.y, ends[0].direction.x) - HALF_PI;
+            if (length > 5) {
+                for (float f = 5; f < length; f += 30) {
+                    const Vector2 p = ends[0].position - ends[0].direction * f;
+                    const Matrix m = placed(p.x, p.y, 0, yaw);
+                    place(4, m * Matrix::translation(7.5f, 0, 0));
+                    place(4, m * Matrix::translation(-7.5f, 0, 0) * Matrix::rotation(PI, Z_AXIS));
+                }
+            }
+        } else {
+            // The street generator makes no such node.
+            continue;
+        }
+        place(tile, placed(node.position.x, node.position.y, 0, yaw));
+    }
+
+    CityRandom random(1);
+    for (const Plot &plot: plots) {
+        const float w = plot.width;
+        const float d = plot.depth;
+        const float perimeter = 2 * w + 2 * d;
+        for (unsigned storey = 0; storey <= plot.floors; ++storey) {
+            if (perimeter <= 5)
+                break;
+            const float z = STOREY_HEIGHT * static_cast<float>(storey);
+            for (float e = 5; e < perimeter; e += 10) {
+                // Doorways only at street level.
+                unsigned tile;
+                if (storey == plot.floors)
+                    tile = 13;
+                else if (storey == 0)
+                    tile = 5 + random.draw() % 8;
+                else
+                    tile = 5 + random.draw() % 6;
+                float ox, oy, yaw;
+                if (e < d) {
+                    ox = w / 2, oy = e - d / 2, yaw = 0;
+                } else if (e < w + d) {
+                    ox = w / 2 - (e - d), oy = d / 2, yaw = HALF_PI;
+                } else if (e < 2 * d + w) {
+                    ox = -w / 2, oy = d / 2 - (e - w - d), yaw = PI;
+                } else {
+                    ox = e - 2 * d - w - w / 2, oy = -d / 2, yaw = THREE_HALVES_PI;
+                }
+                place(tile, placed(plot.x + ox, plot.y + oy, z, yaw));
+            }
+        }
+        const float roof = STOREY_HEIGHT * static_cast<float>(plot.floors);
+        if (d <= 10 || w <= 10)
+            continue;
+        for (float fy = 10; fy < d; fy += 20) {
+            for (float fx = 10; fx < w; fx += 20) {
+                const unsigned tile = 14 + ((random.draw() % 7 % 6) & 3);
+                const float yaw = static_cast<float>((random.draw() & 3) * 0.25 * 6.283185307179586);
+                place(tile, placed(plot.x + fx - w / 2, plot.y + fy - d / 2, roof, yaw));
+            }
+        }
+    }
+}
+
+const CityLayout::Glyph *CityLayout::find_glyph(unsigned char c)
+{
+    for (unsigned row = 1; row < N_GLYPHS; ++row)
+        if (static_cast<unsigned char>(GLYPHS[row].character) == c)
+            return &GLYPHS[row];
+    return nullptr;
+}
+
+void CityLayout::lay_out_text(Matrix &matrix, std::string_view text, const GlyphCallback &place)
+{
+    for (const char byte: text) {
+        const unsigned char c = static_cast<unsigned char>(byte);
+        const Glyph *glyph = nullptr;
+        float half = 0.25f;
+        if (c != ' ') {
+            glyph = find_glyph(c);
+            if (!glyph)
+                continue;
+            half = glyph->advance * 0.5f;
+        }
+        matrix.translate(Matrix::Vector3(half, 0, 0));
+        if (glyph)
+            place(static_cast<unsigned>(glyph - GLYPHS), matrix);
+        matrix.translate(Matrix::Vector3(half, 0, 0));
+    }
+}
+
+float CityLayout::text_width(std::string_view text)
+{
+    float width = 0;
+    for (const char byte: text) {
+        const unsigned char c = static_cast<unsigned char>(byte);
+        if (c == ' ') {
+            width += 0.5f;
+        } else if (const Glyph *glyph = find_glyph(c)) {
+            width += glyph->advance;
+        }
+    }
+    return width;
+}
+
+Matrix CityLayout::roof_text_matrix(float x, float y, float angle, float size) const
+{
+    float height = 0;
+    for (const Plot &plot: plots) {
+        if (plot.x - plot.width / 2 < x && x < plot.x + plot.width / 2 && plot.y - plot.depth / 2 < y &&
+            y < plot.y + plot.depth / 2) {
+            height = STOREY_HEIGHT * static_cast<float>(plot.floors);
+            break;
+        }
+    }
+    Matrix m = placed(x, y, height, angle);
+    m.scale(Matrix::Vector3(size, size, size));
+    return m;
+}
+
+Matrix CityLayout::wall_sign_matrix(float x, float y, float z, int mode, float size, float width) const
+{
+    struct Wall {
+        float distance;
+        float x;
+        float y;
+        float yaw;
+    };
+    bool found = false;
+    Wall best{0, 0, 0, 0};
+    for (const Plot &plot: plots) {
+        const float left = plot.x - plot.width / 2;
+        const float bottom = plot.y - plot.depth / 2;
+        bool candidate = false;
+        Wall wall{0, 0, 0, 0};
+        if (left < x && x < left + plot.width) {
+            // The point lies before a wall facing along y.
+            const bool below = y < plot.y;
+            const float wall_y = below ? bottom : plot.y + plot.depth / 2;
+            wall = Wall{std::fabs(wall_y - y), x, wall_y, below ? THREE_HALVES_PI : HALF_PI};
+            candidate = true;
+        } else if (!(y > bottom)) {
+            continue;
+        }
+        if (y > bottom && y < bottom + plot.depth) {
+            const bool before = x < plot.x;
+            const float wall_x = before ? plot.x - plot.width / 2 : plot.x + plot.width / 2;
+            const float distance = std::fabs(wall_x - x);
+            if (!candidate || distance < wall.distance) {
+                wall = Wall{distance, wall_x, y, before ? PI : 0.0f};
+                candidate = true;
+            }
+        }
+        if (candidate && (!found || wall.distance < best.distance)) {
+            best = wall;
+            found = true;
+        }
+    }
+
+    Matrix m = placed(best.x, best.y, z, best.yaw);
+    m.scale(Matrix::Vector3(size, size, size));
+    m.rotate(HALF_PI, Y_AXIS);
+    m.rotate(PI, Z_AXIS);
+    if ((mode & 3) == 0)
+        m.translate(Matrix::Vector3(0, 0, 0.1f));
+    switch (mode % 4) {
+    case 1:
+        m.rotate(HALF_PI, X_AXIS);
+        m.translate(Matrix::Vector3(0, 0.7f, 0));
+        break;
+    case 2:
+        m.rotate(-HALF_PI, X_AXIS);
+        m.translate(Matrix::Vector3(0, -0.7f, 0));
+        break;
+    case 3:
+        m.rotate(-HALF_PI, Z_AXIS);
+        m.translate(Matrix::Vector3(-width / 2, 0, 0));
+        break;
+    default:
+        break;
+    }
+    if (mode & 4) {
+        m.rotate(PI, Z_AXIS);
+        m.translate(Matrix::Vector3(-width, 0, 0));
+    }
+    return m;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The night city as numbers: the block grid, the building plots, the street
-// graph, the street queries and the camera route through the streets. No
-// GL call anywhere; City draws what this decides.
+// graph, the street queries, the camera route through the streets, and
+// where every tile and neon letter goes. No GL call anywhere; City draws
+// what this decides.
 //
 // The grid has (2 x blocks_x - 1) x (2 x blocks_y - 1) cells. Cells with
 // both coordinates even are blocks, both odd crossings, the others street
@@ -12,10 +13,13 @@
 // allocated per cell; the queries allocate nothing.
 
 #include "core/vector.h"
+#include "gl/matrix.h"
 #include "gl/scene/animation.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 // The minimal standard generator (Park and Miller): the state, in 1 to
@@ -75,9 +79,29 @@ public:
         void add_endpoint(const Vector2 &position, const Vector2 &direction);
     };
 
+    // A neon letter: its byte, its object and its advance in letter units
+    // (one unit is one letter height).
+    struct Glyph {
+        char character;
+        const char *object;
+        float advance;
+    };
+
     static constexpr float CELL_SIZE = 30;
     // The order in which the four directions are always tried.
     static const Cell DIRECTIONS[4];
+    // The tile objects: streets 0-3, the street light 4, wall panels 5-12
+    // (11 and 12 with doorways), the roof edge 13 and roof pieces 14-17.
+    static constexpr unsigned N_TILES = 18;
+    static const char *const TILE_OBJECTS[N_TILES];
+    // Row 0 is the space, without object; rows 1 to 29 the letters A-Z and
+    // ". : /"; row 30, of character 0, ends the table.
+    static constexpr unsigned N_GLYPHS = 30;
+    static const Glyph GLYPHS[N_GLYPHS + 1];
+
+    using TileCallback = std::function<void(unsigned tile, const Orv::GL::Matrix &matrix)>;
+    // A glyph row from 1 to 29 and the letter's matrix.
+    using GlyphCallback = std::function<void(unsigned row, const Orv::GL::Matrix &matrix)>;
 
     // Lays out plots and streets. std::invalid_argument
     // "CityLayout::CityLayout" for 0 blocks either way, or more than 2^30
@@ -126,6 +150,39 @@ public:
     // ground. The animation owns its key frames. std::invalid_argument
     // "City::create_flythrough" for 0 steps; generate_route's errors.
     std::unique_ptr<Orv::GL::Animation> create_flythrough(unsigned steps, unsigned seed) const;
+
+    // Every tile of the city with its matrix, about 68,000 for 16 x 16
+    // blocks: per street node its street lights, then its street piece;
+    // then per plot its panels storey by storey round the perimeter, the
+    // roof edge on top, then its roof pieces row by row. The panel and
+    // roof choices come from a generator seeded 1 of their own, so every
+    // call hands out the same tiles. Allocates nothing itself; about 4 ms
+    // for the 16 x 16 city with a callback that stores the pairs.
+    void place_tiles(const TileCallback &place) const;
+
+    // The glyph row of a byte among rows 1 to 29 (the byte taken as
+    // unsigned), or null; the space is not among them.
+    static const Glyph *find_glyph(unsigned char c);
+    // Lays the text out along the matrix's x axis, each letter centred in
+    // its advance, and moves the matrix past it. A space advances by half a
+    // unit without a letter; a byte without a glyph row is skipped with no
+    // advance (lower case among them).
+    static void lay_out_text(Orv::GL::Matrix &matrix, std::string_view text, const GlyphCallback &place);
+    // The advances of the text's bytes added up: 0.5 for a space, nothing
+    // for a byte without a row.
+    static float text_width(std::string_view text);
+    // Where a roof text starts: at the point, on the roof of the first plot
+    // whose footprint strictly holds it (at 0 on none), turned by the angle
+    // about z and scaled by the size.
+    Orv::GL::Matrix roof_text_matrix(float x, float y, float angle, float size) const;
+    // Where a wall sign of the text width goes: on the building wall
+    // nearest to (x, y), at height z, its letters running along the sign's
+    // x axis and facing out of the wall along its z axis. Mode 0 stands it
+    // 0.1 off the wall, running upwards; 1 and 2 tilt it a quarter turn
+    // about its x axis, 3 turns it to run sideways centred on the point,
+    // and bit 2 turns it about its own z axis. Without plots the wall is
+    // taken at (0, 0) facing +x.
+    Orv::GL::Matrix wall_sign_matrix(float x, float y, float z, int mode, float size, float width) const;
 
 private:
     // Cells as 64-bit pairs, so that no walk or neighbour overflows.

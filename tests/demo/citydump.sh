@@ -49,6 +49,42 @@ expect_output moved "plot 31.5 -2000 100 40 27" --origin=1.5,-2e3 --blocks=2x1
 expect_output one_row_counts \
     "plots 2 nodes 1 long 0 short 1 three-way 0 four-way 0 streetlights 4" -b 3x1 --counts
 
+# The tiles of the city stage: every count, and the first matrices whose
+# rotations are exact.
+tiles=$("$tool" --tiles) || fail "tiles: exit status $?"
+[ "$(printf '%s\n' "$tiles" | head -n 1)" = \
+  "tiles 207 46 108 36 1196 10177 10104 10061 10201 10401 10264 425 387 3092 600 400 216 205" ] ||
+    fail "tiles: counts"
+[ "$(printf '%s\n' "$tiles" | grep -c '^first ')" = 18 ] || fail "tiles: first lines"
+for line in "first 0 1 0 0 0 0 1 0 0 0 0 1 0 320 70 0 1" \
+            "first 1 1 0 0 0 0 1 0 0 0 0 1 0 260 100 0 1" \
+            "first 4 1 0 0 0 0 1 0 0 0 0 1 0 267.5 145 0 1" \
+            "first 12 1 0 0 0 0 1 0 0 0 0 1 0 250 55 0 1" \
+            "first 13 1 0 0 0 0 1 0 0 0 0 1 0 250 55 108 1" \
+            "first 15 1 0 0 0 0 1 0 0 0 0 1 0 160 60 108 1"; do
+    printf '%s\n' "$tiles" | grep -qx "$line" || fail "tiles: no line '$line'"
+done
+# One block: no street, so no line for tiles 0 to 4; after the totals.
+expect_output one_block_tiles "plots 1 nodes 0 long 0 short 0 three-way 0 four-way 0 streetlights 0
+tiles 0 0 0 0 0 73 84 59 77 67 68 1 3 16 1 1 1 1
+first 5 -4.371139e-08 1 0 0 -1 -4.371139e-08 0 0 0 0 0.99999994 0 15 20 4 1
+first 6 -4.371139e-08 1 0 0 -1 -4.371139e-08 0 0 0 0 0.99999994 0 15 20 0 1
+first 7 1 0 0 0 0 1 0 0 0 0 1 0 20 -5 0 1
+first 8 -4.371139e-08 1 0 0 -1 -4.371139e-08 0 0 0 0 0.99999994 0 5 20 0 1
+first 9 -1 -8.742278e-08 0 0 8.742278e-08 -1 0 0 0 0 1 0 -20 5 4 1
+first 10 1 0 0 0 0 1 0 0 0 0 1 0 20 15 0 1
+first 11 1 0 0 0 0 1 0 0 0 0 1 0 20 5 0 1
+first 12 1 0 0 0 0 1 0 0 0 0 1 0 20 -15 0 1
+first 13 1 0 0 0 0 1 0 0 0 0 1 0 20 -15 108 1
+first 14 -1 -8.742278e-08 0 0 8.742278e-08 -1 0 0 0 0 1 0 10 -10 108 1
+first 15 1 0 0 0 0 1 0 0 0 0 1 0 -10 -10 108 1
+first 16 1.1924881e-08 -1 0 0 1 1.1924881e-08 0 0 0 0 1 0 -10 10 108 1
+first 17 1 0 0 0 0 1 0 0 0 0 1 0 10 10 108 1" -o 0,0 -b 1x1 --tiles --counts
+both=$("$tool" -o 0,0 -b 2x4 --tiles --route 5,1) || fail "tiles and route: exit status $?"
+[ "$(printf '%s\n' "$both" | head -n 1)" = "tiles 5 0 2 0 20 347 391 334 358 315 329 11 19 100 19 15 6 3" ] ||
+    fail "tiles and route: tiles first"
+[ "$(printf '%s\n' "$both" | sed -n 18p)" = "route 3 1 5 1 4 1 3" ] || fail "tiles and route: route after"
+
 # The fly-through of the city stage and one whose headings show a slip in
 # precision, whole.
 for route in 30,101 30,19; do

@@ -1,7 +1,7 @@
 // citydump: the night city as numbers, to compare a city with expected
 // values without writing code.
 //
-//   citydump [-o X,Y] [-b BXxBY] [--counts] [--route STEPS,SEED]
+//   citydump [-o X,Y] [-b BXxBY] [--counts] [--tiles] [--route STEPS,SEED]
 //
 // The city has its grid cell (0, 0) at X,Y (default 170,70) and BX x BY
 // blocks (default 16x16). By default it prints a line
@@ -9,8 +9,12 @@
 // "node X Y N EX EY DX DY ..." per street node with its N endpoints, both
 // in list order. --counts prints one line of totals instead: plots, nodes,
 // long and short streets, three- and four-way junctions and street lights.
-// --route prints the fly-through of STEPS steps from SEED instead (after
-// the totals when both are asked for): "route N X0 Y0 X1 Y1 ..." with the
+// --tiles prints the tiles the city draws instead (after the totals): a
+// line "tiles C0 C1 ... C17" with the instance count of each tile, then for
+// each tile with instances "first I M0 ... M15", its first matrix column by
+// column (M12 to M14 are the translation). --route prints the fly-through
+// of STEPS steps from SEED instead (after the others when several are asked
+// for): "route N X0 Y0 X1 Y1 ..." with the
 // route's N cells, a line "key T X Y Z PITCH YAW" per regular key frame (T
 // in microseconds), then "controls C" and "duration D". Numbers are in the
 // shortest form that reads back. Errors go to stderr with exit status 1.
@@ -42,6 +46,7 @@ struct Options {
     unsigned blocks_x = 16;
     unsigned blocks_y = 16;
     bool counts = false;
+    bool tiles = false;
     bool route = false;
     unsigned steps = 0;
     unsigned seed = 0;
@@ -75,6 +80,8 @@ Options parse_options(int argc, char **argv)
         .set_help("blocks along x and y (default 16x16)", "BXxBY");
     getopt.add_option(0, "counts", Orv::GetOpt::SimpleStore<bool>(o.counts), Orv::GetOpt::NO_ARGUMENT)
         .set_help("print only the totals of plots, streets and street lights");
+    getopt.add_option(0, "tiles", Orv::GetOpt::SimpleStore<bool>(o.tiles), Orv::GetOpt::NO_ARGUMENT)
+        .set_help("print the instance count of each tile and its first matrix");
     std::string route;
     unsigned route_seen = 0;
     getopt.add_option(0, "route", Orv::GetOpt::SimpleStore<std::string>(route), Orv::GetOpt::REQUIRED_ARGUMENT)
@@ -156,6 +163,29 @@ std::string dump_counts(const CityLayout &layout)
                        four_way, lights);
 }
 
+std::string dump_tiles(const CityLayout &layout)
+{
+    unsigned counts[CityLayout::N_TILES] = {};
+    Orv::GL::Matrix first[CityLayout::N_TILES];
+    layout.place_tiles([&](unsigned tile, const Orv::GL::Matrix &matrix) {
+        if (!counts[tile]++)
+            first[tile] = matrix;
+    });
+    std::string out = "tiles";
+    for (unsigned count: counts)
+        out += Orv::format(" %d", count);
+    out += '\n';
+    for (unsigned tile = 0; tile < CityLayout::N_TILES; ++tile) {
+        if (!counts[tile])
+            continue;
+        out += Orv::format("first %d", tile);
+        for (unsigned i = 0; i < 16; ++i)
+            out += ' ' + number(first[tile][i]);
+        out += '\n';
+    }
+    return out;
+}
+
 std::string dump_route(const CityLayout &layout, unsigned steps, unsigned seed)
 {
     const std::vector<CityLayout::Cell> route = layout.generate_route(steps, seed);
@@ -207,9 +237,11 @@ int main(int argc, char **argv)
         std::string out;
         if (options.counts)
             out += dump_counts(layout);
+        if (options.tiles)
+            out += dump_tiles(layout);
         if (options.route)
             out += dump_route(layout, options.steps, options.seed);
-        if (!options.counts && !options.route)
+        if (!options.counts && !options.tiles && !options.route)
             out = dump_layout(layout);
         write_all(Orv::IO::cout, out);
     } catch (const std::exception &e) {

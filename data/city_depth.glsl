@@ -1,0 +1,2 @@
+// Depth only, for things placed by their own matrix.
+import singlepass;

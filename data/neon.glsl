@@ -1,0 +1,14 @@
+// Neon letters: bright enough to bloom, unlit.
+import orv_interface;
+
+#pragma ORV stage(vertex)
+void main()
+{
+	gl_Position = projection_matrix*eye_obj_matrix*vertex;
+}
+
+#pragma ORV stage(fragment)
+void main()
+{
+	frag_color = vec4(1.0, 0.2, 0.85, 1.0);
+}

@@ -1,0 +1,16 @@
+# The city over the production's data folder, on a core context (its tile
+# shaders read "instance_transform", which needs GLSL 1.50). Scenarios that
+# draw look for no leaks (see tests/gl/extra.cmake).
+orv_gl_scenarios(orv_demo_gl_tests LABEL demo
+    CORE
+    "CityScene.ArraysHoldTheLayoutsTiles"
+    "CityScene.NeonTextsAndSigns"
+    "CityScene.MissingItemsStopConstruction"
+    "CityScene.EachArrayIsOneInstancedDraw\;LSAN_OPTIONS=detect_leaks=0"
+    "CityScene.FromAboveEveryPieceIsInPlace\;LSAN_OPTIONS=detect_leaks=0"
+    "CityScene.TextsStandOnRoofsAndWalls\;LSAN_OPTIONS=detect_leaks=0"
+)
+# The stand-in meshes and objects in data/ are what their generator writes.
+add_test(NAME demo.city_placeholders
+         COMMAND sh ${PROJECT_SOURCE_DIR}/tests/demo/city_placeholders.sh ${PROJECT_SOURCE_DIR})
+set_tests_properties(demo.city_placeholders PROPERTIES LABELS demo)
