@@ -114,9 +114,7 @@ Options parse_options(int argc, char **argv)
         .set_help("add the fi and fl ligatures when the face has them");
     unsigned distance_field = 0;
     getopt.add_option(0, "distance-field", GetOpt::SimpleStore<unsigned>(o.spread), GetOpt::REQUIRED_ARGUMENT)
-        .set_help("store signed distances to the outline, up to SPREAD pixels (1-64), in pictures grown by as "
-                  "much",
-                  "SPREAD")
+        .set_help("signed distances to the outline as alpha, pictures grown by SPREAD (1-64)", "SPREAD")
         .bind_seen_count(distance_field);
     getopt.add_argument("FONTFILE", GetOpt::SimpleStore<std::string>(o.font_file), GetOpt::REQUIRED_ARGUMENT)
         .set_help("the TrueType font to rasterise");
