@@ -1,7 +1,7 @@
 // The shading-language compiler against the reference front end. Compile
-// compiles every dialect fixture program and the programs the engine makes
-// from its built-in shader modules for GLSL 4.50 or 1.20 and prints every
-// stage, the whole road from source to driver text. Validator times
+// compiles every dialect fixture program (at 1.20 those without a
+// geometry stage) and the programs the engine makes from its built-in
+// shader modules for GLSL 4.50 or 1.20 and prints every stage, the whole road from source to driver text. Validator times
 // glslangValidator checking the printed stages of both targets in one
 // process, less its start-up (one run on an empty stage); it also compiles
 // the same set in each iteration and reports compile_per_check, our time
@@ -51,6 +51,19 @@ std::vector<std::string> module_programs(int version)
     return texts;
 }
 
+// The dialect fixture programs that a target takes: geometry stages need
+// 1.50.
+std::vector<std::string> fixture_programs(int version)
+{
+    std::vector<std::string> programs;
+    for (const std::string &program: DialectFixtures::programs()) {
+        const std::string text = DialectFixtures::read(DialectFixtures::directory() / program);
+        if (version >= 150 || text.find("stage(geometry)") == std::string::npos)
+            programs.push_back(program);
+    }
+    return programs;
+}
+
 void print_stages(const ProgramCompiler &compiler, std::vector<std::pair<std::string, std::string>> &texts)
 {
     for (Orv::GL::ProgramSyntax::Stage &stage: compiler.get_module()->stages) {
@@ -83,8 +96,8 @@ std::vector<std::pair<std::string, std::string>> compile_set(const std::vector<s
 
 void Compile(benchmark::State &state)
 {
-    const std::vector<std::string> programs = DialectFixtures::programs();
     const int version = static_cast<int>(state.range(0));
+    const std::vector<std::string> programs = fixture_programs(version);
     for (auto _: state)
         benchmark::DoNotOptimize(compile_set(programs, version));
     state.SetItemsProcessed(state.iterations() *
@@ -102,13 +115,13 @@ double seconds_of(const std::string &command)
 
 void Validator(benchmark::State &state)
 {
-    const std::vector<std::string> programs = DialectFixtures::programs();
+    const std::vector<std::string> programs[] = {fixture_programs(450), fixture_programs(120)};
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "orv_bench_glsl";
     std::filesystem::create_directories(dir);
     std::string files;
     unsigned n = 0;
     for (int version: {450, 120}) {
-        for (const auto &[suffix, text]: compile_set(programs, version)) {
+        for (const auto &[suffix, text]: compile_set(programs[version == 120], version)) {
             const std::string name = std::to_string(n++) + "." + suffix;
             std::ofstream(dir / name, std::ios::binary) << text;
             files += " " + name;
@@ -132,7 +145,7 @@ void Validator(benchmark::State &state)
 
         const Clock::time_point start = Clock::now();
         for (int version: {450, 120})
-            benchmark::DoNotOptimize(compile_set(programs, version));
+            benchmark::DoNotOptimize(compile_set(programs[version == 120], version));
         compile_total += std::chrono::duration<double>(Clock::now() - start).count();
     }
     state.counters["stages"] = n;

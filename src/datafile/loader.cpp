@@ -217,6 +217,32 @@ int Loader::signature_match(const std::string &statement_signature, const std::s
     return score > 0 ? score + 1 : 0;
 }
 
+namespace {
+
+// The statements of one streamed level with their blocks, to any depth.
+void read_level(Parser &parser, unsigned level, std::list<Statement> &statements)
+{
+    Statement head;
+    while (parser.parse_head(level, head)) {
+        Statement &statement = statements.emplace_back(head);
+        read_level(parser, level + 1, statement.sub);
+    }
+}
+
+} // namespace
+
+Statement Loader::get_whole_statement()
+{
+    if (direct)
+        throw std::logic_error("block read directly");
+    Statement whole = get_statement();
+    if (streamed) {
+        read_level(*current_parser, current_level + 1, whole.sub);
+        sub_loaded = true;
+    }
+    return whole;
+}
+
 const Statement &Loader::get_statement() const
 {
     if (!current_statement)

@@ -117,6 +117,14 @@ public:
     // match.
     static int signature_match(const std::string &statement_signature, const std::string &action_signature);
 
+    // From inside an action: a copy of the statement being run with its
+    // whole block, for an action that loads its block more than once (with
+    // load_statement on each sub-statement). A streamed block is read to
+    // its end here, so load_sub_with finds nothing left of it afterwards.
+    // std::logic_error "no current statement" outside an action, "block
+    // read directly" on the direct path, which has no statements.
+    Statement get_whole_statement();
+
     // The statement being dispatched, and its source name: std::logic_error
     // "no current statement" when none is.
     const Statement &get_statement() const;

@@ -221,3 +221,64 @@ TEST(LoaderInput, TextBlocksStreamIntoTheirActions)
 }
 
 } // namespace
+
+namespace {
+
+// "rep n" loads its block n times into itself, "a n" logs n with its line.
+class Repeater: public Loader {
+public:
+    Repeater()
+    {
+        add("a", &Repeater::a);
+        add("rep", &Repeater::rep);
+    }
+
+    std::vector<std::string> log;
+
+private:
+    void a(int n) { log.push_back(std::to_string(n) + "@" + std::to_string(get_statement().line)); }
+    void rep(int count)
+    {
+        const Statement whole = get_whole_statement();
+        for (int i = 0; i < count; ++i)
+            for (const Statement &sub: whole.sub)
+                load_statement(sub);
+    }
+};
+
+// A whole statement takes a streamed block to its end, nested blocks
+// included, so that the action can load it again and again; what follows
+// the block is read as usual.
+TEST(LoaderInput, WholeStatementForBlocksLoadedMoreThanOnce)
+{
+    const char *const text = "rep 2 {\n a 1;\n rep 2 { a 2; };\n};\na 3;\nrep 0 { a 4; };\nrep 1 { };\na 5;";
+    const std::vector<std::string> expected = {"1@2", "2@3", "2@3", "1@2", "2@3", "2@3", "3@5", "5@8"};
+    {
+        Source source(text);
+        Parser parser(source.stream, "in");
+        Repeater loader;
+        loader.load(parser);
+        EXPECT_EQ(loader.log, expected) << "streamed";
+    }
+    {
+        // Statements given whole: the copy is the statement.
+        Repeater loader;
+        loader.load(statement("", {}, 1,
+                              {statement("rep", {arg(3)}, 1, {statement("a", {arg(7)}, 2)}),
+                               statement("a", {arg(8)}, 3)}));
+        EXPECT_EQ(loader.log, (std::vector<std::string>{"7@2", "7@2", "7@2", "8@3"}));
+    }
+    {
+        // The binary form loads its blocks directly, without statements.
+        BinaryWriter writer;
+        writer.write(statement("rep", {arg(2)}, 0, {statement("a", {arg(1)}, 0)}));
+        Source source(writer.bytes);
+        Parser parser(source.stream, "bin");
+        Repeater loader;
+        EXPECT_EQ(error_text([&] { loader.load(parser); }), "block read directly");
+    }
+    Repeater idle;
+    EXPECT_EQ(error_text([&] { idle.get_whole_statement(); }), "no current statement");
+}
+
+} // namespace

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using namespace GlslTest;
@@ -33,18 +36,24 @@ TEST(Builtins, ModuleHoldsTheVertexAndGeometryDeclarations)
     EXPECT_EQ(print(vertex), "out gl_PerVertex\n"
                              "{\n"
                              "  vec4 gl_Position;\n"
+                             "  float gl_PointSize;\n"
                              "  float gl_ClipDistance[];\n"
                              "};");
     EXPECT_EQ(print(geometry), "in gl_PerVertex\n"
                                "{\n"
                                "  vec4 gl_Position;\n"
+                               "  float gl_PointSize;\n"
                                "  float gl_ClipDistance[];\n"
                                "};\n"
+                               "in int gl_PrimitiveIDIn;\n"
                                "out gl_PerVertex\n"
                                "{\n"
                                "  vec4 gl_Position;\n"
+                               "  float gl_PointSize;\n"
                                "  float gl_ClipDistance[];\n"
-                               "};");
+                               "};\n"
+                               "out int gl_PrimitiveID;\n"
+                               "out int gl_Layer;");
     for (Stage &stage: module.stages) {
         for (const Orv::RefPtr<Statement> &statement: stage.content.statements)
             EXPECT_EQ(statement->source, 0);
@@ -55,8 +64,12 @@ TEST(Builtins, OutputMembersAreVisibleAndLinkedToThemselves)
 {
     for (Stage &stage: ProgramCompiler::get_builtins_module().stages) {
         auto &variables = stage.content.variables;
-        ASSERT_EQ(variables.size(), 2u) << "stage " << stage.type;
-        for (const char *name: {"gl_Position", "gl_ClipDistance"}) {
+        const bool geometry = stage.type == GEOMETRY;
+        ASSERT_EQ(variables.size(), geometry ? 6u : 3u) << "stage " << stage.type;
+        std::vector<std::string> outputs = {"gl_Position", "gl_PointSize", "gl_ClipDistance"};
+        if (geometry)
+            outputs.insert(outputs.end(), {"gl_PrimitiveID", "gl_Layer"});
+        for (const std::string &name: outputs) {
             VariableDeclaration *var = variables.at(name);
             EXPECT_EQ(var->linked_declaration, var) << name;
             // The output block's, which the geometry stage declares last.
@@ -72,6 +85,7 @@ TEST(Builtins, OutputMembersAreVisibleAndLinkedToThemselves)
     VariableDeclaration *position = input->members.variables.at("gl_Position");
     EXPECT_EQ(position->interface, "in");
     EXPECT_EQ(position->linked_declaration, nullptr);
+    EXPECT_EQ(geometry.content.variables.at("gl_PrimitiveIDIn")->interface, "in");
 }
 
 // The module is made by the first compile that resolves a vertex stage and

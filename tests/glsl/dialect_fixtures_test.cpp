@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -62,15 +64,26 @@ TEST(DialectFixtures, EveryStageOfEveryProgramPassesTheValidator)
     std::vector<Orv::Testing::GlslText> texts;
     std::vector<std::string> labels;
     std::vector<std::string> compared;
+    std::vector<std::string> refused;
+    std::vector<std::string> without_geometry;
     for (const std::string &program: programs) {
+        const bool geometry = DialectFixtures::read(DialectFixtures::directory() / program).find("stage(geometry)") !=
+                              std::string::npos;
         for (const NamedTarget &t: targets()) {
             const std::string label = program + " for " + t.name;
             SCOPED_TRACE(label);
-            DialectFixtures::Compiled compiled(program, t.target);
-            for (Stage &stage: compiled.compiler.get_module()->stages) {
-                // OpenGL ES 3.00 has no geometry shaders.
-                if (stage.type == GEOMETRY && t.target.get_api() == OPENGL_ES)
-                    continue;
+            // Geometry shaders came with GLSL 1.50 (ES 3.20).
+            if (geometry && (t.target.get_api() == OPENGL_ES || !(t.target.get_glsl_version() >= Orv::GL::Version(1, 50))))
+                without_geometry.push_back(label);
+            std::optional<DialectFixtures::Compiled> compiled;
+            try {
+                compiled.emplace(program, t.target);
+            } catch (const std::runtime_error &error) {
+                refused.push_back(label);
+                EXPECT_TRUE(std::string(error.what()).starts_with("geometry stage needs GLSL ")) << error.what();
+                continue;
+            }
+            for (Stage &stage: compiled->compiler.get_module()->stages) {
                 std::string text = print(stage, t.target);
                 if (validator_lacks(text)) {
                     compared.push_back(label);
@@ -84,6 +97,9 @@ TEST(DialectFixtures, EveryStageOfEveryProgramPassesTheValidator)
     }
     // The one text compared as text; any other is a change to look at.
     EXPECT_EQ(compared, std::vector<std::string>{"multisample.glsl for GL_ARB_gpu_shader5"});
+    // Geometry stages only where the target has them, and at least one.
+    EXPECT_EQ(refused, without_geometry);
+    EXPECT_FALSE(refused.empty());
 
     const std::vector<Orv::Testing::GlslCheck> checks = Orv::Testing::validate_glsl(texts);
     for (std::size_t i = 0; i < checks.size(); ++i)

@@ -1,11 +1,11 @@
 # The driver's compile target, on a real context under Xvfb.
 orv_gl_test_program(orv_gl_compiler_driver_tests ${dir}/driver/driver_target_test.cpp
-    ${dir}/driver/optimizer_behaviour_test.cpp)
+    ${dir}/driver/optimizer_behaviour_test.cpp ${dir}/driver/layered_geometry_test.cpp)
 # The harness again after the compiler: its wrappers must follow orv_gl.
 target_link_libraries(orv_gl_compiler_driver_tests PRIVATE orv_gl_compiler orv_gl orv_gl_harness)
 target_sources(orv_gl_compiler_driver_tests PRIVATE ${dir}/prepared.cpp)
 target_include_directories(orv_gl_compiler_driver_tests PRIVATE ${dir} ${PROJECT_SOURCE_DIR}/tests)
-orv_gl_scenarios(orv_gl_compiler_driver_tests
+orv_gl_scenarios(orv_gl_compiler_driver_tests LABEL gl_compiler
     COMPATIBILITY
     # Mesa refuses a layout on an attribute, which is what
     # GL_ARB_explicit_attrib_location gives below 1.30: the program binds
@@ -14,10 +14,11 @@ orv_gl_scenarios(orv_gl_compiler_driver_tests
 )
 # The optimiser's fixtures drawn unoptimised and optimised. Drawing makes
 # llvmpipe compile code: no leak checks (see tests/gl/extra.cmake).
-orv_gl_scenarios(orv_gl_compiler_driver_tests
+orv_gl_scenarios(orv_gl_compiler_driver_tests LABEL gl_compiler
     CORE
     "OptimizerBehaviour.SamePixels\;LSAN_OPTIONS=detect_leaks=0"
     "OptimizerBehaviour.FoldedConditions\;LSAN_OPTIONS=detect_leaks=0"
+    "LayeredGeometry.GeometryStageFillsTheSixFacesOfACube\;LSAN_OPTIONS=detect_leaks=0"
 )
 
 # The built orvslc on the dialect fixtures, when the tools are part of the

@@ -261,6 +261,49 @@ TEST(LegacyConverter, TextureFunctionsBySampler)
     expect_valid(finish_all(prepared, gl(1, 20)));
 }
 
+TEST(LegacyConverter, ShadowLookupsGiveTheirFirstComponent)
+{
+    // Where texture() gives a float, the vec4 of shadow2D() gives its first
+    // component; a member access or a constructor of its own takes the
+    // vec4 as it is.
+    const struct {
+        const char *expression;
+        const char *converted;
+    } cases[] = {
+        {"c ? texture(s, p) : 1.0", "c?shadow2D(s, p).r:1.0"},
+        {"texture(s, p)*0.5", "shadow2D(s, p).r*0.5"},
+        {"max(texture(s, p), 0.25)", "max(shadow2D(s, p).r, 0.25)"},
+        {"(texture(s, p))", "(shadow2D(s, p).r)"},
+        {"vec4(texture(s, p)).g", "vec4(shadow2D(s, p)).g"},
+        {"float(texture(s, p))", "float(shadow2D(s, p))"},
+        {"vec2(texture(s, p), 1.0).x", "vec2(shadow2D(s, p).r, 1.0).x"},
+        {"shade()", "shade()"},
+    };
+    std::vector<Orv::Testing::GlslText> texts;
+    for (const auto &c: cases) {
+        const std::string source = Orv::format("#pragma ORV stage(fragment)\n"
+                                               "uniform sampler2DShadow s;\n"
+                                               "uniform bool c;\n"
+                                               "uniform vec3 p;\n"
+                                               "float shade()\n"
+                                               "{\n"
+                                               "  return texture(s, p);\n"
+                                               "}\n"
+                                               "void main()\n"
+                                               "{\n"
+                                               "  float v = %s;\n"
+                                               "  gl_FragColor = vec4(v);\n"
+                                               "}\n",
+                                               c.expression);
+        Prepared prepared({source}, preparation_passes(gl(1, 20)));
+        const std::string text = finish(prepared.stage(FRAGMENT), gl(1, 20));
+        EXPECT_NE(text.find(std::string("  float v = ") + c.converted + ";\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("  return shadow2D(s, p).r;\n"), std::string::npos) << text;
+        texts.push_back(glsl_text(FRAGMENT, text));
+    }
+    expect_valid(texts);
+}
+
 TEST(LegacyConverter, SamplingInFunctionBodiesRaisesTheVersion)
 {
     // A texture() call deep in a function body is the stage's only use of

@@ -314,6 +314,11 @@ TEST(Preparation, ShortcutsLeaveWhatTheFullRunsLeave)
         for (const char *source: sources) {
             ProgramCompiler compiler(target);
             compiler.set_optimize(false);
+            // 1.20 has no geometry shaders.
+            if (target.get_glsl_version().minor == 20 && std::string(source).find("stage(geometry)") != std::string::npos) {
+                EXPECT_THROW(compiler.compile(source, "s1.glsl"), std::runtime_error);
+                continue;
+            }
             compiler.compile(source, "s1.glsl");
             Prepared full({source}, preparation_passes(target));
             auto stage = compiler.get_module()->stages.begin();

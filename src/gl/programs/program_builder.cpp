@@ -111,6 +111,10 @@ void ProgramBuilder::parse_custom_definitions()
             data[close] = 0;
             definition.expression = data + open + 1;
             name_words = list_word;
+        } else if (!has_equals && (definition.scope == VERTEX || definition.scope == FRAGMENT)) {
+            // A stage variable is an assignment: without a value the
+            // driver would refuse the text.
+            throw invalid_variable_definition("no expression");
         } else if (has_equals) {
             std::size_t start = equals + 1;
             while (start < semicolon && is_blank(data[start]))

@@ -136,8 +136,9 @@ public:
     // definitions and sets up the scope mask and the renames. Throws
     // invalid_variable_definition for malformed custom text: the rest of
     // the text from a definition without ";", an unlisted keyword itself,
-    // "function with expression", "no argument list", "no expression", and
-    // "no name" for fewer than three words.
+    // "function with expression", "no argument list", "no expression" (an
+    // empty one, or a vertex or fragment variable without "="), and "no
+    // name" for fewer than three words.
     explicit ProgramBuilder(const StandardFeatures &features);
     ProgramBuilder(const ProgramBuilder &) = delete;
     ProgramBuilder &operator=(const ProgramBuilder &) = delete;

@@ -12,17 +12,23 @@ namespace {
 const char builtins_text[] = "#pragma ORV stage(vertex)\n"
                              "out gl_PerVertex {\n"
                              "  vec4 gl_Position;\n"
+                             "  float gl_PointSize;\n"
                              "  float gl_ClipDistance[];\n"
                              "};\n"
                              "#pragma ORV stage(geometry)\n"
                              "in gl_PerVertex {\n"
                              "  vec4 gl_Position;\n"
+                             "  float gl_PointSize;\n"
                              "  float gl_ClipDistance[];\n"
                              "} gl_in[];\n"
+                             "in int gl_PrimitiveIDIn;\n"
                              "out gl_PerVertex {\n"
                              "  vec4 gl_Position;\n"
+                             "  float gl_PointSize;\n"
                              "  float gl_ClipDistance[];\n"
-                             "};\n";
+                             "};\n"
+                             "out int gl_PrimitiveID;\n"
+                             "out int gl_Layer;\n";
 
 Module *make_builtins()
 {

@@ -6,15 +6,68 @@ namespace Orv::GL {
 
 using namespace ProgramSyntax;
 
+namespace {
+
+// The variable a statement declares, if any.
+const VariableDeclaration *declared_variable(const Statement &statement)
+{
+    return dynamic_cast<const VariableDeclaration *>(&statement);
+}
+
+// Whether the Block declares a variable of the name, also as a member of an
+// interface block, whose members are seen by their names.
+bool declares(const Block &block, const Word &name)
+{
+    for (const RefPtr<Statement> &statement: block.statements) {
+        if (const VariableDeclaration *var = declared_variable(*statement); var && var->name == name)
+            return true;
+        if (const auto *iface = dynamic_cast<const InterfaceBlock *>(statement.get());
+            iface && iface->instance_name.empty() && declares(iface->members, name))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void ProgramCompiler::ConstantConditionEliminator::visit(Block &block)
 {
     ++scope_level;
+    blocks.push_back(&block);
     const std::size_t outer = valued.size();
     BlockModifier::visit(block);
     for (std::size_t i = outer; i < valued.size(); ++i)
         values.erase(valued[i]);
     valued.resize(outer);
+    blocks.pop_back();
     --scope_level;
+}
+
+bool ProgramCompiler::ConstantConditionEliminator::declares_outer_name(const Block &branch) const
+{
+    for (const RefPtr<Statement> &statement: branch.statements) {
+        const VariableDeclaration *var = declared_variable(*statement);
+        if (!var)
+            continue;
+        for (const VariableDeclaration *other: scoped) {
+            if (other->name == var->name)
+                return true;
+        }
+        for (const Block *block: blocks) {
+            if (declares(*block, var->name))
+                return true;
+        }
+    }
+    return false;
+}
+
+void ProgramCompiler::ConstantConditionEliminator::visit(FunctionDeclaration &func)
+{
+    const std::size_t outer = scoped.size();
+    for (const RefPtr<VariableDeclaration> &parameter: func.parameters)
+        scoped.push_back(parameter.get());
+    BlockModifier::visit(func);
+    scoped.resize(outer);
 }
 
 void ProgramCompiler::ConstantConditionEliminator::forget(Expression &written)
@@ -78,11 +131,33 @@ void ProgramCompiler::ConstantConditionEliminator::visit(Conditional &cond)
         if (std::optional<float> value = evaluator.evaluate(*cond.condition)) {
             // Not 0 takes the body; NaN compares unequal, so it does too.
             Block &taken = *value != 0 ? cond.body : cond.else_body;
-            for (const RefPtr<Statement> &statement: taken.statements)
-                insert_nodes.push_back(statement);
-            remove_node = true;
-            changed = true;
-            return;
+            if (!declares_outer_name(taken)) {
+                for (const RefPtr<Statement> &statement: taken.statements)
+                    insert_nodes.push_back(statement);
+                remove_node = true;
+                changed = true;
+                return;
+            }
+            const auto *literal = dynamic_cast<const Literal *>(cond.condition.get());
+            const bool nested = literal && literal->token == "true" && cond.else_body.statements.empty();
+            if (!nested) {
+                NodePtr<Conditional> block = make_node<Conditional>();
+                block->source = cond.source;
+                block->line = cond.line;
+                NodePtr<Literal> always = make_node<Literal>();
+                always->token = "true";
+                block->condition = std::move(always);
+                block->body.use_braces = true;
+                for (const RefPtr<Statement> &statement: taken.statements)
+                    block->body.statements.push_back(statement);
+                block->body.struct_types = taken.struct_types;
+                block->body.variables = taken.variables;
+                insert_nodes.push_back(block);
+                remove_node = true;
+                changed = true;
+                return;
+            }
+            // Folded before: what it holds may fold further.
         }
     }
     BlockModifier::visit(cond);
@@ -91,6 +166,10 @@ void ProgramCompiler::ConstantConditionEliminator::visit(Conditional &cond)
 void ProgramCompiler::ConstantConditionEliminator::visit(Iteration &iter)
 {
     auto *loop_variable = dynamic_cast<VariableDeclaration *>(iter.init_statement.get());
+    // Seen in the body as one of its own.
+    const std::size_t outer = scoped.size();
+    if (loop_variable)
+        scoped.push_back(loop_variable);
     if (in_loop) {
         BlockModifier::visit(iter);
     } else {
@@ -104,6 +183,7 @@ void ProgramCompiler::ConstantConditionEliminator::visit(Iteration &iter)
                 changed = true;
                 if (loop_variable)
                     values.erase(loop_variable);
+                scoped.resize(outer);
                 return;
             }
         }
@@ -126,6 +206,7 @@ void ProgramCompiler::ConstantConditionEliminator::visit(Iteration &iter)
     }
     if (loop_variable)
         values.erase(loop_variable);
+    scoped.resize(outer);
 }
 
 } // namespace Orv::GL

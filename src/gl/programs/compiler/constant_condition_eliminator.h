@@ -9,6 +9,11 @@
 // walked once to forget what its body and loop expression change. The
 // statements of a folded branch are not visited in the same run: a
 // conditional inside one is folded by a later round.
+//
+// A branch taken takes the conditional's place statement by statement,
+// unless it declares a name that a scope around it declares too (or a
+// parameter or loop variable): there its declarations would clash or hide
+// the others, and it stays a block of its own, "if(true)" and the branch.
 
 #include "gl/programs/compiler/block_modifier.h"
 #include "gl/programs/compiler/expression_evaluator.h"
@@ -28,6 +33,7 @@ public:
     void visit(ProgramSyntax::FunctionCall &call) override;
     // Its children are not visited.
     void visit(ProgramSyntax::VariableDeclaration &var) override;
+    void visit(ProgramSyntax::FunctionDeclaration &func) override;
     void visit(ProgramSyntax::Conditional &cond) override;
     void visit(ProgramSyntax::Iteration &iter) override;
 
@@ -36,6 +42,8 @@ public:
 
 private:
     void forget(ProgramSyntax::Expression &written);
+    // Whether the branch declares a name that the open scopes declare.
+    bool declares_outer_name(const ProgramSyntax::Block &branch) const;
 
     // 1 at the stage's top level, 2 in a function body.
     unsigned scope_level = 0;
@@ -45,6 +53,10 @@ private:
     // The declarations given a value, innermost Block last: a Block's own
     // are forgotten when it ends.
     ProgramSyntax::CachedVector<ProgramSyntax::VariableDeclaration *> valued;
+    // The Blocks being walked, outermost first, and the parameters and loop
+    // variables whose scopes are open.
+    ProgramSyntax::CachedVector<const ProgramSyntax::Block *> blocks;
+    ProgramSyntax::CachedVector<const ProgramSyntax::VariableDeclaration *> scoped;
 };
 
 } // namespace Orv::GL

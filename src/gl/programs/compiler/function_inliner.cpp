@@ -1,5 +1,6 @@
 #include "gl/programs/compiler/function_inliner.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Orv::GL {
@@ -50,8 +51,46 @@ void ProgramCompiler::FunctionInliner::visit_and_inline(RefPtr<Expression> &slot
     }
 }
 
+namespace {
+
+// Whether an expression reads a variable or calls a function of one of the
+// names.
+class NamesAny: public TraversingVisitor {
+public:
+    NamesAny(const Word *begin, const Word *end): begin(begin), end(end) {}
+
+    using TraversingVisitor::visit;
+
+    void visit(VariableReference &var) override { found = found || named(var.name); }
+    void visit(FunctionCall &call) override
+    {
+        found = found || named(call.name);
+        TraversingVisitor::visit(call);
+    }
+
+    bool found = false;
+
+private:
+    bool named(const Word &name) const { return std::find(begin, end, name) != end; }
+
+    const Word *begin;
+    const Word *end;
+};
+
+} // namespace
+
+bool ProgramCompiler::FunctionInliner::reads_hidden(Expression &expression) const
+{
+    if (locals.size() == function_start)
+        return false;
+    NamesAny names(locals.data() + function_start, locals.data() + locals.size());
+    expression.visit(names);
+    return names.found;
+}
+
 void ProgramCompiler::FunctionInliner::visit(Block &block)
 {
+    const std::size_t scope = locals.size();
     if (extract_countdown > 0)
         --extract_countdown;
     // Only a body entered from a call whose first statement is a return
@@ -66,6 +105,7 @@ void ProgramCompiler::FunctionInliner::visit(Block &block)
         if (extract_countdown > 0)
             --extract_countdown;
     }
+    locals.resize(scope);
 }
 
 void ProgramCompiler::FunctionInliner::visit(MemberAccess &memacc)
@@ -99,6 +139,9 @@ void ProgramCompiler::FunctionInliner::visit(FunctionCall &call)
         extract_countdown = 2;
         definition->visit(*this);
         entered.erase(definition);
+        // Here the copy would read the local instead.
+        if (inline_result && reads_hidden(*inline_result))
+            drop_result();
     } else {
         drop_result();
     }
@@ -109,6 +152,28 @@ void ProgramCompiler::FunctionInliner::visit(VariableDeclaration &var)
     if (var.initializer)
         visit_and_inline(var.initializer);
     drop_result();
+    // Seen from after its initializer on.
+    if (in_function)
+        locals.push_back(var.name);
+}
+
+void ProgramCompiler::FunctionInliner::visit(FunctionDeclaration &func)
+{
+    // An entered definition sees none of its caller's locals.
+    const std::size_t outer_start = std::exchange(function_start, locals.size());
+    const bool outer_in_function = std::exchange(in_function, true);
+    Visitor::visit(func);
+    locals.resize(function_start);
+    function_start = outer_start;
+    in_function = outer_in_function;
+}
+
+void ProgramCompiler::FunctionInliner::visit(Iteration &iter)
+{
+    // The loop variable lives in the loop.
+    const std::size_t scope = locals.size();
+    Visitor::visit(iter);
+    locals.resize(scope);
 }
 
 void ProgramCompiler::FunctionInliner::visit(Return &ret)

@@ -9,6 +9,10 @@
 // another inlineable function, that call is inlined in the callee first,
 // and the outer call in a later round. A definition is never entered from
 // inside itself, so functions that call each other end.
+//
+// A call stays where the expression would read a name that a local
+// variable or parameter seen from the call hides: the copy would read
+// the local.
 
 #include "gl/programs/compiler/inlineable_function_locator.h"
 
@@ -37,10 +41,15 @@ public:
     void visit(ProgramSyntax::BinaryExpression &binary) override;
     void visit(ProgramSyntax::FunctionCall &call) override;
     void visit(ProgramSyntax::VariableDeclaration &var) override;
+    void visit(ProgramSyntax::FunctionDeclaration &func) override;
+    void visit(ProgramSyntax::Iteration &iter) override;
     void visit(ProgramSyntax::Return &ret) override;
 
 private:
     void visit_and_inline(RefPtr<ProgramSyntax::Expression> &slot);
+    // Whether the expression names a local of the function being walked
+    // that is seen at this point.
+    bool reads_hidden(ProgramSyntax::Expression &expression) const;
     void drop_result()
     {
         if (inline_result)
@@ -55,6 +64,13 @@ private:
     // 1 while the first statement of an entered body is visited.
     unsigned extract_countdown = 0;
     RefPtr<ProgramSyntax::Expression> inline_result;
+    // The locals and parameters declared so far in the open scopes of the
+    // functions being walked, innermost last; those of the function walked
+    // last (an entered one is walked inside its caller) start at
+    // function_start.
+    ProgramSyntax::CachedVector<ProgramSyntax::Word> locals;
+    std::size_t function_start = 0;
+    bool in_function = false;
 };
 
 } // namespace Orv::GL

@@ -12,15 +12,111 @@
 #include "strings/lexical.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace Orv::GL {
 
 using namespace ProgramSyntax;
 
+namespace {
+
+// Puts the first component of each of the lookups in its place, where the
+// float that texture() gives is expected.
+class ShadowResults: public TraversingVisitor {
+public:
+    explicit ShadowResults(const PointerSet<Expression> &lookups): lookups(lookups) {}
+
+    using TraversingVisitor::visit;
+
+    void visit(ParenthesizedExpression &parexpr) override { visit_slot(parexpr.expression); }
+    // A swizzle or member of its own takes the vec4.
+    void visit(MemberAccess &memacc) override { memacc.left->visit(*this); }
+    void visit(UnaryExpression &unary) override { visit_slot(unary.expression); }
+    void visit(BinaryExpression &binary) override
+    {
+        visit_slot(binary.left);
+        visit_slot(binary.right);
+    }
+    void visit(FunctionCall &call) override
+    {
+        // vec4(shadow2D(...)) takes the vec4 as it takes a float.
+        if (call.constructor && call.arguments.size() == 1) {
+            call.arguments.front()->visit(*this);
+            return;
+        }
+        for (RefPtr<Expression> &argument: call.arguments)
+            visit_slot(argument);
+    }
+    void visit(ExpressionStatement &expr) override { visit_slot(expr.expression); }
+    void visit(VariableDeclaration &var) override
+    {
+        if (var.initializer)
+            visit_slot(var.initializer);
+        if (var.array_size)
+            visit_slot(var.array_size);
+    }
+    void visit(Conditional &cond) override
+    {
+        visit_slot(cond.condition);
+        visit(cond.body);
+        visit(cond.else_body);
+    }
+    void visit(Iteration &iter) override
+    {
+        if (iter.init_statement)
+            iter.init_statement->visit(*this);
+        if (iter.condition)
+            visit_slot(iter.condition);
+        if (iter.loop_expression)
+            visit_slot(iter.loop_expression);
+        visit(iter.body);
+    }
+    void visit(Return &ret) override
+    {
+        if (ret.expression)
+            visit_slot(ret.expression);
+    }
+
+private:
+    void visit_slot(RefPtr<Expression> &slot)
+    {
+        slot->visit(*this);
+        if (!lookups.contains(slot.get()))
+            return;
+        NodePtr<MemberAccess> component = make_node<MemberAccess>();
+        component->left = slot;
+        component->member = "r";
+        slot = component;
+    }
+
+    const PointerSet<Expression> &lookups;
+};
+
+} // namespace
+
 ProgramCompiler::LegacyConverter::LegacyConverter(const Target &given)
     : target(given), api(target.get_api()), target_version(target.get_glsl_version())
 {
+}
+
+void ProgramCompiler::LegacyConverter::apply(Stage &current)
+{
+    if (current.type == GEOMETRY) {
+        // No older version has geometry shaders: the text would reach the
+        // driver as one it refuses.
+        const bool es = api == OPENGL_ES;
+        const Version needed = es ? Version(3, 20) : Version(1, 50);
+        if (!(target_version >= needed))
+            throw std::runtime_error(es ? "geometry stage needs GLSL ES 3.20" : "geometry stage needs GLSL 1.50");
+        if (!(current.required_version >= needed))
+            current.required_version = needed;
+    }
+    BlockModifier::apply(current);
+    if (!shadow_lookups.empty()) {
+        ShadowResults results(shadow_lookups);
+        results.visit(current.content);
+    }
 }
 
 bool ProgramCompiler::LegacyConverter::check_version(const Version &version)
@@ -240,6 +336,8 @@ void ProgramCompiler::LegacyConverter::visit(FunctionCall &call)
             call.name = rename.function;
             if (rename.array)
                 check_extension(EXT_texture_array);
+            if (rename.function[0] == 's')
+                shadow_lookups.insert(&call);
             break;
         }
     }

@@ -5,7 +5,11 @@
 // layout locations become entries of the stage's location map (bound by the
 // program), a fragment output becomes gl_FragColor, texture() becomes
 // texture2D() and its kin, interface blocks become plain declarations, and
-// a centroid or sample qualifier the target lacks is dropped.
+// a centroid or sample qualifier the target lacks is dropped. The older
+// shadow lookups (shadow2D() and its kin) return a vec4 where texture()
+// returns a float: their first component stands for the call, except as
+// the object of a member access or the only argument of a constructor,
+// which take a vec4 as well.
 //
 // Run it last in the preparation of a stage, after resolution: it reads
 // the bindings of references, assignments and calls. Every use of a
@@ -16,12 +20,17 @@
 // the last one are renamed, and those of the others are left unbound.
 // Function parameters keep their "in" and "out".
 //
+// A geometry stage needs GLSL 1.50 (ES 3.20), whatever its source says:
+// the stage requires it, and a target without it is a std::runtime_error
+// "geometry stage needs GLSL 1.50" ("... GLSL ES 3.20").
+//
 // Errors: a fragment output at a location other than 0, where locations
 // must be bound by the program, needs GL_EXT_gpu_shader4; without it
 // Orv::GL::unsupported_extension "GL_EXT_gpu_shader4". A location that is
 // no unsigned number: Orv::lexical_error.
 
 #include "gl/programs/compiler/block_modifier.h"
+#include "gl/programs/compiler/pointer_table.h"
 #include "gl/programs/compiler/target.h"
 
 #include <set>
@@ -36,6 +45,7 @@ public:
 
     using BlockModifier::visit;
 
+    void apply(ProgramSyntax::Stage &stage) override;
     void visit(ProgramSyntax::Block &block) override;
     void visit(ProgramSyntax::VariableReference &var) override;
     void visit(ProgramSyntax::Assignment &assign) override;
@@ -69,6 +79,8 @@ private:
     Version target_version;
     // The type of the variable referenced last; null when unbound.
     const std::string *type = nullptr;
+    // The texture() calls made shadow lookups of the older syntax.
+    ProgramSyntax::PointerSet<ProgramSyntax::Expression> shadow_lookups;
     // The output replaced by gl_FragColor.
     ProgramSyntax::VariableDeclaration *frag_out = nullptr;
     // Every output removed, kept alive until no reference of the stage can

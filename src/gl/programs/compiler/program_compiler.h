@@ -118,10 +118,11 @@ public:
     // open their text here.
     static DataFile::BuiltinSource &get_builtin_source();
 
-    // The declarations GLSL makes itself (gl_PerVertex of the vertex and
-    // geometry stages), parsed and resolved once per process on first use.
-    // Their members are linked to themselves, so that outputs written only
-    // through them count as used. Never printed; nothing may change it.
+    // The declarations GLSL 1.50 makes itself in the vertex and geometry
+    // stages (gl_PerVertex; gl_PrimitiveIDIn, gl_PrimitiveID and gl_Layer),
+    // parsed and resolved once per process on first use. Their variables
+    // are linked to themselves, so that outputs written only through them
+    // count as used. Never printed; nothing may change it.
     static ProgramSyntax::Module &get_builtins_module();
     // The built-in stage of that type, or null (there is no fragment one).
     static ProgramSyntax::Stage *get_builtin_stage(ProgramSyntax::StageType type);

@@ -535,7 +535,9 @@ void ProgramCompiler::UnusedVariableLocator::visit(Assignment &assign)
 void ProgramCompiler::UnusedVariableLocator::visit(FunctionCall &call)
 {
     RemovableNodeVisitor::visit(call);
-    if (call.declaration)
+    // Emitting a vertex reads every output as it stands, as a call of the
+    // source may read any global.
+    if (call.declaration || call.name == "EmitVertex" || call.name == "EmitStreamVertex")
         record(Event::CALL);
 }
 

@@ -9,7 +9,8 @@
 // may not run, so their writes overwrite nothing outside them. Outputs of
 // the fragment stage, outputs another stage reads and the built-in ones
 // are read by definition; writes to "out" and "inout" parameters are read
-// by the caller, and global variables by any function a call may run.
+// by the caller, global variables by any function a call may run, and
+// outputs by EmitVertex (and EmitStreamVertex) of the geometry stage.
 //
 // Reads inside what is found unused still count. After apply,
 // assume_removed(nodes) finds again as if those nodes (and what they

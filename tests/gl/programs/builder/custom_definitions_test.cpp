@@ -36,6 +36,9 @@ TEST(Builder, CustomTextErrors)
         {"function vec3 tone_map (vec3 c; uniform float a;)", "no argument list"},
         {"fragment vec4 tint =;", "no expression"},
         {"fragment vec4 tint = \t\n ;", "no expression"},
+        // A stage variable is assigned its value.
+        {"fragment vec4 tint;", "no expression"},
+        {"uniform float a; vertex vec3 offset ;", "no expression"},
         {"uniform float;", "no name"},
         {"fragment vec4 = vec4(1.0);", "no name"},
         {"= vec4(1.0);", "no name"},
