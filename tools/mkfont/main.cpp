@@ -1,4 +1,5 @@
 // mkfont FONTFILE NAME [-s PIXELS] [-c FIRST-LAST]... [-p PADDING] [--ligatures]
+//        [--distance-field SPREAD]
 //
 // Rasterises glyphs of a TrueType font into NAME.png and writes NAME.font,
 // which refers to the picture by its base name. Lengths in the font file are
@@ -14,7 +15,14 @@
 // shelves, tallest first, with PADDING (default 2) clear pixels around
 // each; t counts from the picture's bottom row. The same input gives the
 // same bytes. Errors exit with status 1 and name the file.
+//
+// --distance-field grows each glyph's picture by SPREAD pixels on every
+// side and stores the signed distance d from a texel's centre to the
+// outline (positive inside) as alpha 255 × clamp(0.5 + d / (2 × SPREAD)),
+// so that a shader can cut the outline sharply at any scale. The quads grow
+// with their pictures; metrics and advances stay.
 
+#include "mkfont/distance_field.h"
 #include "mkfont/face.h"
 
 #include "core/exceptions.h"
@@ -49,6 +57,8 @@ struct Options {
     std::vector<std::string> ranges;
     unsigned padding = 2;
     bool ligatures = false;
+    // 0: coverage, else the distance field's spread in pixels.
+    unsigned spread = 0;
 };
 
 struct Glyph {
@@ -102,6 +112,10 @@ Options parse_options(int argc, char **argv)
         .set_help("clear pixels around each glyph (default 2)", "PADDING");
     getopt.add_option(0, "ligatures", GetOpt::SimpleStore<bool>(o.ligatures), GetOpt::NO_ARGUMENT)
         .set_help("add the fi and fl ligatures when the face has them");
+    unsigned distance_field = 0;
+    getopt.add_option(0, "distance-field", GetOpt::SimpleStore<unsigned>(o.spread), GetOpt::REQUIRED_ARGUMENT)
+        .set_help("signed distances to the outline as alpha, pictures grown by SPREAD (1-64)", "SPREAD")
+        .bind_seen_count(distance_field);
     getopt.add_argument("FONTFILE", GetOpt::SimpleStore<std::string>(o.font_file), GetOpt::REQUIRED_ARGUMENT)
         .set_help("the TrueType font to rasterise");
     getopt.add_argument("NAME", GetOpt::SimpleStore<std::string>(o.name), GetOpt::REQUIRED_ARGUMENT)
@@ -111,6 +125,8 @@ Options parse_options(int argc, char **argv)
         throw usage_error(format("Invalid size %d", o.pixels), getopt.generate_usage("mkfont", true));
     if (o.padding > 256)
         throw usage_error(format("Invalid padding %d", o.padding), getopt.generate_usage("mkfont", true));
+    if (distance_field && (o.spread == 0 || o.spread > 64))
+        throw usage_error(format("Invalid spread %d", o.spread), getopt.generate_usage("mkfont", true));
     return o;
 }
 
@@ -123,7 +139,7 @@ long design_top(FT_Face face, unsigned code)
     return face->glyph->metrics.horiBearingY;
 }
 
-void load_glyph(FT_Face face, Glyph &g, const std::string &file)
+void load_glyph(FT_Face face, Glyph &g, const std::string &file, unsigned spread)
 {
     const float em = float(face->units_per_EM);
     if (FT_Load_Glyph(face, g.index, FT_LOAD_NO_SCALE))
@@ -143,6 +159,18 @@ void load_glyph(FT_Face face, Glyph &g, const std::string &file)
         const unsigned char *row = bitmap.buffer + std::ptrdiff_t(r) * bitmap.pitch;
         std::copy(row, row + g.width, g.coverage.begin() + std::ptrdiff_t(r) * g.width);
     }
+    if (!spread || !g.width || !g.rows)
+        return;
+
+    // The picture grows around the rendered one, which holds the outline.
+    if (FT_Load_Glyph(face, g.index, FT_LOAD_NO_HINTING) || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        throw file_error(file, format("cannot load the outline of code %d", g.code));
+    g.left -= int(spread);
+    g.top += int(spread);
+    g.width += 2 * spread;
+    g.rows += 2 * spread;
+    g.coverage = MkFont::distance_field(face->glyph->library, face->glyph->outline, FT_Pos(g.left) * 64,
+                                        FT_Pos(g.top - int(g.rows)) * 64, g.width, g.rows, spread);
 }
 
 // Shelves of slots (image plus padding on every side), tallest first, in a
@@ -289,7 +317,7 @@ void make_font(const Options &o)
             IO::print(IO::cerr, "mkfont: %s has no glyph for code %d\n", o.font_file, code);
             continue;
         }
-        load_glyph(face, g, o.font_file);
+        load_glyph(face, g, o.font_file, o.spread);
         glyphs.push_back(std::move(g));
     }
 

@@ -1,6 +1,7 @@
 // tools/mkfont on DejaVu Sans: the font file's metrics, the atlas against
-// FreeType's own bitmaps, repeatability and the tool's errors. The font is
-// read without its texture, so no display is needed.
+// FreeType's own bitmaps, the distance field against the outlines,
+// repeatability and the tool's errors. The font is read without its
+// texture, so no display is needed.
 
 #include "../load_text.h"
 #include "../strip_recorder.h"
@@ -13,13 +14,17 @@
 
 #include "mkfont/face.h"
 
+#include FT_OUTLINE_H
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -248,6 +253,235 @@ TEST_F(Mkfont, MissingCodesAndErrors)
     EXPECT_THAT(err, testing::StartsWith("mkfont: Invalid size 0\n"));
     EXPECT_EQ(mkfont({ORV_DEJAVU_SANS, dir / "d", "-p", "300"}, err, dir), 1);
     EXPECT_THAT(err, testing::StartsWith("mkfont: Invalid padding 300\n"));
+}
+
+// The distance-field run of DejaVu Sans at 64 pixels per em, spread 8,
+// against the plain run and FreeType's own bitmaps and outlines. The runs
+// are made once for the suite.
+class MkfontDistanceField: public testing::Test {
+protected:
+    static constexpr int spread = 8;
+
+    struct Runs {
+        TempDir dir;
+        Font plain, field;
+        Graphics::Image image;
+    };
+
+    static void SetUpTestSuite()
+    {
+        runs = std::make_unique<Runs>();
+        const TempDir &dir = runs->dir;
+        std::string err;
+        ASSERT_EQ(mkfont({ORV_DEJAVU_SANS, dir / "plain"}, err, dir), 0) << err;
+        ASSERT_EQ(mkfont({ORV_DEJAVU_SANS, dir / "field", "--distance-field", "8"}, err, dir), 0) << err;
+        EXPECT_EQ(err, "");
+        load_font(runs->plain, dir / "plain.font");
+        load_font(runs->field, dir / "field.font");
+        runs->image.load_file(dir / "field.png");
+    }
+    static void TearDownTestSuite() { runs.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(image.get_format(), Graphics::LUMINANCE_ALPHA);
+        ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, 64), 0);
+    }
+
+    // The texels of a glyph's rectangle, rows from the bottom.
+    Rect rect_of(const Quad &q) const
+    {
+        const float width = float(image.get_width()), height = float(image.get_height());
+        return {int(std::lround(q.s1 * width)), int(std::lround(q.t1 * height)), int(std::lround(q.s2 * width)),
+                int(std::lround(q.t2 * height))};
+    }
+
+    // The alpha of a texel, rows from the bottom.
+    int alpha(int x, int row) const { return image.get_pixels()[row * image.get_stride() + 2 * x + 1]; }
+
+    static std::unique_ptr<Runs> runs;
+    const Font &plain = runs->plain, &field = runs->field;
+    const Graphics::Image &image = runs->image;
+    MkFont::Face face{ORV_DEJAVU_SANS};
+};
+
+std::unique_ptr<MkfontDistanceField::Runs> MkfontDistanceField::runs;
+
+TEST_F(MkfontDistanceField, QuadsGrowAroundTheirInkAndMetricsStay)
+{
+    EXPECT_EQ(field.get_native_size(), plain.get_native_size());
+    EXPECT_EQ(field.get_ascent(), plain.get_ascent());
+    EXPECT_EQ(field.get_descent(), plain.get_descent());
+    EXPECT_EQ(field.get_cap_height(), plain.get_cap_height());
+    EXPECT_EQ(field.get_x_height(), plain.get_x_height());
+    EXPECT_FLOAT_EQ(field.get_glyph_advance('A', 'V'), plain.get_glyph_advance('A', 'V'));
+    EXPECT_LT(field.get_glyph_advance('A', 'V'), field.get_glyph_advance('A', 0));
+
+    unsigned inked = 0;
+    std::vector<Rect> rects;
+    for (unsigned code = 32; code <= 126; ++code) {
+        const Quad p = quad_of(plain, code), f = quad_of(field, code);
+        ASSERT_TRUE(p.present && f.present) << code;
+        EXPECT_EQ(field.get_glyph_advance(code, 0), plain.get_glyph_advance(code, 0)) << code;
+        if (!p.w || !p.h) {
+            EXPECT_EQ(f.w, 0.0f) << code;
+            EXPECT_EQ(f.h, 0.0f) << code;
+            continue;
+        }
+        ++inked;
+        EXPECT_FLOAT_EQ(f.w, p.w + 0.25f) << code;
+        EXPECT_FLOAT_EQ(f.h, p.h + 0.25f) << code;
+        EXPECT_FLOAT_EQ(f.x, p.x - 0.125f) << code;
+        EXPECT_FLOAT_EQ(f.y, p.y - 0.125f) << code;
+        // The texture rectangle is the grown picture, a texel per pixel.
+        const Rect r = rect_of(f);
+        EXPECT_EQ(r.x2 - r.x1, std::lround(f.w * 64)) << code;
+        EXPECT_EQ(r.y2 - r.y1, std::lround(f.h * 64)) << code;
+        rects.push_back(r);
+    }
+    EXPECT_EQ(inked, 94u);
+
+    // The default padding of 2 stays clear between the grown pictures, and
+    // so does everything else outside them; grey is white everywhere.
+    const int width = int(image.get_width()), height = int(image.get_height());
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const Rect &a = rects[i];
+        ASSERT_TRUE(a.x1 >= 2 && a.y1 >= 2 && a.x2 + 2 <= width && a.y2 + 2 <= height) << i;
+        for (std::size_t j = i + 1; j < rects.size(); ++j) {
+            const Rect &b = rects[j];
+            EXPECT_TRUE(a.x2 + 2 <= b.x1 || b.x2 + 2 <= a.x1 || a.y2 + 2 <= b.y1 || b.y2 + 2 <= a.y1) << i << " " << j;
+        }
+    }
+    unsigned stray = 0, not_white = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool inside = std::any_of(rects.begin(), rects.end(), [&](const Rect &r) {
+                return x >= r.x1 && x < r.x2 && y >= r.y1 && y < r.y2;
+            });
+            stray += !inside && alpha(x, y) != 0;
+            not_white += image.get_pixels()[y * image.get_stride() + 2 * x] != 255;
+        }
+    EXPECT_EQ(stray, 0u);
+    EXPECT_EQ(not_white, 0u);
+}
+
+// Against FreeType's bitmap at 64 pixels per em: a texel whose centre is 8
+// pixels or more from every pixel with coverage is at least that far from
+// the outline, so 0; a fully covered pixel's centre is at least half a
+// pixel inside, an uncovered one's half a pixel outside.
+TEST_F(MkfontDistanceField, SignAndReachAgainstTheBitmaps)
+{
+    // Half a pixel beyond the outline, less a quarter pixel of error.
+    const int half_in = int(255 * (0.5 + 0.25 / (2 * spread))), half_out = 255 - half_in;
+    unsigned far_texels = 0;
+    for (unsigned code = 33; code <= 126; ++code) {
+        ASSERT_EQ(FT_Load_Char(face, code, FT_LOAD_NO_HINTING | FT_LOAD_RENDER), 0) << code;
+        const FT_Bitmap &bitmap = face->glyph->bitmap;
+        const int w = int(bitmap.width), h = int(bitmap.rows);
+        // Coverage of the plain pixel (x, y), y from the bottom; 0 outside.
+        auto coverage = [&](int x, int y) {
+            return x < 0 || y < 0 || x >= w || y >= h ? 0 : int(bitmap.buffer[(h - 1 - y) * bitmap.pitch + x]);
+        };
+        const Rect r = rect_of(quad_of(field, code));
+        ASSERT_EQ(r.x2 - r.x1, w + 2 * spread) << code;
+        ASSERT_EQ(r.y2 - r.y1, h + 2 * spread) << code;
+        unsigned wrong_far = 0, wrong_in = 0, wrong_out = 0;
+        for (int y = -spread; y < h + spread; ++y)
+            for (int x = -spread; x < w + spread; ++x) {
+                const int a = alpha(r.x1 + x + spread, r.y1 + y + spread);
+                const int c = coverage(x, y);
+                if (c == 255)
+                    wrong_in += a < half_in;
+                else if (c == 0)
+                    wrong_out += a > half_out;
+                // Squared distance from the centre to the nearest covered
+                // pixel, in quarter pixels.
+                int nearest = 1 << 30;
+                for (int v = y - spread - 1; v <= y + spread + 1; ++v)
+                    for (int u = x - spread - 1; u <= x + spread + 1; ++u)
+                        if (coverage(u, v)) {
+                            const int dx = std::max({2 * u - 2 * x - 1, 2 * x - 2 * u - 1, 0});
+                            const int dy = std::max({2 * v - 2 * y - 1, 2 * y - 2 * v - 1, 0});
+                            nearest = std::min(nearest, dx * dx + dy * dy);
+                        }
+                if (nearest >= 4 * spread * spread) {
+                    ++far_texels;
+                    wrong_far += a != 0;
+                }
+            }
+        EXPECT_EQ(wrong_far, 0u) << code;
+        EXPECT_EQ(wrong_in, 0u) << code;
+        EXPECT_EQ(wrong_out, 0u) << code;
+    }
+    EXPECT_GT(far_texels, 10000u);
+}
+
+// The stem of I: across its middle row the texels above 128 span its
+// width, and each texel's value is the distance to the nearer side within a
+// quarter pixel.
+TEST_F(MkfontDistanceField, StemOfIWithinAQuarterPixel)
+{
+    ASSERT_EQ(FT_Load_Char(face, 'I', FT_LOAD_NO_HINTING), 0);
+    FT_BBox box;
+    FT_Outline_Get_CBox(&face->glyph->outline, &box);
+    const double left = box.xMin / 64.0, right = box.xMax / 64.0;
+    EXPECT_NEAR(right - left, 202.0 / 2048 * 64, 0.01);
+
+    const Quad q = quad_of(field, 'I');
+    const Rect r = rect_of(q);
+    const int row = (r.y1 + r.y2) / 2;
+    int above = 0;
+    for (int x = r.x1; x < r.x2; ++x) {
+        const double centre = q.x * 64 + (x - r.x1) + 0.5;
+        const double d = std::min(centre - left, right - centre);
+        const double expected = 255 * std::clamp(0.5 + d / (2 * spread), 0.0, 1.0);
+        EXPECT_NEAR(alpha(x, row), expected, 255 * 0.25 / (2 * spread) + 0.5) << x - r.x1;
+        above += alpha(x, row) > 128;
+    }
+    EXPECT_NEAR(above, 6.31, 1);
+}
+
+TEST_F(Mkfont, DistanceFieldSameBytesAndErrors)
+{
+    TempDir other;
+    const std::vector<std::string> options = {"-s", "40", "-c", "48-57", "--distance-field", "5", "-p", "1"};
+    std::vector<std::string> args = {ORV_DEJAVU_SANS, dir / "digits"};
+    args.insert(args.end(), options.begin(), options.end());
+    ASSERT_EQ(mkfont(args, err, dir), 0) << err;
+    args[1] = other / "digits";
+    ASSERT_EQ(mkfont(args, err, dir), 0) << err;
+    EXPECT_EQ(slurp(dir / "digits.png"), slurp(other / "digits.png"));
+    EXPECT_EQ(slurp(dir / "digits.font"), slurp(other / "digits.font"));
+    EXPECT_FALSE(slurp(dir / "digits.png").empty());
+
+    // The largest spread is allowed.
+    ASSERT_EQ(mkfont({ORV_DEJAVU_SANS, dir / "wide", "-c", "65", "--distance-field", "64"}, err, dir), 0) << err;
+    Font wide;
+    load_font(wide, dir / "wide.font");
+    MkFont::Face face(ORV_DEJAVU_SANS);
+    ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, 64), 0);
+    ASSERT_EQ(FT_Load_Char(face, 'A', FT_LOAD_NO_HINTING | FT_LOAD_RENDER), 0);
+    EXPECT_FLOAT_EQ(quad_of(wide, 'A').w * 64, float(face->glyph->bitmap.width + 128));
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--distance-field", "0"}, "mkfont: Invalid spread 0\n"},
+        {{"--distance-field", "65"}, "mkfont: Invalid spread 65\n"},
+        {{"--distance-field", "-1"}, "mkfont: "},
+        {{"--distance-field", "x"}, "mkfont: "},
+        {{"--distance-field"}, "mkfont: "},
+    };
+    for (const Case &c: cases) {
+        std::vector<std::string> bad = {ORV_DEJAVU_SANS, dir / "b"};
+        bad.insert(bad.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(mkfont(bad, err, dir), 1) << c.err;
+        EXPECT_THAT(err, testing::StartsWith(c.err));
+    }
+    EXPECT_FALSE(std::ifstream(dir / "b.png").good());
+    EXPECT_FALSE(std::ifstream(dir / "b.font").good());
 }
 
 } // namespace
