@@ -1,6 +1,8 @@
 #include "demoscene/sequencer.h"
 
 #include "core/exceptions.h"
+#include "datafile/statement.h"
+#include "demoscene/animate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,9 +29,10 @@ void Sequencer::ActionDefLoader::action_loaded() {}
 Sequencer::Sequencer(float beats_per_minute)
 {
     set_beats_per_minute(beats_per_minute);
-    // The framework's action types, in this order: "animate", "fade",
-    // "use_stage", "set_camera". Each is registered here by the code that
-    // defines it.
+    // The framework's action types, in this order.
+    register_action_type<Animate>("animate");
+    // "fade" (FadeOverlay::Fade), "use_stage" (Stage::UseInView) and
+    // "set_camera" (Stage::SetCamera) follow here.
 }
 
 Sequencer::~Sequencer() = default;
@@ -148,6 +151,106 @@ void Sequencer::update(float b)
 
     if (active == segments.size())
         signal_finished.emit();
+}
+
+Sequencer::Loader::Loader(Sequencer &sequencer, Demo &demo): ObjectLoader(sequencer), demo(demo)
+{
+    add("base", &Loader::base_block);
+    add("define_action", &Loader::define_action);
+    add("instant", &Loader::instant);
+    add("repeat", &Loader::repeat);
+    add("segment", &Loader::segment);
+}
+
+namespace {
+
+// Puts the base back however the block ends.
+class BaseScope {
+public:
+    explicit BaseScope(float &base): base(base), saved(base) {}
+    ~BaseScope() { base = saved; }
+    BaseScope(const BaseScope &) = delete;
+    BaseScope &operator=(const BaseScope &) = delete;
+
+private:
+    float &base;
+    float saved;
+};
+
+} // namespace
+
+void Sequencer::Loader::base_block(float offset)
+{
+    BaseScope scope(base);
+    base += offset;
+    load_sub_with(*this);
+}
+
+void Sequencer::Loader::define_action(const std::string &name)
+{
+    Sequencer &sequencer = get_object();
+    ActionDefLoader sub_loader(sequencer, demo);
+    load_sub_with(sub_loader);
+    std::unique_ptr<Action> made = sub_loader.take_action();
+    Action *defined = made.get();
+    if (made)
+        sequencer.owned_actions.push_back(std::move(made));
+    sequencer.define_action(name, defined);
+}
+
+void Sequencer::Loader::instant(float beat)
+{
+    load_segment(base + beat, base + beat);
+}
+
+void Sequencer::Loader::repeat(float start, float interval, unsigned count)
+{
+    // Taken whole: a streamed block could be read only once.
+    const DataFile::Statement whole = get_whole_statement();
+    BaseScope scope(base);
+    const float first = base + start;
+    for (unsigned i = 0; i < count; ++i) {
+        base = first + static_cast<float>(i) * interval;
+        for (const DataFile::Statement &sub: whole.sub)
+            load_statement(sub);
+    }
+}
+
+void Sequencer::Loader::segment(float start, float end)
+{
+    load_segment(base + start, base + end);
+}
+
+void Sequencer::Loader::load_segment(float start, float end)
+{
+    SegmentLoader sub_loader(get_object(), demo, start, end);
+    load_sub_with(sub_loader);
+}
+
+Sequencer::SegmentLoader::SegmentLoader(Sequencer &sequencer, Demo &demo, float start, float end)
+    : ActionDefLoader(sequencer, demo), start(start), end(end)
+{
+    add("apply", &SegmentLoader::apply);
+}
+
+void Sequencer::SegmentLoader::action_loaded()
+{
+    Sequencer &sequencer = get_object();
+    sequencer.owned_actions.push_back(std::move(action));
+    try {
+        sequencer.add_action(*sequencer.owned_actions.back(), start, end);
+    } catch (...) {
+        // Back to the loader, which deletes it.
+        action = std::move(sequencer.owned_actions.back());
+        sequencer.owned_actions.pop_back();
+        throw;
+    }
+}
+
+void Sequencer::SegmentLoader::apply(const std::string &name)
+{
+    Sequencer &sequencer = get_object();
+    sequencer.add_action(sequencer.get_named_action(name), start, end);
 }
 
 } // namespace Orv::DemoScene

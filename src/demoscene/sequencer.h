@@ -158,6 +158,8 @@ public:
     // boundary on the way included; before, the first tick does.
     void seek(float beat);
 
+    // In timeline order.
+    const std::vector<Segment> &get_segments() const { return segments; }
     float get_current_beat() const { return current; }
     bool is_started() const { return started; }
     // Whether every segment has ended (a timeline without segments has,
@@ -184,6 +186,51 @@ private:
     bool started = false;
     float current = 0;
     float next_event = 0;
+};
+
+// Sequence files. Beats in the file count from `base`, 0 at first:
+//   "base" offset { ... }            the block with base + offset
+//   "repeat" start interval count { ... }
+//                                    the block count times, the i-th with
+//                                    base (base + start) + i × interval
+//   "segment" start end { ... }      each action of the block over
+//                                    [base + start, base + end]
+//   "instant" beat { ... }           the same over [base + beat, base + beat]
+//   "define_action" name { ... }     one action, kept for "apply"
+// The base is put back after each block, also when loading fails. The
+// actions made belong to the sequencer.
+class Sequencer::Loader: public DataFile::ObjectLoader<Sequencer> {
+public:
+    Loader(Sequencer &sequencer, Demo &demo);
+
+private:
+    void base_block(float offset);
+    void define_action(const std::string &name);
+    void instant(float beat);
+    void repeat(float start, float interval, unsigned count);
+    void segment(float start, float end);
+    void load_segment(float start, float end);
+
+    Demo &demo;
+    float base = 0;
+};
+
+// A segment's block: any number of action statements (registered action
+// keywords, each a new action added over the range) and "apply" name (the
+// named action added over the range; key_error with the name when nothing
+// usable is defined under it), each a segment of its own in block order.
+class Sequencer::SegmentLoader: public Sequencer::ActionDefLoader {
+public:
+    SegmentLoader(Sequencer &sequencer, Demo &demo, float start, float end);
+
+private:
+    // Adds the action over the range and hands it to the sequencer, which
+    // leaves the loader empty for the block's next action.
+    void action_loaded() override;
+    void apply(const std::string &name);
+
+    float start;
+    float end;
 };
 
 } // namespace Orv::DemoScene

@@ -1,0 +1,224 @@
+// The demo's music: enabling, playing by name and its errors, the start at
+// the timeline's position (heard through openal-soft's wave-file output)
+// and the clean-up of a demo destroyed while it plays.
+
+#include "demo_testing.h"
+#include "support/leak_check.h"
+#include "support/thrown.h"
+
+#include "al/context.h"
+#include "al/device.h"
+#include "al/exceptions.h"
+#include "al/sound_decoder.h"
+#include "al/sound_files.h"
+#include "al/source.h"
+#include "core/exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <AL/al.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <link.h>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace Orv::DemoScene {
+namespace {
+
+using Orv::Testing::thrown_text;
+using Testing::TestDemo;
+
+// 4 s of silence, then 4 s of a 1000 Hz sine at half amplitude: 44.1 kHz
+// mono, 88,200 bytes a second decoded.
+class DemoMusic: public Testing::DemoTest {
+protected:
+    void SetUp() override
+    {
+        DemoTest::SetUp();
+        Orv::Testing::TempDir dir;
+        add_file("music.mp3", OrvTest::make_mp3(dir, 44100, 1, "4 sine 1000 vol 0.5 pad 4", ""));
+        add_file("notes.txt", "no sound here");
+        device = std::make_unique<AL::Device>();
+        context = std::make_unique<AL::Context>(*device);
+    }
+
+    void TearDown() override
+    {
+        close_audio();
+        DemoTest::TearDown();
+    }
+
+    void close_audio()
+    {
+        context.reset();
+        device.reset();
+    }
+
+    std::unique_ptr<AL::Device> device;
+    std::unique_ptr<AL::Context> context;
+};
+
+TEST_F(DemoMusic, NothingBeforeItIsEnabled)
+{
+    std::unique_ptr<TestDemo> demo = make_demo();
+    demo->play_music("music.mp3");
+    demo->play_music("nosuch.mp3");
+    EXPECT_EQ(demo->music_source, nullptr);
+    EXPECT_EQ(demo->music_decoder, nullptr);
+    EXPECT_EQ(demo->music_file, nullptr);
+    demo->tick();
+}
+
+TEST_F(DemoMusic, PlayByName)
+{
+    std::unique_ptr<TestDemo> demo = make_demo();
+    demo->enable_music();
+    AL::Source *source = demo->music_source.get();
+    AL::Streamer *streamer = demo->music_streamer.get();
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(streamer, nullptr);
+    demo->enable_music();
+    EXPECT_EQ(demo->music_source.get(), source);
+    EXPECT_EQ(demo->music_streamer.get(), streamer);
+
+    demo->play_music("music.mp3");
+    ASSERT_NE(demo->music_decoder, nullptr);
+    EXPECT_NE(demo->music_file, nullptr);
+    EXPECT_EQ(demo->music_decoder->get_frequency(), 44100u);
+    EXPECT_EQ(source->get_state(), AL_PLAYING);
+
+    // No source holds the name: nothing for a decoder to read.
+    EXPECT_EQ(thrown_text<key_error>([&] { demo->play_music("nosuch.mp3"); }), "\"nosuch.mp3\"");
+    EXPECT_EQ(demo->music_decoder, nullptr);
+    EXPECT_EQ(demo->music_file, nullptr);
+    EXPECT_EQ(source->get_state(), AL_STOPPED);
+    demo->tick();
+    EXPECT_EQ(source->get_state(), AL_STOPPED);
+
+    EXPECT_EQ(thrown_text<AL::unsupported_sound>([&] { demo->play_music("notes.txt"); }),
+              "6E 6F 20 73 6F 75 6E 64");
+    EXPECT_EQ(demo->music_decoder, nullptr);
+    EXPECT_EQ(demo->music_file, nullptr);
+
+    demo->play_music("music.mp3");
+    EXPECT_NE(demo->music_decoder, nullptr);
+    EXPECT_EQ(source->get_state(), AL_PLAYING);
+    demo->tick();
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+}
+
+// Mesa unloads its driver when the display closes, and the driver's own
+// globals would then read as leaks: keep every loaded driver for good.
+void keep_gl_driver_loaded()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, std::size_t, void *) {
+            const std::string name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.ends_with("_dri.so"))
+                dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
+TEST_F(DemoMusic, DestroyedWhilePlaying)
+{
+    keep_gl_driver_loaded();
+    std::unique_ptr<TestDemo> demo = make_demo();
+    demo->enable_music();
+    demo->seek(Time::TimeDelta(5000000));
+    demo->play_music("music.mp3");
+    for (int frame = 0; frame < 5; ++frame)
+        demo->tick();
+    ASSERT_EQ(demo->music_source->get_state(), AL_PLAYING);
+    demo.reset();
+    EXPECT_TRUE(Orv::Testing::no_leak_now());
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+}
+
+// The number after "name:" in sox's statistics.
+double statistic(const std::string &stats, const std::string &name)
+{
+    const std::size_t at = stats.find(name + ":");
+    if (at == std::string::npos)
+        return -1;
+    return std::atof(stats.c_str() + at + name.size() + 1);
+}
+
+std::string command_output(const std::string &command)
+{
+    std::string out;
+    if (std::FILE *pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+            out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+// Run with ALSOFT_CONF naming a configuration of the wave-file output (mono,
+// 16-bit) and ORV_WAVE_FILE naming the file it writes: the statistics of
+// what 1.5 s of frames played, after an optional seek, and of the same
+// without the silence before the first sound.
+struct Heard {
+    std::string whole;
+    std::string from_the_first_sound;
+};
+
+class DemoMusicHeard: public DemoMusic {
+protected:
+    Heard play(bool seek)
+    {
+        const char *wave = std::getenv("ORV_WAVE_FILE");
+        if (!wave)
+            return Heard();
+        {
+            std::unique_ptr<TestDemo> demo = make_demo();
+            if (seek)
+                demo->seek(Time::TimeDelta(4000000));
+            demo->enable_music();
+            demo->play_music("music.mp3");
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+            while (std::chrono::steady_clock::now() < end) {
+                demo->tick();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        // The file is complete once the device is closed.
+        close_audio();
+        const std::string sox = std::string("sox ") + wave + " -n ";
+        return Heard{command_output(sox + "stat 2>&1"), command_output(sox + "silence 1 0.001 1% stat 2>&1")};
+    }
+};
+
+TEST_F(DemoMusicHeard, FromTheSeekPosition)
+{
+    if (!std::getenv("ORV_WAVE_FILE"))
+        GTEST_SKIP() << "needs ORV_WAVE_FILE and ALSOFT_CONF for the wave-file output";
+    const Heard heard = play(true);
+    EXPECT_NEAR(statistic(heard.whole, "Rough   frequency"), 1000, 50) << heard.whole;
+    EXPECT_GT(statistic(heard.whole, "Maximum amplitude"), 0.2) << heard.whole;
+    // The tone begins within a fifth of a second of the output.
+    const double total = statistic(heard.whole, "Length (seconds)");
+    const double tone = statistic(heard.from_the_first_sound, "Length (seconds)");
+    EXPECT_GT(total, 1.3) << heard.whole;
+    EXPECT_LT(total - tone, 0.2) << heard.from_the_first_sound;
+}
+
+TEST_F(DemoMusicHeard, FromTheStart)
+{
+    if (!std::getenv("ORV_WAVE_FILE"))
+        GTEST_SKIP() << "needs ORV_WAVE_FILE and ALSOFT_CONF for the wave-file output";
+    const Heard heard = play(false);
+    EXPECT_GT(statistic(heard.whole, "Length (seconds)"), 1.3) << heard.whole;
+    EXPECT_LT(statistic(heard.whole, "Maximum amplitude"), 0.01) << heard.whole;
+}
+
+} // namespace
+} // namespace Orv::DemoScene
