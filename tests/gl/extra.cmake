@@ -88,6 +88,24 @@ function(orv_gl_scenarios program)
     endforeach()
 endfunction()
 
+# The GL tests of a module above the render layers: one program from its
+# gl/*.cpp, run per scenario under Xvfb; each topic declares its scenarios
+# (orv_gl_scenarios with the module's LABEL) in a gl/<topic>.cmake of its
+# own, so that topics stay apart.
+function(orv_topic_gl_tests module dir)
+    file(GLOB srcs CONFIGURE_DEPENDS ${dir}/gl/*.cpp)
+    if(srcs)
+        orv_gl_test_program(orv_${module}_gl_tests ${srcs})
+        # The harness again after the libraries whose GL calls it wraps.
+        target_link_libraries(orv_${module}_gl_tests PRIVATE orv_${module} orv_gl_render
+                              orv_gl_programs orv_gl_compiler orv_gl orv_gl_harness)
+    endif()
+    file(GLOB topics CONFIGURE_DEPENDS ${dir}/gl/*.cmake)
+    foreach(topic ${topics})
+        include(${topic})
+    endforeach()
+endfunction()
+
 # A made-up driver: the engine's calls of glGetString, glGetIntegerv and
 # glXGetProcAddress go to the test's answers. No display is needed.
 file(GLOB fake_driver_srcs CONFIGURE_DEPENDS ${dir}/fake_driver/*.cpp)
