@@ -15,4 +15,24 @@ void Stage::add_things(std::map<std::string, Variant> &things, const std::string
 
 void Stage::add_actions(Sequencer &, const std::string &) {}
 
+void Stage::set_pipeline(GL::View &view, std::unique_ptr<GL::Pipeline> new_pipeline)
+{
+    pipeline = new_pipeline.get();
+    for (auto &[owner, kept] : view_pipelines) {
+        if (owner == &view) {
+            kept = std::move(new_pipeline);
+            return;
+        }
+    }
+    view_pipelines.emplace_back(&view, std::move(new_pipeline));
+}
+
+GL::Pipeline *Stage::get_pipeline(const GL::View &view) const
+{
+    for (const auto &[owner, kept] : view_pipelines)
+        if (owner == &view)
+            return kept.get();
+    return nullptr;
+}
+
 } // namespace Orv::DemoScene
