@@ -8,7 +8,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstring>
 #include <iterator>
+
+#include <unistd.h>
 
 namespace Orv::Platform {
 
@@ -24,9 +27,22 @@ int handle_error(Display *display, XErrorEvent *ev)
     return 0;
 }
 
+// A lost connection cannot be recovered from, and Xlib ends the process
+// after this returns anyway, with 1, which reads as a usage error: end it
+// here as an uncaught error would. Nothing further may use the connection,
+// so no destructor runs.
+int handle_io_error(Display *display)
+{
+    static const char text[] = "Lost the connection to the X server ";
+    const char *name = display ? DisplayString(display) : "";
+    if (write(STDERR_FILENO, text, sizeof text - 1) >= 0 && write(STDERR_FILENO, name, std::strlen(name)) >= 0)
+        static_cast<void>(write(STDERR_FILENO, "\n", 1));
+    _exit(124);
+}
+
 void install_error_handler()
 {
-    static const bool installed = (XSetErrorHandler(handle_error), true);
+    static const bool installed = (XSetErrorHandler(handle_error), XSetIOErrorHandler(handle_io_error), true);
     (void)installed;
 }
 
