@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -66,6 +67,18 @@ TEST_F(InfoScreenTest, NeedsTheUiFont)
     EXPECT_EQ(Orv::Testing::thrown_text([&] { InfoScreen info(plain); }), "no ui font");
 }
 
+// Buffer uploads of one render after the change; each render also streams
+// its uniforms, so a render without a change is the measure.
+int uploads(InfoScreen &info, const std::function<void()> &change)
+{
+    change();
+    Orv::Testing::CallLog log;
+    Orv::Testing::watch_buffer_uploads(log);
+    info.render();
+    return log.count("glBufferData") + log.count("glBufferSubData") + log.count("glNamedBufferData")
+           + log.count("glNamedBufferSubData");
+}
+
 // The line is built at the first number and again only when it changes.
 TEST_F(InfoScreenTest, CountdownRebuiltOnChange)
 {
@@ -76,15 +89,10 @@ TEST_F(InfoScreenTest, CountdownRebuiltOnChange)
     EXPECT_EQ(info.get_countdown(), 5);
     info.render();
 
-    Orv::Testing::CallLog log;
-    Orv::Testing::watch_buffer_uploads(log);
-    info.set_countdown(5);
-    info.render();
-    EXPECT_EQ(log.text(), "");
-    info.set_countdown(4);
+    const int unchanged = uploads(info, [] {});
+    EXPECT_EQ(uploads(info, [&] { info.set_countdown(5); }), unchanged);
+    EXPECT_GT(uploads(info, [&] { info.set_countdown(4); }), unchanged);
     EXPECT_EQ(info.get_countdown(), 4);
-    info.render();
-    EXPECT_GT(log.calls().size(), 0u);
 }
 
 TEST_F(InfoScreenTest, LinesCentredAboveEachOther)
@@ -138,10 +146,12 @@ TEST_F(InfoScreenTest, LinesCentredAboveEachOther)
         for (int x = 0; x < width; ++x)
             ASSERT_LE(pixel(x, y)[0], 32) << x << ", " << y;
     // Nothing beyond the three lines.
-    for (int y = 0; y < height; ++y)
-        if (y < 150 || y > 215)
-            for (int x = 0; x < width; ++x)
-                ASSERT_EQ(pixel(x, y)[0], 0) << x << ", " << y;
+    for (int y = 0; y < height; ++y) {
+        if (y >= 150 && y <= 215)
+            continue;
+        for (int x = 0; x < width; ++x)
+            ASSERT_EQ(pixel(x, y)[0], 0) << x << ", " << y;
+    }
 }
 
 } // namespace
