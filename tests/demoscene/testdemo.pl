@@ -35,10 +35,9 @@ sub run {
     my ($args, %opt) = @_;
     my $out = "$tmp/stdout";
     my $err = "$tmp/stderr";
-    my $command = join(' ', map { quote($_) } $program, @$args);
-    $command .= " | $opt{pipe}" if $opt{pipe};
-    $command = "set -o pipefail 2>/dev/null; $command" if $opt{pipe};
-    system('bash', '-c', "$command <\/dev/null >$out 2>$err");
+    my $command = join(' ', map { quote($_) } $program, @$args) . " <\/dev/null 2>$err";
+    $command = $opt{pipe} ? "set -o pipefail; $command | $opt{pipe} >$out" : "$command >$out";
+    system('bash', '-c', $command);
     my $code = $? == -1 ? -1 : $? & 127 ? 128 + ($? & 127) : $? >> 8;
     return ($code, slurp($out), slurp($err));
 }
@@ -247,15 +246,15 @@ $cases{resize} = sub {
     check($code == 0, "resize: exit code $code (" . slurp("$tmp/stderr") . ")");
     check(defined $grown && @after + 2 == 161, 'resize: ' . (@after + 2) . ' frames');
     check(@after > 10, 'resize: ' . scalar(@after) . ' frames after the shrink');
-    my $uncovered = 0;
-    for my $frame (@after[-10 .. -1]) {
-        for my $row (0 .. 179) {
-            my $line = substr($frame, $row * 320 * 3, 320 * 3);
-            my $outside = $row < 90 ? substr($line, 160 * 3) : $line;
-            $uncovered++ if $outside =~ /[^\0]/;
-        }
+    # Frame 50 of the run (beat 10): the halves in the window's 160 × 90,
+    # blue below red, and nothing beside or above them.
+    my $frame = $after[48];
+    my $expected = '';
+    for my $row (0 .. 179) {
+        $expected .= $row < 90 ? pack('C3', $row < 45 ? (0, 0, 255) : (255, 0, 0)) x 160 . "\0" x (160 * 3)
+                               : "\0" x (320 * 3);
     }
-    check($uncovered == 0, "resize: $uncovered rows with something outside the window");
+    check(defined $frame && $frame eq $expected, 'resize: frame 50 is not the shrunk window');
 };
 
 # On the wall clock the timeline runs 16 s; the key ends it at once.
@@ -385,7 +384,7 @@ $cases{missing_font} = sub {
 # A server that goes away ends the run as an uncaught error would. The case
 # starts its own server instead of running under xvfb-run.
 $cases{lost_server} = sub {
-    my $server = open(my $fd, '-|', 'Xvfb -displayfd 1 -screen 0 640x480x24 -nolisten tcp 2>/dev/null')
+    my $server = open(my $fd, '-|', 'exec Xvfb -displayfd 1 -screen 0 640x480x24 -nolisten tcp 2>/dev/null')
         or die "Xvfb: $!\n";
     my $number = <$fd>;
     chomp $number;
