@@ -8,7 +8,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <cstring>
+#include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 #include <unistd.h>
@@ -33,10 +34,13 @@ int handle_error(Display *display, XErrorEvent *ev)
 // so no destructor runs.
 int handle_io_error(Display *display)
 {
-    static const char text[] = "Lost the connection to the X server ";
-    const char *name = display ? DisplayString(display) : "";
-    if (write(STDERR_FILENO, text, sizeof text - 1) >= 0 && write(STDERR_FILENO, name, std::strlen(name)) >= 0)
-        static_cast<void>(write(STDERR_FILENO, "\n", 1));
+    char line[256];
+    const int length = std::snprintf(line, sizeof line, "Lost the connection to the X server %s\n",
+                                     display ? DisplayString(display) : "");
+    if (length > 0) {
+        const ssize_t written = write(STDERR_FILENO, line, std::min(std::size_t(length), sizeof line - 1));
+        static_cast<void>(written);
+    }
     _exit(124);
 }
 

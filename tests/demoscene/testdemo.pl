@@ -313,12 +313,15 @@ $cases{countdown} = sub {
     my $window = find_window();
     my ($width, $height) = window_size($window);
     check($width == 1280 && $height == 720, "countdown: window of ${width}x$height");
+    # From the first frame of the screen on, which shows the middle line.
+    my $row = 1280 * 3;
+    my $deadline = time + 5;
     my $before = screenshot($window);
+    $before = screenshot($window) until substr($before, 350 * $row, 10 * $row) =~ /[^\0]/ || time > $deadline;
     my $after = $before;
-    my $deadline = time + 3;
+    $deadline = time + 3;
     $after = screenshot($window) while $after eq $before && time < $deadline;
     check($after ne $before, 'countdown: the screen never changed');
-    my $row = 1280 * 3;
     my @changed = grep { substr($before, $_ * $row, $row) ne substr($after, $_ * $row, $row) } 0 .. 719;
     # The top line's baseline lies 38.4 pixels above the middle, its em
     # 32 pixels high; the middle line's capitals begin 23 pixels above it.
