@@ -293,13 +293,13 @@ $cases{legacy} = sub {
 # The window as the X server shows it: rows of RGB, top row first.
 sub screenshot {
     my $window = shift;
-    system("import -window $window -depth 8 rgb:$tmp/shot.rgb 2>/dev/null");
+    system("timeout 10 import -window $window -depth 8 rgb:$tmp/shot.rgb 2>/dev/null");
     return slurp("$tmp/shot.rgb");
 }
 
 sub window_size {
     my $window = shift;
-    my $geometry = `xdotool getwindowgeometry $window`;
+    my $geometry = `timeout 10 xdotool getwindowgeometry $window`;
     return $geometry =~ /Geometry: (\d+)x(\d+)/ ? ($1, $2) : (0, 0);
 }
 
@@ -309,7 +309,7 @@ $cases{countdown} = sub {
     my $started = time;
     system('bash', '-c', '(' . join(' ', map { quote($_) } $program, '--no-vsync', '--fps', '10', '--seek', '15',
                                     '--record-frames', "$tmp/out.rgb")
-                          . " <\/dev/null >$tmp/stdout 2>$tmp/stderr; echo \$? >$tmp/code) &");
+                          . " <\/dev/null >$tmp/stdout 2>$tmp/stderr; echo \$? >$tmp/code) >/dev/null 2>&1 &");
     my $window = find_window();
     my ($width, $height) = window_size($window);
     check($width == 1280 && $height == 720, "countdown: window of ${width}x$height");
@@ -361,7 +361,7 @@ $cases{countdown_enter} = sub {
 $cases{countdown_escape} = sub {
     my $started = time;
     system('bash', '-c', '(' . join(' ', map { quote($_) } $program, '--no-vsync', '--fps', '10',
-                                    '--record-frames', "$tmp/out.rgb") . " <\/dev/null >$tmp/stdout 2>$tmp/stderr; echo \$? >$tmp/code) &");
+                                    '--record-frames', "$tmp/out.rgb") . " <\/dev/null >$tmp/stdout 2>$tmp/stderr; echo \$? >$tmp/code) >/dev/null 2>&1 &");
     find_window();
     system('xdotool', 'key', 'Escape');
     sleep(0.1) until -s "$tmp/code" || time > $started + 20;
