@@ -14,8 +14,6 @@
 #include <memory>
 #include <string>
 
-namespace TestDemo {
-
 using namespace Orv;
 
 namespace {
@@ -51,7 +49,7 @@ void HalvesStage::setup_view(GL::View &view)
     set_pipeline(view, std::unique_ptr<GL::Pipeline>(builder.build(view)));
 }
 
-Demo::Demo(Graphics::Window &window, Graphics::GLContext &context, DemoScene::Resources &resources):
+TestDemo::TestDemo(Graphics::Window &window, Graphics::GLContext &context, DemoScene::Resources &resources):
     DemoScene::Demo(window, context, resources),
     stage(resources, overlay)
 {
@@ -61,20 +59,18 @@ Demo::Demo(Graphics::Window &window, Graphics::GLContext &context, DemoScene::Re
     DataFile::load(sequencer, resources, "testdemo.seq", static_cast<DemoScene::Demo &>(*this));
 }
 
-App::App(int argc, char **argv): Launcher(argc, argv), resources("testdemo.ovp")
+TestDemoApp::TestDemoApp(int argc, char **argv): Launcher(argc, argv), resources("testdemo.ovp")
 {
     keep_gl_driver_loaded();
     resources.set_ui_font("pallimo.font", "distancefield.tech");
 }
 
-App::~App()
+TestDemoApp::~TestDemoApp()
 {
     destroy_demo();
 }
 
-DemoScene::Demo *App::create_demo()
+DemoScene::Demo *TestDemoApp::create_demo()
 {
-    return new Demo(get_window(), get_context(), resources);
+    return new TestDemo(get_window(), get_context(), resources);
 }
-
-} // namespace TestDemo

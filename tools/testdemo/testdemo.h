@@ -12,8 +12,6 @@
 #include "demoscene/stage.h"
 #include "gl/scene/object.h"
 
-namespace TestDemo {
-
 // The top half of the view red, the bottom half blue, the overlay last.
 class HalvesStage: public Orv::DemoScene::Stage {
 public:
@@ -27,20 +25,20 @@ private:
     Orv::GL::Object halves;
 };
 
-class Demo: public Orv::DemoScene::Demo {
+class TestDemo: public Orv::DemoScene::Demo {
 public:
-    Demo(Orv::Graphics::Window &window, Orv::Graphics::GLContext &context, Orv::DemoScene::Resources &resources);
+    TestDemo(Orv::Graphics::Window &window, Orv::Graphics::GLContext &context, Orv::DemoScene::Resources &resources);
 
 private:
     Orv::DemoScene::FadeOverlay overlay;
     HalvesStage stage;
 };
 
-class App: public Orv::DemoScene::Launcher<App> {
+class TestDemoApp: public Orv::DemoScene::Launcher<TestDemoApp> {
 public:
-    App(int argc, char **argv);
+    TestDemoApp(int argc, char **argv);
     // The demo refers to items of the resources: it goes first.
-    ~App();
+    ~TestDemoApp();
 
     Orv::DemoScene::Resources &get_resources() override { return resources; }
     Orv::DemoScene::Demo *create_demo() override;
@@ -48,5 +46,3 @@ public:
 private:
     Orv::DemoScene::Resources resources;
 };
-
-} // namespace TestDemo
