@@ -10,6 +10,7 @@ orv_gl_scenarios(orv_demo_gl_tests LABEL demo
     "WallScrollerFrames.OnceAFrameIntoAlternatingTargets\;LSAN_OPTIONS=detect_leaks=0"
     "WallScrollerFrames.BackgroundData\;LSAN_OPTIONS=detect_leaks=0"
     "WallScrollerFrames.BackgroundReadsNoiseAndThePreviousImage\;LSAN_OPTIONS=detect_leaks=0"
+    "WallScrollerFrames.ProductionFontUnderTheSmear\;LSAN_OPTIONS=detect_leaks=0"
     "WallScrollerSegment.UnitsAndDataOfTheDefaultPass\;LSAN_OPTIONS=detect_leaks=0"
     "WallScrollerSegment.ObjectsWithoutADefaultTextureAreRefused"
     "WallScrollerActions.ScrollBySpeedThroughAndToAnEnd\;LSAN_OPTIONS=detect_leaks=0"

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -54,16 +55,18 @@ unsigned char noise_at(unsigned x, unsigned y)
 }
 
 // The production's collection with the texts given, then the fixtures of
-// tests/demo/gl/wall_scroller (the stand-in "tavrin.font"), then data/; the
-// noise texture is an R8 stand-in of its own.
+// tests/demo/gl/wall_scroller (the stand-in "tavrin.font") unless only the
+// data is asked for, then data/; the noise texture is an R8 stand-in of its
+// own.
 class ScrollerResources: public DemoScene::Resources {
 public:
-    explicit ScrollerResources(const Texts &given) : texts(given)
+    explicit ScrollerResources(const Texts &given, bool data_only = false) : texts(given)
     {
         for (const auto &[name, text]: texts)
             builtins.add_object(name, text.data(), static_cast<unsigned>(text.size()));
         add_source(builtins);
-        files.add_directory(FS::Path(ORV_SOURCE_DIR "/tests/demo/gl/wall_scroller"), false);
+        if (!data_only)
+            files.add_directory(FS::Path(ORV_SOURCE_DIR "/tests/demo/gl/wall_scroller"), false);
         files.add_directory(FS::Path(ORV_SOURCE_DIR "/data"), false);
         add_source(files);
 
@@ -381,6 +384,49 @@ TEST_F(WallScrollerFrames, BackgroundReadsNoiseAndThePreviousImage)
                 return;
             }
         }
+}
+
+TEST_F(WallScrollerFrames, ProductionFontUnderTheSmear)
+{
+    ScrollerResources data(Texts{}, true);
+    WallScroller scroller(data, strip_width, strip_height);
+    scroller.set_text("HELLO WORLD");
+    // Eleven advances of about 0.6 em at 19 / 1.16 pixels per em.
+    const int length = scroller.get_text_length();
+    EXPECT_GT(length, 100);
+    EXPECT_LT(length, 110);
+    scroller.set_background(data.get<Program>("scroll_smear.glsl"));
+
+    // Ten frames, 8 pixels to the left each.
+    Display display(*resources);
+    WallScroller::Segment segment(scroller, display.object, 0);
+    Renderer renderer;
+    for (int frame = 0; frame < 10; ++frame) {
+        scroller.set_position(-150 + 8 * frame);
+        segment.setup_frame(renderer);
+        segment.finish_frame();
+    }
+    renderer.end();
+    // The text's left edge is at x 78 now; the trail lies right of its
+    // blank span, which ends 2 pixels after the text, and fades; nothing
+    // reaches left of the span.
+    const std::vector<unsigned> image = read_image(scroller.get_target(0));
+    const unsigned text_right = 78 + length;
+    unsigned brightest_trail = 0, lit_text = 0, left = 0;
+    for (unsigned y = 0; y < strip_height; ++y)
+        for (unsigned x = 0; x < strip_width; ++x) {
+            const unsigned red = image[y * strip_width + x] >> 16;
+            if (x < 75)
+                left = std::max(left, red);
+            else if (x >= 78 && x < text_right && red >= 0x80)
+                ++lit_text;
+            else if (x > text_right + 2)
+                brightest_trail = std::max(brightest_trail, red);
+        }
+    EXPECT_EQ(left, 0u);
+    EXPECT_GT(lit_text, 150u);
+    EXPECT_GT(brightest_trail, 0x20u);
+    EXPECT_LT(brightest_trail, 0xF0u);
 }
 
 using WallScrollerSegment = ScrollerTest;
