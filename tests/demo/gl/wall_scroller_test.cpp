@@ -11,6 +11,7 @@
 #include "datafile/load.h"
 #include "demo/wall_scroller.h"
 #include "demoscene/demo.h"
+#include "demoscene/fade_overlay.h"
 #include "demoscene/resources.h"
 #include "gl/framebuffer.h"
 #include "gl/pixel_store.h"
@@ -21,7 +22,6 @@
 #include "gl/renderbuffer.h"
 #include "gl/scene/mesh.h"
 #include "gl/scene/object.h"
-#include "gl/scene/placeable.h"
 #include "gl/texture2d.h"
 #include "stringcodec/codec_error.h"
 #include "support/thrown.h"
@@ -495,7 +495,7 @@ TEST_F(WallScrollerSegment, ObjectsWithoutADefaultTextureAreRefused)
 }
 
 // The three actions from sequence files of a demo whose things hold the
-// scroller as "wall_scroll" and a placeable as "top_fade".
+// scroller as "wall_scroll" and a fade overlay as "top_fade".
 class WallScrollerActions: public ScrollerTest {
 protected:
     void SetUp() override
@@ -509,13 +509,15 @@ protected:
         sequencer.register_action_type<WallScroller::SetBackground>("set_scroll_background");
         scroller = std::make_unique<WallScroller>(*resources, strip_width, strip_height);
         demo->add_thing("wall_scroll", scroller.get());
-        demo->add_thing("top_fade", &fade);
+        fade = std::make_unique<DemoScene::FadeOverlay>();
+        demo->add_thing("top_fade", fade.get());
     }
 
     void TearDown() override
     {
         demo.reset();
         scroller.reset();
+        fade.reset();
         ScrollerTest::TearDown();
     }
 
@@ -533,7 +535,7 @@ protected:
     int loads = 0;
     std::list<std::string> file_texts;
     DataFile::BuiltinSource files;
-    Placeable fade;
+    std::unique_ptr<DemoScene::FadeOverlay> fade;
     std::unique_ptr<WallScroller> scroller;
     std::unique_ptr<DemoScene::Demo> demo;
 };
@@ -605,7 +607,7 @@ TEST_F(WallScrollerActions, LoadingErrors)
         {"segment 0 1 {\n    set_scroll_text { text \"x\"; };\n};", "seq:2: std::logic_error (null scroller)"},
         {"segment 0 1 {\n    set_scroll_background { };\n};", "seq:2: std::logic_error (null scroller)"},
         {"segment 0 1 {\n    scroll {\n        scroller \"top_fade\";\n    };\n};",
-         "seq:3: Orv::type_mismatch (expected: WallScroller*\nactual: Orv::GL::Placeable*)"},
+         "seq:3: Orv::type_mismatch (expected: WallScroller*\nactual: Orv::DemoScene::FadeOverlay*)"},
         {"segment 0 1 {\n    set_scroll_text {\n        scroller \"nosuch\";\n    };\n};",
          "seq:3: Orv::key_error (\"nosuch\")"},
         {"segment 0 1 {\n    set_scroll_background {\n        shader \"nosuch.glsl\";\n    };\n};",
