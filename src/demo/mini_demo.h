@@ -42,7 +42,7 @@ public:
     // such slot.
     void setup_view(Orv::GL::View &view) override;
 
-    const Orv::GL::AnimatedObject &get_quad() const { return quad; }
+    // The quad's, which holds "screen_size" and "time".
     Orv::GL::ProgramData &get_shader_data() { return quad.get_shader_data(); }
 
 private:
