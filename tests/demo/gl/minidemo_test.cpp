@@ -7,7 +7,9 @@
 #include "core/exceptions.h"
 #include "datafile/load.h"
 #include "demo/mini_demo.h"
+#include "demo/monitor.h"
 #include "demoscene/demo.h"
+#include "demoscene/fade_overlay.h"
 #include "demoscene/stage.h"
 #include "gl/exceptions.h"
 #include "gl/programs/program_data.h"
@@ -15,7 +17,6 @@
 #include "gl/render/pipeline.h"
 #include "gl/render_target.h"
 #include "gl/scene/offscreen_view.h"
-#include "gl/scene/placeable.h"
 #include "support/thrown.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@ namespace {
 using namespace Orv;
 using Orv::Testing::MiniDemoResources;
 using Orv::Testing::nothing_thrown;
+using Orv::Testing::ScreenObject;
 using Orv::Testing::Texts;
 using Orv::Testing::thrown_text;
 
@@ -166,7 +168,7 @@ TEST_F(MiniDemoRun, SequenceFiles)
     host.get_sequencer().register_action_type<MiniDemo::Run>("run_minidemo");
     MiniDemo minidemo(resources, *resources.get<GL::Technique>("green_demo.tech"));
     PlainStage main_stage;
-    GL::Placeable overlay;
+    DemoScene::FadeOverlay overlay;
     host.add_stage("c64_demo", minidemo);
     host.add_stage("main_stage", main_stage);
     host.add_thing("top_fade", &overlay);
@@ -182,17 +184,29 @@ TEST_F(MiniDemoRun, SequenceFiles)
     };
     const Case cases[] = {
         {"main_stage", "x.seq:1: std::logic_error (null minidemo)"},
-        {"top_fade", "x.seq:1: Orv::type_mismatch (expected: Orv::DemoScene::Stage*\nactual: Orv::GL::Placeable*)"},
+        {"top_fade",
+         "x.seq:1: Orv::type_mismatch (expected: Orv::DemoScene::Stage*\nactual: Orv::DemoScene::FadeOverlay*)"},
         {"nosuch", "x.seq:1: Orv::key_error (\"nosuch\")"},
     };
     for (const Case &c: cases)
         EXPECT_EQ(load(std::string("segment 0 4 { run_minidemo { demo \"") + c.demo + "\"; }; };"), c.error)
             << c.demo;
 
-    ASSERT_EQ(load("segment 0 4 { run_minidemo { demo \"c64_demo\"; }; };"), nothing_thrown);
+    // Shown on a monitor as the production's sequence does it.
+    ScreenObject screen_object(resources);
+    Monitor monitor(resources, screen_object.object, 400, 280);
+    host.add_thing<GL::View>("main_stage.c64_monitor.view", &monitor.get_view());
+    ASSERT_EQ(load("segment 0 4 {\n"
+                   "    use_stage { stage \"c64_demo\"; view \"main_stage.c64_monitor.view\"; };\n"
+                   "    run_minidemo { demo \"c64_demo\"; };\n"
+                   "};"),
+              nothing_thrown);
     host.get_sequencer().tick(Time::TimeDelta(0));
     host.get_sequencer().tick(Time::TimeDelta(1250000));
     EXPECT_EQ(float_of(minidemo.get_shader_data(), "time"), 2.5f);
+    EXPECT_EQ(monitor.get_view().get_content(), minidemo.get_pipeline());
+    EXPECT_EQ(monitor.get_view().get_camera(), &minidemo.get_camera());
+    EXPECT_EQ(ints_of(minidemo.get_shader_data(), "screen_size"), std::vector<int>({400, 280}));
 }
 
 } // namespace
