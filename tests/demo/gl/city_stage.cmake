@@ -6,9 +6,9 @@ orv_gl_scenarios(orv_demo_gl_tests LABEL demo
     "CityText.StatementsPlaceTexts"
     "CityPostPass.ShaderData"
     "CityPostPass.MatricesAndDepthTest\;LSAN_OPTIONS=detect_leaks=0"
-    "CityStageTest.NoLightZero"
+    "CityStageTest.MissingItemsStopConstruction"
     "CityStageTest.ActionTextsAndPipelines"
     "CityStageTest.OneFrame\;LSAN_OPTIONS=detect_leaks=0"
 )
-set_tests_properties(CityStageTest.NoLightZero CityStageTest.ActionTextsAndPipelines CityStageTest.OneFrame
+set_tests_properties(CityStageTest.MissingItemsStopConstruction CityStageTest.ActionTextsAndPipelines CityStageTest.OneFrame
                      PROPERTIES RESOURCE_LOCK city_shadow_map)

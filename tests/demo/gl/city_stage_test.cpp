@@ -51,12 +51,36 @@ using CityText = Orv::Testing::GLTest;
 using CityPostPass = Orv::Testing::GLTest;
 using CityStageTest = Orv::Testing::GLTest;
 
-// The production's data folder under files given in memory, which come
-// first.
+// The production's data folder, but for the names hidden, under files
+// given in memory, which come first.
+class DataFolder: public Orv::DataFile::DirectorySource {
+public:
+    DataFolder() { add_directory(Orv::FS::Path(ORV_SOURCE_DIR "/data"), false); }
+
+    bool is_loadable(const Orv::DataFile::CollectionItemTypeBase &type, const std::string &name) const override
+    {
+        return !is_hidden(name) && DirectorySource::is_loadable(type, name);
+    }
+    void load(Orv::DataFile::Collection &collection, const Orv::DataFile::CollectionItemTypeBase &type,
+              const std::string &name) override
+    {
+        if (!is_hidden(name))
+            DirectorySource::load(collection, type, name);
+    }
+    Orv::IO::Seekable *open(const std::string &name) override
+    {
+        return is_hidden(name) ? nullptr : DirectorySource::open(name);
+    }
+
+    std::string hidden;
+
+private:
+    bool is_hidden(const std::string &name) const { return name == hidden; }
+};
+
 struct Data {
     Data()
     {
-        folder.add_directory(Orv::FS::Path(ORV_SOURCE_DIR "/data"), false);
         resources.add_source(files);
         resources.add_source(folder);
     }
@@ -69,7 +93,7 @@ struct Data {
 
     std::list<std::string> texts;
     Orv::DataFile::BuiltinSource files;
-    Orv::DataFile::DirectorySource folder;
+    DataFolder folder;
     Resources resources;
 };
 
@@ -321,14 +345,33 @@ void play_flythrough(CityStage &stage, AnimationPlayer &player)
     sequencer.tick(Orv::Time::TimeDelta(0));
 }
 
-TEST_F(CityStageTest, NoLightZero)
+TEST_F(CityStageTest, MissingItemsStopConstruction)
 {
-    StageData data;
-    data.add_file("city.lightn", "light 1 { position 0 0 1 0; };");
-    PassOn fade;
-    AnimationPlayer player;
-    EXPECT_EQ(thrown_text<std::logic_error>([&] { CityStage stage(data.resources, fade, player); }),
-              "no light 0 in city.lightn");
+    // A pipeline that names no lighting, so that the stage is the first to
+    // ask for it.
+    const char *const unlit_pipe = "pass \"\" \"scene\";\npostprocessor \"citypost\";";
+    const struct {
+        const char *hidden;
+        const char *file;
+        const char *text;
+        std::string error;
+    } cases[] = {
+        {"city.pipe", "", "", Orv::key_error(std::string("city.pipe")).what()},
+        {"city.lightn", "city.pipe", unlit_pipe, Orv::key_error(std::string("city.lightn")).what()},
+        {"", "city.lightn", "light 1 { position 0 0 1 0; };", "no light 0 in city.lightn"},
+        {"citypost.glsl", "", "", Orv::key_error(std::string("citypost.glsl")).what()},
+        // IO::file_not_found, whose text is the name.
+        {"city_text.txt", "", "", "city_text.txt"},
+    };
+    for (const auto &c: cases) {
+        Data data;
+        data.folder.hidden = c.hidden;
+        if (*c.file)
+            data.add_file(c.file, c.text);
+        PassOn fade;
+        AnimationPlayer player;
+        EXPECT_EQ(thrown_text([&] { CityStage stage(data.resources, fade, player); }), c.error) << c.hidden;
+    }
 }
 
 TEST_F(CityStageTest, ActionTextsAndPipelines)
