@@ -15,11 +15,11 @@
 #include "datafile/directory_source.h"
 #include "datafile/load.h"
 #include "demoscene/demo.h"
+#include "demoscene/fade_overlay.h"
 #include "demoscene/sequencer.h"
 #include "fs/path.h"
 #include "gl/bind_restore.h"
 #include "gl/extensions/ext_draw_range_elements.h"
-#include "gl/programs/program.h"
 #include "gl/programs/uniform.h"
 #include "gl/render/depth_test.h"
 #include "gl/render/light.h"
@@ -29,7 +29,6 @@
 #include "gl/render_target.h"
 #include "gl/resources.h"
 #include "gl/scene/camera.h"
-#include "gl/scene/mesh.h"
 #include "gl/scene/object_instance.h"
 #include "gl/scene/view.h"
 
@@ -132,28 +131,6 @@ int int_value(const ProgramData &data, const std::string &name)
 class Nothing: public Renderable {
 public:
     void render(Renderer &, const Tag &) const override {}
-};
-
-// The image passed on unchanged, as a transparent fade leaves it.
-class PassOn: public PostProcessor {
-public:
-    PassOn() :
-        program("import postprocess;\n#pragma ORV stage(fragment)\nvoid main()\n{\n"
-                "\tfrag_color = texture(source, texcoord);\n}\n")
-    {
-    }
-
-    void render(Renderer &renderer, const Texture &color, const Texture &) override
-    {
-        renderer.push_state();
-        renderer.set_texture(&color);
-        renderer.set_shader_program(&program);
-        get_fullscreen_quad().draw(renderer);
-        renderer.pop_state();
-    }
-
-private:
-    Program program;
 };
 
 TEST_F(CityText, StatementsPlaceTexts)
@@ -368,7 +345,7 @@ TEST_F(CityStageTest, MissingItemsStopConstruction)
         data.folder.hidden = c.hidden;
         if (*c.file)
             data.add_file(c.file, c.text);
-        PassOn fade;
+        Orv::DemoScene::FadeOverlay fade;
         AnimationPlayer player;
         EXPECT_EQ(thrown_text([&] { CityStage stage(data.resources, fade, player); }), c.error) << c.hidden;
     }
@@ -377,7 +354,7 @@ TEST_F(CityStageTest, MissingItemsStopConstruction)
 TEST_F(CityStageTest, ActionTextsAndPipelines)
 {
     StageData data;
-    PassOn fade;
+    Orv::DemoScene::FadeOverlay fade;
     AnimationPlayer player;
     CityStage stage(data.resources, fade, player);
     City &city = stage.get_city();
@@ -416,7 +393,8 @@ TEST_F(CityStageTest, ActionTextsAndPipelines)
 TEST_F(CityStageTest, OneFrame)
 {
     StageData data;
-    PassOn fade;
+    // Transparent, as it starts.
+    Orv::DemoScene::FadeOverlay fade;
     AnimationPlayer player;
     CityStage stage(data.resources, fade, player);
     play_flythrough(stage, player);
@@ -427,9 +405,9 @@ TEST_F(CityStageTest, OneFrame)
 
     RenderTarget target(320, 180, (RENDER_COLOR, RENDER_DEPTH));
     View view(target.get_framebuffer());
-    view.set_camera(&camera);
-    stage.setup_view(view);
-    view.set_content(stage.get_pipeline());
+    Orv::DemoScene::Stage::UseInView use(view, stage);
+    use.start(0, 0);
+    ASSERT_EQ(view.get_content(), stage.get_pipeline());
     view.render();
 
     std::vector<unsigned char> pixels(4 * 320 * 180);
