@@ -1,8 +1,9 @@
 // The 8-bit home computer's screen, 400 x 280 with the 320 x 200 text area
 // in the middle: the border with raster bars rolling through it, a ready
 // prompt, and a big scroller of 8 x 8 blocks waving across the screen in a
-// colour wash. Only the machine's sixteen colours. Time is in beats: the
-// bars change colours and the wash steps on every beat.
+// colour wash. Only the machine's sixteen colours. Time is in beats: on
+// every beat the border flashes, the bars change colours and the wash
+// steps.
 import minidemo;
 
 #pragma ORV stage(fragment)
@@ -187,7 +188,17 @@ void main()
 {
 	ivec2 p = machine_pixel(ivec2(400, 280));
 	int beat = int(floor(time));
-	int color = 14;
+	// The border flashes the next colour of a cycle on every beat.
+	int flashes[8];
+	flashes[0] = 1;
+	flashes[1] = 7;
+	flashes[2] = 3;
+	flashes[3] = 13;
+	flashes[4] = 10;
+	flashes[5] = 15;
+	flashes[6] = 4;
+	flashes[7] = 5;
+	int color = fract(time)<0.12 ? flashes[beat%8] : 14;
 	bool border = p.x<40 || p.x>=360 || p.y<40 || p.y>=240;
 	if(border)
 	{
