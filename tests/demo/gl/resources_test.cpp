@@ -145,6 +145,10 @@ TEST_F(ProductionResources, NamesWithoutASizeAreNoNoise)
     EXPECT_EQ(level_parameter(file, GL_TEXTURE_WIDTH), 2);
     EXPECT_EQ(level_parameter(file, GL_TEXTURE_HEIGHT), 1);
 
+    // Only the suffixes and the creator of the texture type changed.
+    const DataFile::CollectionItemType<Texture2D> &type = resources.require_type<Texture2D>();
+    EXPECT_EQ(type.get_keyword(), "texture2d");
+    EXPECT_EQ(type.get_suffixes(), std::vector<std::string>({".tex2d", ".png", ".jpg", ".noise"}));
     // Pictures, also one named like a noise size.
     for (const char *name: {"8x8.png", "a.png"}) {
         const Texture2D &picture = *resources.get<Texture2D>(name);
