@@ -13,6 +13,7 @@
 #include "al/sound_files.h"
 #include "al/source.h"
 #include "core/exceptions.h"
+#include "platform/glx_context.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <dlfcn.h>
-#include <link.h>
 #include <memory>
 #include <string>
 #include <thread>
@@ -112,23 +111,9 @@ TEST_F(DemoMusic, PlayByName)
     EXPECT_EQ(alGetError(), AL_NO_ERROR);
 }
 
-// Mesa unloads its driver when the display closes, and the driver's own
-// globals would then read as leaks: keep every loaded driver for good.
-void keep_gl_driver_loaded()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info *info, std::size_t, void *) {
-            const std::string name = info->dlpi_name ? info->dlpi_name : "";
-            if (name.ends_with("_dri.so"))
-                dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
-
 TEST_F(DemoMusic, DestroyedWhilePlaying)
 {
-    keep_gl_driver_loaded();
+    Platform::keep_gl_driver_loaded();
     std::unique_ptr<TestDemo> demo = make_demo();
     demo->enable_music();
     demo->seek(Time::TimeDelta(5000000));
