@@ -35,10 +35,10 @@ void main()
 	{
 		float h = city_hash(place*0.37+vec3(texcoord.y*1.73, texcoord.y*0.61, 0.0));
 		float tint = city_hash(place.yzx*0.53+vec3(texcoord.y*2.9));
-		vec3 light = tint<0.55 ? vec3(1.0, 0.7, 0.36) : tint<0.85 ? vec3(0.95, 0.86, 0.66) : vec3(0.5, 0.68, 1.0);
-		float share = kind==2 ? 0.32 : 0.75;
+		vec3 light = tint<0.55 ? vec3(1.0, 0.74, 0.42) : tint<0.85 ? vec3(0.95, 0.86, 0.68) : vec3(0.55, 0.7, 1.0);
+		float share = kind==2 ? 0.26 : 0.7;
 		if(h<share)
-			glow = light*(kind==2 ? 0.55+0.6*h/share : 1.1);
+			glow = light*(kind==2 ? 0.4+0.5*h/share : 1.0);
 	}
 	out vec3 albedo = surface;
 	out vec3 emission = glow;

@@ -19,5 +19,5 @@ void main()
 void main()
 {
 	float facing = abs(dot(normalize(eye_normal), normalize(eye_vertex.xyz)));
-	frag_color = vec4(tube_color*(1.0+0.8*facing), 0.0);
+	frag_color = vec4(tube_color*(1.4+1.0*facing), 0.0);
 }
