@@ -2,16 +2,24 @@
 // the city generator places them in, drawn by programs that read
 // "instance_transform" in every pass; the 29 neon letters inside their
 // advances and in front of a sign's backing box, glowing without lights;
-// the backing box's technique reading positions only.
+// the backing box's technique reading positions only; the pipeline, its
+// moon and the city post's interface; the neon texts over real plots.
+#include "demo/city.h"
 #include "demo/city_layout.h"
+#include "demo/city_stage.h"
 
 #include "gl_harness.h"
 
 #include "datafile/directory_source.h"
+#include "datafile/load.h"
 #include "fs/path.h"
 #include "gl/programs/program.h"
+#include "gl/render/light.h"
+#include "gl/render/lighting.h"
+#include "gl/render/pipeline_template.h"
 #include "gl/render/render_pass.h"
 #include "gl/render/technique.h"
+#include "gl/scene/object_instance.h"
 #include "gl/resources.h"
 #include "gl/scene/mesh.h"
 #include "gl/scene/object.h"
@@ -21,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -208,6 +218,97 @@ TEST_F(CityContent, SignBoxesNeedPositionsOnly)
         for (const char *input: {"normal", "texcoord", "color", "instance_transform"})
             EXPECT_EQ(program->get_attribute_location(input), -1) << tag << " " << input;
     }
+}
+
+// The pipeline draws the city in one pass, lit by "city.lightn", and runs
+// the city post first, with at most four samples.
+TEST_F(CityContent, PipelineLightingAndPost)
+{
+    Data data;
+    const PipelineTemplate &pipe = *data.resources.get<PipelineTemplate>("city.pipe");
+    ASSERT_EQ(pipe.get_passes().size(), 1U);
+    EXPECT_EQ(pipe.get_passes()[0].tag, "");
+    EXPECT_EQ(pipe.get_passes()[0].renderable, "scene");
+    EXPECT_TRUE(pipe.get_passes()[0].lighting);
+    EXPECT_TRUE(pipe.get_passes()[0].depth_test);
+    // The moon's share of each colour rides in alpha to the post.
+    EXPECT_TRUE(pipe.get_alpha());
+    EXPECT_LE(pipe.get_max_multisample(), 4U);
+    ASSERT_FALSE(pipe.get_postprocessors().empty());
+    EXPECT_EQ(pipe.get_postprocessors()[0].slot_name, "citypost");
+    EXPECT_EQ(pipe.get_postprocessors()[0].postproc_template, nullptr);
+
+    // Light 0 is the moon: directional, and low.
+    const Lighting &lighting = *data.resources.get<Lighting>("city.lightn");
+    EXPECT_EQ(pipe.get_passes()[0].lighting.get(), &lighting);
+    const Light *moon = lighting.get_attached_light(0);
+    ASSERT_NE(moon, nullptr);
+    const Light::Position &p = moon->get_position();
+    EXPECT_EQ(p[3], 0);
+    const float elevation = std::asin(p[2] / std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]));
+    EXPECT_GT(elevation, 0.1f);
+    EXPECT_LT(elevation, 0.6f);
+
+    // The post compares depths in the shadow map and reads what the stage
+    // gives it.
+    const Program &post = *data.resources.get<Program>("citypost.glsl");
+    EXPECT_EQ(post.get_uniform_info("shadow").type, GLenum(GL_SAMPLER_2D_SHADOW));
+    EXPECT_EQ(post.get_uniform_info("depth").type, GLenum(GL_SAMPLER_2D));
+    EXPECT_EQ(post.get_uniform_info("source").type, GLenum(GL_SAMPLER_2D));
+    for (const char *name: {"inverse_projection", "world_eye_matrix", "shadow_matrix", "base_point"})
+        EXPECT_NO_THROW(post.get_uniform_info(name)) << name;
+    EXPECT_EQ(post.get_uniform_info("shadow_offset").array_size, 9);
+    EXPECT_EQ(post.get_uniform_info("streetlights").array_size, 8);
+}
+
+// The neon texts use only bytes with glyphs (A-Z, space and ". : /") and
+// stand over real plots: every sign on the edge of a building below its
+// roof, every letter above the ground.
+TEST_F(CityContent, TextsUseTheGlyphsOverRealPlots)
+{
+    Data data;
+    std::ifstream in(ORV_SOURCE_DIR "/data/city_text.txt");
+    ASSERT_TRUE(in);
+    unsigned wall_texts = 0, roof_texts = 0, letters = 0;
+    std::string others;
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t open = line.find('"');
+        if (line.starts_with("//") || open == std::string::npos)
+            continue;
+        const std::size_t close = line.find('"', open + 1);
+        ASSERT_NE(close, std::string::npos) << line;
+        for (const char c: line.substr(open + 1, close - open - 1)) {
+            if ((c >= 'A' && c <= 'Z') || c == '.' || c == ':' || c == '/')
+                ++letters;
+            else if (c != ' ')
+                others += c;
+        }
+        wall_texts += line.starts_with("wall_text");
+        roof_texts += line.starts_with("roof_text");
+    }
+    EXPECT_EQ(others, "");
+    EXPECT_GE(wall_texts, 2U);
+    EXPECT_GE(roof_texts, 1U);
+
+    City city(data.resources, 170, 70, 16, 16);
+    CityStage::Text text{city};
+    Orv::DataFile::load(text, data.resources, "city_text.txt");
+    ASSERT_EQ(city.get_n_signs(), wall_texts);
+    EXPECT_EQ(city.get_neon_instances().size(), letters);
+    for (unsigned i = 0; i < city.get_n_signs(); ++i) {
+        const Matrix &m = city.get_sign(i).get_matrix();
+        const float size = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+        // Blade signs start their box 0.7 letters out from the wall.
+        const float reach = 0.75f * size + 0.2f;
+        bool on_edge = false;
+        for (const City::Plot &p: city.get_plots()) {
+            const float off = std::max(std::fabs(m[12] - p.x) - p.width / 2, std::fabs(m[13] - p.y) - p.depth / 2);
+            on_edge = on_edge || (std::fabs(off) <= reach && m[14] > 0 && m[14] < 4 * float(p.floors));
+        }
+        EXPECT_TRUE(on_edge) << "sign " << i << " at " << m[12] << " " << m[13] << " " << m[14];
+    }
+    for (const auto &letter: city.get_neon_instances())
+        EXPECT_GT(letter->get_matrix()[14], 1) << letter->get_matrix()[12] << " " << letter->get_matrix()[13];
 }
 
 } // namespace
