@@ -5,11 +5,11 @@
 //
 // Writes 16-bit stereo PCM at 22050 Hz, 120 beats per minute, exactly BEATS
 // beats long (default 256: 11025 sample frames per beat). The piece runs in
-// sections: an intro of pads and hats, a build where kick and bass come in,
-// the main part with the lead, a short break of two bars before CITY_BEAT
-// (default: half way, on a bar), the city part with an arpeggio over a second
-// progression, and an outro. It fades in over the first eight beats and out
-// over the last eight.
+// sections: an intro of pads, chip blips and hats, a build where kick and
+// bass come in, the main part with the lead, a short break of two bars
+// before CITY_BEAT (default: half way, on a bar), the city part with an
+// arpeggio over a second progression, and an outro. It fades in over the
+// first eight beats and out over the last eight.
 //
 // The output depends on the arguments only: noise comes from the minimal
 // standard generator with fixed seeds and nothing reads a clock, so two runs
@@ -472,6 +472,17 @@ std::vector<std::int16_t> render(int beats, int city_beat)
                 const std::size_t n = std::size_t(len) * beat_frames / 2 - rate / 40;
                 lead(music, at, n, note, 0.16);
                 lead(send, at, n, note, 0.08);
+            }
+        }
+
+        // Chip blips in the intro, from its third bar: the machines waking up.
+        if (s == Section::intro && bar >= 2) {
+            static const int order[8] = {0, 2, 1, 3, 0, 2, 3, 1};
+            for (int e = 0; e < 8; ++e) {
+                const double midi = chord.notes[order[e]] + 12;
+                const double g = 0.025 + 0.005 * std::min(bar - 2, 6);
+                pluck(music, b0 + std::size_t(e) * beat_frames / 2, midi, g, e % 2 ? 0.5 : -0.5);
+                pluck(send, b0 + std::size_t(e) * beat_frames / 2, midi, g * 0.8, 0.0);
             }
         }
 
