@@ -7,7 +7,7 @@
 // beats long (default 256: 11025 sample frames per beat). The piece runs in
 // sections: an intro of pads, chip blips and hats, a build where kick and
 // bass come in, the main part with the lead, a short break of two bars
-// before CITY_BEAT (default: half way, on a bar), the city part with an
+// before CITY_BEAT (rounded down to a bar; default: half way), the city part with an
 // arpeggio over a second progression, and an outro. It fades in over the
 // first eight beats and out over the last eight.
 //
@@ -92,10 +92,15 @@ struct Oscillator {
 struct Filter {
     double ic1 = 0.0, ic2 = 0.0;
     double low = 0.0, band = 0.0, high = 0.0;
+    // The tangent of the last cutoff, which the drums keep fixed.
+    double last_cutoff = -1.0, g = 0.0;
     void run(double in, double cutoff, double q)
     {
         cutoff = std::clamp(cutoff, 20.0, rate * 0.45);
-        const double g = std::tan(pi * cutoff / rate);
+        if (cutoff != last_cutoff) {
+            g = std::tan(pi * cutoff / rate);
+            last_cutoff = cutoff;
+        }
         const double k = 1.0 / q;
         const double a1 = 1.0 / (1.0 + g * (g + k));
         const double a2 = g * a1;
@@ -221,8 +226,11 @@ void pad(Stereo &out, std::size_t at, std::size_t frames, double midi, double ga
     const double pans[3] = {-0.7, 0.0, 0.7};
     Oscillator osc[3];
     Filter f[3];
-    for (int v = 0; v < 3; ++v)
+    double hz[3];
+    for (int v = 0; v < 3; ++v) {
         osc[v].phase = 0.21 * v + 0.05 * std::fmod(midi, 7.0);
+        hz[v] = note_hz(midi + detune[v]);
+    }
     const std::size_t tail = rate / 2;
     for (std::size_t i = 0; i < frames + tail; ++i) {
         const double t = double(i) / rate;
@@ -231,7 +239,7 @@ void pad(Stereo &out, std::size_t at, std::size_t frames, double midi, double ga
             e *= 1.0 - double(i - frames) / tail;
         const double lfo = 1.0 + 0.25 * std::sin(2.0 * pi * 0.13 * t + midi);
         for (int v = 0; v < 3; ++v) {
-            f[v].run(osc[v].next(note_hz(midi + detune[v])), cutoff * lfo, 0.9);
+            f[v].run(osc[v].next(hz[v]), cutoff * lfo, 0.9);
             out.add(at + i, gain * e * f[v].low, pans[v]);
         }
     }
