@@ -3,6 +3,8 @@
 #include "core/exceptions.h"
 #include "datafile/statement.h"
 #include "demoscene/animate.h"
+#include "demoscene/fade_overlay.h"
+#include "demoscene/stage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,8 +33,9 @@ Sequencer::Sequencer(float beats_per_minute)
     set_beats_per_minute(beats_per_minute);
     // The framework's action types, in this order.
     register_action_type<Animate>("animate");
-    // "fade" (FadeOverlay::Fade), "use_stage" (Stage::UseInView) and
-    // "set_camera" (Stage::SetCamera) follow here.
+    register_action_type<FadeOverlay::Fade>("fade");
+    register_action_type<Stage::UseInView>("use_stage");
+    register_action_type<Stage::SetCamera>("set_camera");
 }
 
 Sequencer::~Sequencer() = default;

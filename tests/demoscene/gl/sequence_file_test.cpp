@@ -275,7 +275,8 @@ TEST_F(SequenceFiles, ActionTypes)
     EXPECT_TRUE(takes(after, "kw"));
     EXPECT_FALSE(takes(after, "other"));
     // The framework's own.
-    EXPECT_TRUE(takes(before, "animate"));
+    for (const char *own: {"animate", "fade", "use_stage", "set_camera"})
+        EXPECT_TRUE(takes(before, own)) << own;
 
     EXPECT_EQ(thrown_text<key_error>([&] { sequencer.register_action_type<Rec>("kw"); }), "\"kw\"");
     EXPECT_EQ(thrown_text<key_error>([&] { sequencer.register_action_type<Rec>("animate"); }), "\"animate\"");
