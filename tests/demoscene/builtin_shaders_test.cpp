@@ -3,11 +3,12 @@
 
 #include "datafile/builtin_source.h"
 #include "demoscene/resources.h"
-#include "gl/programs/compiler/formatter.h"
+#include "gl/programs/compiler/emit/formatter.h"
+#include "gl/programs/compiler/interface/target.h"
 #include "gl/programs/compiler/program_compiler.h"
-#include "gl/programs/compiler/syntax.h"
-#include "gl/programs/compiler/target.h"
+#include "gl/programs/compiler/syntax/syntax.h"
 #include "io/seekable.h"
+#include "support/read_all.h"
 #include "support/glslang.h"
 
 #include <gtest/gtest.h>
@@ -19,16 +20,9 @@
 namespace Orv::DemoScene {
 namespace {
 
-const std::vector<std::string> shader_names{"fade.glsl", "vignette.glsl", "filmgrain.glsl"};
+using Orv::Testing::read_all;
 
-std::string read_all(IO::Seekable &io)
-{
-    std::string text;
-    char buffer[4096];
-    while (unsigned n = io.read(buffer, sizeof buffer))
-        text.append(buffer, n);
-    return text;
-}
+const std::vector<std::string> shader_names{"fade.glsl", "vignette.glsl", "filmgrain.glsl"};
 
 std::string builtin_text(const std::string &name)
 {
