@@ -1,42 +1,105 @@
-// The Amiga screen: three copper bars swinging over a black sky above a
-// scrolling chequered floor. Time is in beats.
-uniform ivec2 screen_size;
-uniform float time;
-
-#pragma ORV stage(vertex)
-layout(location=0) in vec4 vertex;
-void main()
-{
-	gl_Position = vertex;
-}
+// The 16-bit home computer's screen, 320 x 256: a copper gradient behind a
+// wall of grid lines with two copper bars sweeping over it, a floor in
+// perspective, and the red and white chequered ball bouncing across with
+// its shadow on the wall and on the floor. Every colour is one of the
+// machine's 4096 (four bits a channel). Time is in beats: the ball lands on
+// every beat.
+import minidemo;
 
 #pragma ORV stage(fragment)
-layout(location=0) out vec4 frag_color;
+const float pi = 3.14159265;
+const float radius = 68.0;
+const float floor_line = 220.0;
+
+// To the machine's four bits a channel.
+vec3 amiga_color(vec3 c)
+{
+	return floor(clamp(c, 0.0, 1.0)*15.0+0.5)/15.0;
+}
+
+// The copper list: the gradient down the wall and the two bars.
+vec3 copper(float y)
+{
+	vec3 top = vec3(0.0, 0.02, 0.25);
+	vec3 middle = vec3(0.42, 0.06, 0.5);
+	vec3 low = vec3(0.95, 0.32, 0.38);
+	vec3 horizon = vec3(1.0, 0.78, 0.3);
+	vec3 c = mix(top, middle, clamp(y/110.0, 0.0, 1.0));
+	c = mix(c, low, clamp((y-110.0)/70.0, 0.0, 1.0));
+	c = mix(c, horizon, clamp((y-180.0)/40.0, 0.0, 1.0));
+	for(int i=0; i<2; ++i)
+	{
+		float centre = 100.0+70.0*sin(time*0.9+float(i)*2.6);
+		float d = abs(y-centre)/9.0;
+		if(d<1.0)
+		{
+			vec3 tint = i==0 ? vec3(0.3, 1.0, 1.0) : vec3(1.0, 0.9, 0.35);
+			c = mix(c, tint*(1.0-0.6*d), 1.0-d*d);
+		}
+	}
+	return c;
+}
+
+vec3 wall(vec2 p)
+{
+	vec3 c = copper(p.y);
+	if(mod(p.x, 20.0)<1.0 || mod(p.y, 20.0)<1.0)
+		c = c*0.55+vec3(0.22, 0.0, 0.3);
+	return c;
+}
+
+vec3 floor_color(vec2 p)
+{
+	float depth = 300.0/(p.y-floor_line+6.0);
+	vec2 ground = vec2((p.x-160.0)*depth/160.0, depth-time*2.0);
+	vec2 line = abs(fract(ground)-0.5);
+	vec3 c = vec3(0.12, 0.0, 0.2);
+	if(max(line.x, line.y)>0.5-0.06*depth)
+		c = vec3(0.65, 0.12, 0.7)*clamp(2.0-depth*0.25, 0.3, 1.0);
+	return c;
+}
+
 void main()
 {
-	vec2 p = gl_FragCoord.xy/vec2(screen_size);
-	vec3 color = vec3(0.0);
-	if(p.y<0.35)
+	ivec2 pixel = machine_pixel(ivec2(320, 256));
+	vec2 p = vec2(pixel)+0.5;
+	float bounce = fract(time);
+	float sweep = abs(fract(time/7.0)*2.0-1.0);
+	vec2 centre = vec2(radius+10.0+sweep*(300.0-2.0*radius), floor_line-radius-84.0*4.0*bounce*(1.0-bounce));
+
+	vec3 c;
+	if(p.y<floor_line)
 	{
-		// Perspective: rows nearer the bottom are nearer the viewer.
-		float depth = 0.1/(0.36-p.y);
-		vec2 floor_uv = vec2((p.x-0.5)*depth*4.0, depth+time*0.5);
-		float check = mod(floor(floor_uv.x)+floor(floor_uv.y), 2.0);
-		color = mix(vec3(0.9, 0.9, 0.95), vec3(0.8, 0.1, 0.1), check)*clamp(1.2-depth*0.3, 0.2, 1.0);
+		c = wall(p);
+		vec2 shadow = (p-centre-vec2(22.0, 10.0))/radius;
+		if(dot(shadow, shadow)<1.0)
+			c *= 0.45;
 	}
 	else
 	{
-		vec3 tints[3];
-		tints[0] = vec3(1.0, 0.2, 0.2);
-		tints[1] = vec3(0.2, 1.0, 0.3);
-		tints[2] = vec3(0.3, 0.4, 1.0);
-		for(int i=0; i<3; ++i)
-		{
-			float centre = 0.67+0.25*sin(time*1.5+float(i)*0.7);
-			float d = abs(p.y-centre)/0.04;
-			if(d<1.0)
-				color = tints[i]*(1.0-d*d);
-		}
+		c = floor_color(p);
+		float height = 1.0-(floor_line-radius-centre.y)/84.0*0.4;
+		vec2 shadow = (p-vec2(centre.x+10.0, floor_line+10.0))/vec2(radius*height, 9.0*height);
+		if(dot(shadow, shadow)<1.0)
+			c *= 0.4;
 	}
-	frag_color = vec4(color, 1.0);
+
+	vec2 d = (p-centre)/radius;
+	float r2 = dot(d, d);
+	if(r2<1.0)
+	{
+		vec3 n = vec3(d.x, -d.y, sqrt(1.0-r2));
+		// The spin axis leans to the right.
+		float lean = 0.35;
+		vec3 m = vec3(n.x*cos(lean)-n.y*sin(lean), n.x*sin(lean)+n.y*cos(lean), n.z);
+		float longitude = atan(m.x, m.z)+time*2.2;
+		float latitude = asin(clamp(m.y, -1.0, 1.0));
+		float check = mod(floor(longitude/(pi/8.0))+floor((latitude+pi/2.0)/(pi/8.0)), 2.0);
+		bool dark = dot(n, normalize(vec3(-0.5, 0.6, 0.65)))<-0.05;
+		if(check<0.5)
+			c = dark ? vec3(0.6, 0.0, 0.07) : vec3(0.94, 0.07, 0.07);
+		else
+			c = dark ? vec3(0.67, 0.67, 0.73) : vec3(1.0);
+	}
+	frag_color = vec4(amiga_color(c), 1.0);
 }

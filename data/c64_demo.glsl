@@ -1,38 +1,234 @@
-// The C64 screen: a dark blue text area in a light blue border, with
-// raster bars rolling through the border. Time is in beats.
-uniform ivec2 screen_size;
-uniform float time;
-
-#pragma ORV stage(vertex)
-layout(location=0) in vec4 vertex;
-void main()
-{
-	gl_Position = vertex;
-}
+// The 8-bit home computer's screen, 400 x 280 with the 320 x 200 text area
+// in the middle: the border with raster bars rolling through it, a ready
+// prompt, and a big scroller of 8 x 8 blocks waving across the screen in a
+// colour wash. Only the machine's sixteen colours. Time is in beats: on
+// every beat the border flashes, the bars change colours and the wash
+// steps.
+import minidemo;
 
 #pragma ORV stage(fragment)
-layout(location=0) out vec4 frag_color;
+// The machine's palette.
+vec3 c64_color(int index)
+{
+	vec3 palette[16];
+	palette[0] = vec3(0.0, 0.0, 0.0);
+	palette[1] = vec3(255.0, 255.0, 255.0);
+	palette[2] = vec3(104.0, 55.0, 43.0);
+	palette[3] = vec3(112.0, 164.0, 178.0);
+	palette[4] = vec3(111.0, 61.0, 134.0);
+	palette[5] = vec3(88.0, 141.0, 67.0);
+	palette[6] = vec3(53.0, 40.0, 121.0);
+	palette[7] = vec3(184.0, 199.0, 111.0);
+	palette[8] = vec3(111.0, 79.0, 37.0);
+	palette[9] = vec3(67.0, 57.0, 0.0);
+	palette[10] = vec3(154.0, 103.0, 89.0);
+	palette[11] = vec3(68.0, 68.0, 68.0);
+	palette[12] = vec3(108.0, 108.0, 108.0);
+	palette[13] = vec3(154.0, 210.0, 132.0);
+	palette[14] = vec3(108.0, 94.0, 181.0);
+	palette[15] = vec3(149.0, 149.0, 149.0);
+	return palette[index]/255.0;
+}
+
+// Glyphs of 5 x 7 pixels for the codes of the messages: a space, A to Z,
+// ". ! -", 6 and 4. Rows 0 to 3 are in x, rows 4 to 6 in y, five bits each,
+// the top row and the left column in the highest bits.
+ivec2 glyph(int code)
+{
+	ivec2 font[32];
+	font[0] = ivec2(0, 0);
+	font[1] = ivec2(476735, 17969);
+	font[2] = ivec2(1001022, 17982);
+	font[3] = ivec2(476688, 16942);
+	font[4] = ivec2(1001009, 17982);
+	font[5] = ivec2(1032734, 16927);
+	font[6] = ivec2(1032734, 16912);
+	font[7] = ivec2(476695, 17967);
+	font[8] = ivec2(575039, 17969);
+	font[9] = ivec2(462980, 4238);
+	font[10] = ivec2(231490, 19020);
+	font[11] = ivec2(576152, 21073);
+	font[12] = ivec2(541200, 16927);
+	font[13] = ivec2(585397, 17969);
+	font[14] = ivec2(575285, 20017);
+	font[15] = ivec2(476721, 17966);
+	font[16] = ivec2(1001022, 16912);
+	font[17] = ivec2(476721, 22093);
+	font[18] = ivec2(1001022, 21073);
+	font[19] = ivec2(508430, 1086);
+	font[20] = ivec2(1020036, 4228);
+	font[21] = ivec2(575025, 17966);
+	font[22] = ivec2(575025, 17732);
+	font[23] = ivec2(575029, 22186);
+	font[24] = ivec2(574788, 10801);
+	font[25] = ivec2(574788, 4228);
+	font[26] = ivec2(1016900, 8735);
+	font[27] = ivec2(0, 396);
+	font[28] = ivec2(135300, 4100);
+	font[29] = ivec2(14, 0);
+	font[30] = ivec2(205342, 17966);
+	font[31] = ivec2(72018, 31810);
+	return font[code];
+}
+
+bool glyph_pixel(int code, int column, int row)
+{
+	ivec2 g = glyph(code);
+	int bits = row<4 ? g.x>>((3-row)*5) : g.y>>((6-row)*5);
+	return ((bits>>(4-column))&1)!=0;
+}
+
+// "QUENDRIX IS ON THE AIR!  THE ROOM WAKES UP - GREETINGS TO EVERY 64 IN
+// THE DARK...", six codes to a word from the lowest bits, and some space.
+const int scroll_length = 90;
+int scroll_code(int index)
+{
+	int words[15];
+	words[0] = 608638641;
+	words[1] = 20218633;
+	words[2] = 176816591;
+	words[3] = 29959200;
+	words[4] = 604152448;
+	words[5] = 57685487;
+	words[6] = 558910635;
+	words[7] = 186876832;
+	words[8] = 645342853;
+	words[9] = 743456384;
+	words[10] = 1071670853;
+	words[11] = 289421600;
+	words[12] = 388009989;
+	words[13] = 28539;
+	words[14] = 0;
+	return (words[index/6]>>((index%6)*5))&31;
+}
+
+// "QUENDRIX 64 READY." in the same codes.
+const int prompt_length = 18;
+int prompt_code(int index)
+{
+	int words[3];
+	words[0] = 608638641;
+	words[1] = 33489673;
+	words[2] = 932316338;
+	return (words[index/6]>>((index%6)*5))&31;
+}
+
+// The scroller's block row (1 to 7) at a pixel of the text area, 0 where
+// no block is. Blocks are 8 x 8 with a one-pixel gap; glyph columns wave
+// up and down along the screen.
+int scroller_block(ivec2 p, int scroll)
+{
+	int x = p.x+scroll;
+	int block = x/8;
+	int column = block%6;
+	if(column==5 || x%8==7)
+		return 0;
+	float left = float(block*8-scroll);
+	int top = 104+int(floor(14.0*sin(left*0.012+time*1.6)));
+	int y = p.y-top;
+	if(y<0 || y>=56 || y%8==7)
+		return 0;
+	int code = scroll_code((block/6)%scroll_length);
+	return glyph_pixel(code, column, y/8) ? y/8+1 : 0;
+}
+
+// The colour of a raster bar row, from its centre (0) to its edge (7).
+int bar_color(int kind, int distance)
+{
+	int warm[8];
+	warm[0] = 1;
+	warm[1] = 7;
+	warm[2] = 7;
+	warm[3] = 10;
+	warm[4] = 8;
+	warm[5] = 2;
+	warm[6] = 9;
+	warm[7] = 0;
+	int cool[8];
+	cool[0] = 1;
+	cool[1] = 13;
+	cool[2] = 3;
+	cool[3] = 5;
+	cool[4] = 14;
+	cool[5] = 4;
+	cool[6] = 6;
+	cool[7] = 0;
+	int grey[8];
+	grey[0] = 1;
+	grey[1] = 15;
+	grey[2] = 15;
+	grey[3] = 12;
+	grey[4] = 12;
+	grey[5] = 11;
+	grey[6] = 11;
+	grey[7] = 0;
+	if(kind==0)
+		return warm[distance];
+	if(kind==1)
+		return cool[distance];
+	return grey[distance];
+}
+
+// The colour wash through the scroller's block rows.
+int wash_color(int step)
+{
+	int wash[8];
+	wash[0] = 1;
+	wash[1] = 7;
+	wash[2] = 13;
+	wash[3] = 3;
+	wash[4] = 15;
+	wash[5] = 10;
+	wash[6] = 7;
+	wash[7] = 1;
+	return wash[step%8];
+}
+
 void main()
 {
-	vec2 size = vec2(screen_size);
-	vec2 p = gl_FragCoord.xy;
-	// The text area is 320 x 200 in a 400 x 280 screen.
-	vec2 border = size*vec2(0.1, 0.143);
-	vec3 color;
-	if(p.x<border.x || p.x>size.x-border.x || p.y<border.y || p.y>size.y-border.y)
+	ivec2 p = machine_pixel(ivec2(400, 280));
+	int beat = int(floor(time));
+	// The border flashes the next colour of a cycle on every beat.
+	int flashes[8];
+	flashes[0] = 1;
+	flashes[1] = 7;
+	flashes[2] = 3;
+	flashes[3] = 13;
+	flashes[4] = 10;
+	flashes[5] = 15;
+	flashes[6] = 4;
+	flashes[7] = 5;
+	int color = fract(time)<0.12 ? flashes[beat%8] : 14;
+	bool border = p.x<40 || p.x>=360 || p.y<40 || p.y>=240;
+	if(border)
 	{
-		color = vec3(0.44, 0.4, 0.84);
-		float band = fract(p.y/size.y*6.0-time*0.5);
-		if(band<0.12)
-			color = mix(vec3(0.9, 0.3, 0.2), vec3(1.0, 0.9, 0.4), band/0.12);
+		for(int i=0; i<3; ++i)
+		{
+			float centre = 140.0+118.0*sin(time*0.8+float(i)*2.1);
+			int distance = abs(p.y-int(floor(centre)));
+			if(distance<8)
+				color = bar_color((i+beat)%3, distance);
+		}
 	}
 	else
 	{
-		color = vec3(0.21, 0.16, 0.6);
-		// A blinking cursor on the second row of the text area.
-		vec2 cell = floor((p-border)/8.0);
-		if(cell.x==0.0 && cell.y==floor((size.y-2.0*border.y)/8.0)-2.0 && fract(time)<0.5)
-			color = vec3(0.44, 0.4, 0.84);
+		ivec2 q = p-ivec2(40, 40);
+		color = 6;
+		// The ready prompt in the top rows, with its blinking cursor.
+		if(q.y>=8 && q.y<15 && q.x>=8)
+		{
+			int cell = (q.x-8)/6;
+			if(cell<prompt_length && (q.x-8)%6<5 && glyph_pixel(prompt_code(cell), (q.x-8)%6, q.y-8))
+				color = 14;
+		}
+		if(q.y>=16 && q.y<24 && q.x>=8 && q.x<14 && fract(time)<0.5)
+			color = 14;
+		int scroll = int(floor(time*48.0));
+		int row = scroller_block(q, scroll);
+		if(row>0)
+			color = wash_color(row+beat);
+		else if(scroller_block(q-ivec2(3, 3), scroll)>0)
+			color = 0;
 	}
-	frag_color = vec4(color, 1.0);
+	frag_color = vec4(c64_color(color), 1.0);
 }

@@ -1,22 +1,39 @@
-// The PC screen: a VGA plasma of three waves through a warm palette.
-// Time is in beats.
-uniform ivec2 screen_size;
-uniform float time;
-
-#pragma ORV stage(vertex)
-layout(location=0) in vec4 vertex;
-void main()
-{
-	gl_Position = vertex;
-}
+// The PC's screen, 320 x 240 in 256 colours: a plasma of four waves through
+// a palette that cycles, every colour at the video card's six bits a
+// channel. Time is in beats: on every beat the plasma kicks outwards and
+// flashes.
+import minidemo;
 
 #pragma ORV stage(fragment)
-layout(location=0) out vec4 frag_color;
+// The palette: deep blue, violet, pink, orange, pale yellow, cyan and back,
+// over 256 entries.
+vec3 vga_color(int index)
+{
+	vec3 stops[7];
+	stops[0] = vec3(0.01, 0.0, 0.12);
+	stops[1] = vec3(0.35, 0.0, 0.6);
+	stops[2] = vec3(0.95, 0.05, 0.5);
+	stops[3] = vec3(1.0, 0.5, 0.0);
+	stops[4] = vec3(1.0, 0.95, 0.45);
+	stops[5] = vec3(0.0, 0.6, 0.95);
+	stops[6] = stops[0];
+	float f = float(index)/256.0*6.0;
+	int i = int(floor(f));
+	return mix(stops[i], stops[i+1], f-float(i));
+}
+
 void main()
 {
-	vec2 p = gl_FragCoord.xy/vec2(screen_size.y);
-	float v = sin(p.x*10.0+time)+sin(p.y*8.0-time*1.3)+sin((p.x+p.y)*6.0+time*0.7);
-	v += sin(length(p-vec2(0.7+0.3*sin(time*0.4), 0.5))*12.0);
-	float t = v*0.25*3.14159;
-	frag_color = vec4(0.5+0.5*sin(t), 0.5+0.5*sin(t+2.1), 0.5+0.5*sin(t+4.2), 1.0);
+	ivec2 pixel = machine_pixel(ivec2(320, 240));
+	float kick = exp(-fract(time)*4.0);
+	vec2 p = (vec2(pixel)-vec2(160.0, 120.0))/(1.0+0.12*kick);
+	float t = time*0.9;
+	vec2 centre = vec2(80.0*sin(t*0.7), 60.0*cos(t*0.9));
+	float v = sin(p.x/13.0+t*1.3);
+	v += sin(p.y/9.0-t*1.1);
+	v += sin((p.x+p.y)/17.0+t*0.8);
+	v += sin(length(p-centre)/7.0-t*2.0);
+	int index = int(floor((v+4.0)*48.0+time*24.0))%256;
+	vec3 c = mix(vga_color(index), vec3(1.0), 0.15*kick);
+	frag_color = vec4(floor(c*63.0+0.5)/63.0, 1.0);
 }

@@ -253,7 +253,8 @@ TEST_F(MonitorFrame, LeavesTheSystemFramebufferBound)
     EXPECT_EQ(GL::Framebuffer::current(), &GL::Framebuffer::system());
     EXPECT_EQ(target_pixel(monitor.get_screen_target(), 20, 15), 0x00ff00u);
 
-    // Through the scanlines: every fourth row, from row 3 on, is darker.
+    // Through the scanlines: every fourth row, from row 3 on, is the dark
+    // line at 60 %.
     monitor.set_postprocess(resources.get<GL::Program>("scanlines.glsl"), 4);
     outer.get_framebuffer().bind();
     monitor.setup_frame(renderer);
@@ -261,8 +262,8 @@ TEST_F(MonitorFrame, LeavesTheSystemFramebufferBound)
     EXPECT_EQ(GL::Framebuffer::current(), &GL::Framebuffer::system());
     const GL::RenderTarget &post = *monitor.get_post_target();
     EXPECT_EQ(target_pixel(post, 80, 60), 0x00ff00u);
-    EXPECT_EQ(target_pixel(post, 80, 63), 0x00bf00u);
-    EXPECT_EQ(target_pixel(post, 159, 119), 0x00bf00u);
+    EXPECT_EQ(target_pixel(post, 80, 63), 0x009900u);
+    EXPECT_EQ(target_pixel(post, 159, 119), 0x009900u);
 
     // A post program that never linked fails in the draw.
     GL::Program unlinked;
@@ -296,10 +297,11 @@ TEST_F(MonitorFrame, HandheldShades)
         EXPECT_NEAR(int((pixel >> 8) & 0xff), g * 255, 1) << x << "," << y;
         EXPECT_NEAR(int(pixel & 0xff), b * 255, 1) << x << "," << y;
     };
-    expect_near(3, 3, 0.55f, 0.67f, 0.06f);
-    expect_near(123, 45, 0.55f, 0.67f, 0.06f);
-    expect_near(120, 45, 0.55f * 0.85f, 0.67f * 0.85f, 0.06f * 0.85f);
-    expect_near(123, 42, 0.55f * 0.85f, 0.67f * 0.85f, 0.06f * 0.85f);
+    const float r = 112 / 255.0f, g = 160 / 255.0f, b = 48 / 255.0f;
+    expect_near(3, 3, r, g, b);
+    expect_near(123, 45, r, g, b);
+    expect_near(120, 45, r * 0.85f, g * 0.85f, b * 0.85f);
+    expect_near(123, 42, r * 0.85f, g * 0.85f, b * 0.85f);
 }
 
 // A screen filling a window of its own with a plain camera, the mini demo
