@@ -7,13 +7,37 @@
 // stay well under a second. The objects, techniques and programs are loaded
 // once, before the first measured run, as the production loads them with
 // its first city.
+//
+// "StageFrame" renders one 320 x 180 frame of the city stage (the stage's
+// pipeline at the start of its fly-through, through its 16384 x 16384
+// shadow map, the city post and a transparent fade) into an off-screen
+// view; "Map2048Frame", the peer, the same frame of the same city, light,
+// camera and fade through a shadow map of 2048 with a city post of its
+// own. StagePerMap2048 alternates both in one run and reports
+// stage_per_map2048 beside both frame times. Every frame ends with
+// glFinish.
 // Needs a display: run under xvfb-run -a -s '-screen 0 1280x720x24'.
+#include "core/time_delta.h"
 #include "datafile/directory_source.h"
 #include "demo/city.h"
+#include "demo/city_post.h"
+#include "demo/city_stage.h"
+#include "demoscene/demo.h"
+#include "demoscene/fade_overlay.h"
+#include "demoscene/sequencer.h"
 #include "fs/path.h"
+#include "gl/render/lighting.h"
+#include "gl/render/pipeline.h"
+#include "gl/render/pipeline_builder.h"
+#include "gl/render/shadow_map.h"
+#include "gl/render_target.h"
 #include "gl/resources.h"
+#include "gl/scene/animation_player.h"
 #include "gl/scene/instance_array.h"
+#include "gl/scene/view.h"
 #include "gl_screen.h"
+
+#include <GL/gl.h>
 
 #include <benchmark/benchmark.h>
 
@@ -102,8 +126,111 @@ void CityPerPlacement(benchmark::State &state)
     state.counters["city_per_placement"] = city_total / placement_total;
 }
 
+const Orv::GL::Light &light_zero()
+{
+    return *data().resources->get<Orv::GL::Lighting>("city.lightn")->get_attached_light(0);
+}
+
+struct Frames {
+    Frames() :
+        stage(*loaded.resources, fade, player),
+        peer_map(2048, stage.get_city(), light_zero()),
+        peer_post(*loaded.resources, peer_map, 170, 70, 0)
+    {
+        peer_map.set_target(Orv::GL::Matrix::Vector3(620, 520, 0), 500);
+
+        // The start of the fly-through, seen as the production's camera
+        // file sees it.
+        Orv::DemoScene::Sequencer sequencer(120);
+        stage.add_actions(sequencer, "city_stage.");
+        Orv::DemoScene::Demo::AnimationAction animation(player);
+        sequencer.add_action(animation);
+        sequencer.add_action(sequencer.get_named_action("city_stage.flythrough"), 0, 60);
+        sequencer.tick(Orv::Time::TimeDelta(0));
+        Orv::GL::Camera &camera = stage.get_camera();
+        camera.set_field_of_view(1.0f);
+        camera.set_depth_clip(0.5f, 1500);
+        view.set_camera(&camera);
+
+        stage.setup_view(view);
+        Orv::GL::PipelineBuilder builder(stage.get_pipeline_template());
+        builder.set_renderable("scene", peer_map);
+        builder.set_postprocessor("citypost", peer_post);
+        peer.reset(builder.build(view));
+        peer->add_postprocessor(fade);
+    }
+
+    void frame(Orv::GL::Pipeline &pipeline)
+    {
+        view.set_content(&pipeline);
+        view.render();
+        ::glFinish();
+    }
+
+    // The context and the collection before anything of GL.
+    Data &loaded = data();
+    Orv::DemoScene::FadeOverlay fade;
+    Orv::GL::AnimationPlayer player;
+    CityStage stage;
+    Orv::GL::ShadowMap peer_map;
+    CityPost peer_post;
+    Orv::GL::RenderTarget target{320, 180, (Orv::GL::RENDER_COLOR, Orv::GL::RENDER_DEPTH)};
+    Orv::GL::View view{target.get_framebuffer()};
+    std::unique_ptr<Orv::GL::Pipeline> peer;
+};
+
+Frames &frames()
+{
+    static Frames f;
+    return f;
+}
+
+void run_frames(benchmark::State &state, Orv::GL::Pipeline &pipeline)
+{
+    Frames &f = frames();
+    // The first frames compile the driver's draw code.
+    for (int i = 0; i < 2; ++i)
+        f.frame(pipeline);
+    for (auto _: state)
+        f.frame(pipeline);
+}
+
+void StageFrame(benchmark::State &state)
+{
+    run_frames(state, *frames().stage.get_pipeline());
+}
+
+void Map2048Frame(benchmark::State &state)
+{
+    run_frames(state, *frames().peer);
+}
+
+void StagePerMap2048(benchmark::State &state)
+{
+    Frames &f = frames();
+    Orv::GL::Pipeline &stage = *f.stage.get_pipeline();
+    for (int i = 0; i < 2; ++i) {
+        f.frame(stage);
+        f.frame(*f.peer);
+    }
+    double stage_total = 0, peer_total = 0;
+    for (auto _: state) {
+        const double s = seconds([&] { f.frame(stage); return 0; });
+        const double p = seconds([&] { f.frame(*f.peer); return 0; });
+        stage_total += s;
+        peer_total += p;
+        state.SetIterationTime(s + p);
+    }
+    state.counters["stage_ms"] = 1000 * stage_total / double(state.iterations());
+    state.counters["map2048_ms"] = 1000 * peer_total / double(state.iterations());
+    state.counters["stage_per_map2048"] = stage_total / peer_total;
+}
+
 BENCHMARK(CityConstruction)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Placement)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(CityPerPlacement)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(StageFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(Map2048Frame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(StagePerMap2048)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

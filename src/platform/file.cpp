@@ -3,6 +3,7 @@
 #include "platform/native_path.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,6 +61,10 @@ int file_read(int fd, char *buffer, unsigned size, unsigned &done)
 
 int file_write(int fd, const char *data, unsigned size, unsigned &done)
 {
+    // A pipe whose reader has gone fails the write with EPIPE, as it does
+    // elsewhere, instead of killing the process.
+    static const bool pipe_signal_ignored = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+    static_cast<void>(pipe_signal_ignored);
     done = 0;
     while (done < size) {
         const ssize_t n = ::write(fd, data + done, size - done);

@@ -25,6 +25,8 @@ int file_open(const std::string &name, bool read, bool write, Disposition dispos
 int file_read(int fd, char *buffer, unsigned size, unsigned &done);
 // Writes all of data unless an error stops it; done counts what was written
 // (then 0 is returned when some was, and the error shows at the next call).
+// The first call ignores SIGPIPE for the process, so that writing to a pipe
+// without a reader fails with EPIPE.
 int file_write(int fd, const char *data, unsigned size, unsigned &done);
 // whence: 0 from the start, 1 from the current position, 2 from the end.
 int file_seek(int fd, std::int64_t offset, int whence, std::int64_t &position);

@@ -8,7 +8,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <iterator>
+
+#include <unistd.h>
 
 namespace Orv::Platform {
 
@@ -24,9 +28,25 @@ int handle_error(Display *display, XErrorEvent *ev)
     return 0;
 }
 
+// A lost connection cannot be recovered from, and Xlib ends the process
+// after this returns anyway, with 1, which reads as a usage error: end it
+// here as an uncaught error would. Nothing further may use the connection,
+// so no destructor runs.
+int handle_io_error(Display *display)
+{
+    char line[256];
+    const int length = std::snprintf(line, sizeof line, "Lost the connection to the X server %s\n",
+                                     display ? DisplayString(display) : "");
+    if (length > 0) {
+        const ssize_t written = write(STDERR_FILENO, line, std::min(std::size_t(length), sizeof line - 1));
+        static_cast<void>(written);
+    }
+    _exit(124);
+}
+
 void install_error_handler()
 {
-    static const bool installed = (XSetErrorHandler(handle_error), true);
+    static const bool installed = (XSetErrorHandler(handle_error), XSetIOErrorHandler(handle_io_error), true);
     (void)installed;
 }
 

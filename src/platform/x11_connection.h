@@ -5,7 +5,9 @@
 // X reports the failure of a request later and asynchronously; Xlib's own
 // reaction is to end the process. The first connection therefore installs
 // a process-wide error handler that drops errors, except the ones an
-// ErrorTrap collects while it lives. Not thread-safe: one thread uses the
+// ErrorTrap collects while it lives, and a handler of a lost connection,
+// which ends the process with 124 and a line on the error output. Not
+// thread-safe: one thread uses the
 // connection and its windows.
 
 #include "platform/window_messages.h"

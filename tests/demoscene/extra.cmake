@@ -1,2 +1,41 @@
 # Tests that need a context; see orv_topic_gl_tests in tests/gl/extra.cmake.
 orv_topic_gl_tests(demoscene ${dir})
+
+# testdemo run as its users run it (testdemo.pl): one case a test, under a
+# server of the screen size given, or, for lost_server, under a server the
+# case starts and kills. Cases that drive the window with xdotool or time
+# its frames run alone.
+if(TARGET testdemo)
+    find_program(PERL perl REQUIRED)
+    function(testdemo_case case screen)
+        cmake_parse_arguments(C "SERIAL" "NAME" "" ${ARGN})
+        if(NOT C_NAME)
+            set(C_NAME ${case})
+        endif()
+        set(command ${PERL} ${dir}/testdemo.pl $<TARGET_FILE:testdemo> ${case} ${C_UNPARSED_ARGUMENTS})
+        if(screen)
+            list(PREPEND command ${XVFB_RUN} -a -s "-screen 0 ${screen}x24")
+        endif()
+        add_test(NAME testdemo.${C_NAME} COMMAND ${command})
+        set_tests_properties(testdemo.${C_NAME} PROPERTIES
+            LABELS "demoscene;display" RUN_SERIAL ${C_SERIAL} TIMEOUT 120)
+    endfunction()
+    testdemo_case(help 1280x720)
+    testdemo_case(usage_errors 1280x720)
+    testdemo_case(record 1280x720)
+    testdemo_case(seek 1280x720)
+    testdemo_case(stdout 1280x720)
+    testdemo_case(broken_pipe 1280x720)
+    testdemo_case(no_audio 1280x720)
+    testdemo_case(legacy 1280x720)
+    testdemo_case(missing_font 1280x720)
+    testdemo_case(default_window 1920x1080 NAME default_window_1080 1280 720)
+    testdemo_case(default_window 2560x1440 NAME default_window_1440 1920 1080)
+    testdemo_case(fullscreen 1280x720 SERIAL)
+    testdemo_case(resize 1280x720 SERIAL)
+    testdemo_case(escape 1280x720 SERIAL)
+    testdemo_case(countdown 1920x1080 SERIAL)
+    testdemo_case(countdown_enter 1280x720 SERIAL)
+    testdemo_case(countdown_escape 1280x720 SERIAL)
+    testdemo_case(lost_server "" SERIAL)
+endif()
