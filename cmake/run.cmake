@@ -24,17 +24,17 @@ endforeach()
 orv_make_ui_font(quendrix_ui_font ${run_data})
 list(APPEND run_data_files ${run_data}/pallimo.font ${run_data}/pallimo.png)
 
-# The stand-in soundtrack: 16 beats at 120 bpm of plucked fifths. sox -R
-# seeds its noise the same on every run and lame -t writes no Xing frame
-# (nor does it write an ID3 tag unasked), so two builds give the same bytes
-# and a seek lands where the timeline is.
+# The stand-in soundtrack: 32 beats at 120 bpm of plucked fifths, as long
+# as the stand-in timeline. sox -R seeds its noise the same on every run and
+# lame -t writes no Xing frame (nor does it write an ID3 tag unasked), so
+# two builds give the same bytes and a seek lands where the timeline is.
 find_program(ORV_SOX sox REQUIRED)
 find_program(ORV_LAME lame REQUIRED)
 set(theme_wav ${CMAKE_CURRENT_BINARY_DIR}/quendrixtheme-22.wav)
 add_custom_command(OUTPUT ${run_data}/quendrixtheme-22.mp3
     COMMAND ${CMAKE_COMMAND} -E make_directory ${run_data}
     COMMAND ${ORV_SOX} -R -n -r 22050 -c 2 -b 16 ${theme_wav}
-            synth 0.5 pluck A2 pluck E3 fade 0 0.5 0.4 repeat 15 vol 0.5
+            synth 0.5 pluck A2 pluck E3 fade 0 0.5 0.4 repeat 31 vol 0.5
     COMMAND ${ORV_LAME} -t --quiet -b 64 ${theme_wav} ${run_data}/quendrixtheme-22.mp3
     COMMAND ${CMAKE_COMMAND} -E rm -f ${theme_wav}
     COMMENT "Making the stand-in soundtrack quendrixtheme-22.mp3"
