@@ -1,10 +1,14 @@
 #include "demo/raster_bars.h"
 
 #include "datafile/collection.h"
+#include "demoscene/demo.h"
 #include "gl/programs/program.h"
 #include "gl/render/pushed_state.h"
 #include "gl/render/renderer.h"
 #include "gl/scene/mesh.h"
+
+#include <cmath>
+#include <stdexcept>
 
 using namespace Orv;
 using namespace Orv::GL;
@@ -67,4 +71,44 @@ void RasterBars::Loader::bar()
     Bar bar;
     load_sub(bar);
     get_object().bars.push_back(bar);
+}
+
+RasterBars::Bounce::Bounce() = default;
+
+RasterBars::Bounce::Bounce(RasterBars &bars) : bars(&bars) {}
+
+void RasterBars::Bounce::validate() const
+{
+    if (!bars)
+        throw std::logic_error("null bars");
+}
+
+void RasterBars::Bounce::start(float start, float)
+{
+    start_beat = start;
+}
+
+void RasterBars::Bounce::tick(float beat, float)
+{
+    std::vector<float> positions;
+    positions.reserve(bars->bars.size());
+    for (Bar &bar: bars->bars) {
+        // From the top of the bounce down to the bottom takes half_period
+        // beats; u runs from -half_period to half_period in every period.
+        const float half_period = std::sqrt(2 * bar.bounce_height / bars->gravity);
+        const float u = std::fmod(beat - start_beat, 2 * half_period) - half_period;
+        bar.position = bars->bounce_bottom + bar.bounce_height - bars->gravity * u * u * 0.5f;
+        positions.push_back(bar.position);
+    }
+    bars->shader_data.uniform1_array("bar_positions", static_cast<unsigned>(positions.size()), positions.data());
+}
+
+RasterBars::Bounce::Loader::Loader(Bounce &bounce, DemoScene::Demo &demo) : DerivedObjectLoader(bounce, demo)
+{
+    add("rasterbars", &Loader::rasterbars);
+}
+
+void RasterBars::Bounce::Loader::rasterbars(const std::string &name)
+{
+    get_object().bars = demo.get_thing<RasterBars>(name);
 }

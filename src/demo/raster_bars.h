@@ -2,7 +2,8 @@
 // Horizontal colour bars over the whole view, drawn with one full-screen
 // quad: their colours, widths and vertical positions (clip space) are the
 // uniform arrays "bar_colors", "bar_widths" and "bar_positions" of the
-// shader "rasterbars.glsl".
+// shader "rasterbars.glsl". The action "rasterbar_bounce" (Bounce) moves
+// them.
 //
 // The shader data is tied to the program, so setting an array the program
 // lacks throws its key_error: "bar_colors" and "bar_widths" when a file has
@@ -10,12 +11,15 @@
 // "effect2d.mesh" and "rasterbars.glsl" without owning them. GL thread only
 // for render.
 
-#include "gl/color.h"
 #include "datafile/collection_object_loader.h"
+#include "datafile/derived_object_loader.h"
 #include "datafile/object_loader.h"
+#include "demoscene/action.h"
+#include "gl/color.h"
 #include "gl/programs/program_data.h"
 #include "gl/render/renderable.h"
 
+#include <string>
 #include <vector>
 
 namespace Orv::GL {
@@ -39,6 +43,7 @@ public:
     // "bar" with a block, "bounce_bottom", "gravity"; the end of the file
     // gives the shader the colours and widths.
     class Loader;
+    class Bounce;
 
     // The collection's key_error for a missing mesh or program.
     explicit RasterBars(Orv::DataFile::Collection &resources);
@@ -61,6 +66,40 @@ private:
     std::vector<Bar> bars;
     float bounce_bottom = -1;
     float gravity = 1;
+};
+
+// Every bar bounces like a ball under the bars' gravity, from
+// bounce_bottom up to bounce_bottom + its bounce_height and back, touching
+// the bottom at the segment's start; a bar's period is
+// 2 sqrt(2 bounce_height / gravity) beats. Each tick moves every bar and
+// gives the shader "bar_positions". Refers to the bars without owning them.
+class RasterBars::Bounce: public Orv::DemoScene::Action {
+public:
+    // "rasterbars" name: the demo's thing as a RasterBars* (key_error when
+    // missing, type_mismatch when stored as another type).
+    class Loader;
+
+    Bounce();
+    explicit Bounce(RasterBars &bars);
+
+    // std::logic_error "null bars".
+    void validate() const override;
+    void start(float start_beat, float length_beats) override;
+    // The tied shader data's key_error when the program has no
+    // "bar_positions"; the bars have moved by then.
+    void tick(float beat, float delta_beats) override;
+
+private:
+    RasterBars *bars = nullptr;
+    float start_beat = 0;
+};
+
+class RasterBars::Bounce::Loader: public Orv::DataFile::DerivedObjectLoader<Bounce, Orv::DemoScene::Action::Loader> {
+public:
+    Loader(Bounce &bounce, Orv::DemoScene::Demo &demo);
+
+private:
+    void rasterbars(const std::string &name);
 };
 
 class RasterBars::Bar::Loader: public Orv::DataFile::ObjectLoader<Bar> {

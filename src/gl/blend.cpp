@@ -68,6 +68,11 @@ void Blend::unbind()
         glDisable(GL_BLEND);
 }
 
+void Blend::unbind_forwarder(const Blend *)
+{
+    unbind();
+}
+
 const Blend &Blend::alpha()
 {
     static const Blend blend(FUNC_ADD, SRC_ALPHA, ONE_MINUS_SRC_ALPHA);

@@ -65,6 +65,8 @@ public:
     void bind() const;
     // glDisable(GL_BLEND) when a state is bound; nothing otherwise.
     static void unbind();
+    // unbind in the shape of a scope guard's callback; the pointer is ignored.
+    static void unbind_forwarder(const Blend *);
 
     // Shared states, made on first use and kept until exit; the caller does
     // not own them.

@@ -99,6 +99,13 @@ public:
     void bind_to(BufferType type) const;
     // Unbinds the type when its record holds a buffer.
     static void unbind_from(BufferType type);
+    // unbind_from in the shape of a scope guard's callback; the pointer is
+    // ignored.
+    template<BufferType type>
+    static void unbind_from_type(const Buffer *)
+    {
+        unbind_from(type);
+    }
     // What is bound to the type, or null; for ELEMENT_ARRAY_BUFFER the bound
     // vertex setup's index buffer while there is one.
     static const Buffer *current(BufferType type);

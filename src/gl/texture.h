@@ -97,6 +97,13 @@ public:
     // "TexUnit::get_unit" for a unit beyond the count.
     void bind_to(unsigned unit, bool legacy = true) const;
     static void unbind_from(unsigned unit);
+    // unbind_from in the shape of a scope guard's callback; the pointer is
+    // ignored.
+    template<unsigned unit>
+    static void unbind_from_unit(const Texture *)
+    {
+        unbind_from(unit);
+    }
     // The texture the unit's record holds, or null.
     static const Texture *query_binding(unsigned unit);
 

@@ -5,6 +5,8 @@
 
 #include <GL/glx.h>
 #include <GL/glxext.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <sstream>
 #include <string>
@@ -154,6 +156,18 @@ bool GlxContext::set_swap_interval(unsigned interval)
         return true;
     }
     return false;
+}
+
+void keep_gl_driver_loaded()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, std::size_t, void *) {
+            const std::string name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.ends_with("_dri.so"))
+                dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
 }
 
 } // namespace Orv::Platform

@@ -58,4 +58,10 @@ private:
     __GLXcontextRec *context;
 };
 
+// Keeps every GL driver now loaded in the process for good. Mesa unloads its
+// driver when the display closes, and a leak check at exit would then take
+// the driver's own globals for leaks; call it while a context exists, for
+// programs and tests checked for leaks.
+void keep_gl_driver_loaded();
+
 } // namespace Orv::Platform

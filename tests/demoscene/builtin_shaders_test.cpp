@@ -8,6 +8,7 @@
 #include "gl/programs/compiler/syntax.h"
 #include "gl/programs/compiler/target.h"
 #include "io/seekable.h"
+#include "support/read_all.h"
 #include "support/glslang.h"
 
 #include <gtest/gtest.h>
@@ -19,16 +20,9 @@
 namespace Orv::DemoScene {
 namespace {
 
-const std::vector<std::string> shader_names{"fade.glsl", "vignette.glsl", "filmgrain.glsl"};
+using Orv::Testing::read_all;
 
-std::string read_all(IO::Seekable &io)
-{
-    std::string text;
-    char buffer[4096];
-    while (unsigned n = io.read(buffer, sizeof buffer))
-        text.append(buffer, n);
-    return text;
-}
+const std::vector<std::string> shader_names{"fade.glsl", "vignette.glsl", "filmgrain.glsl"};
 
 std::string builtin_text(const std::string &name)
 {

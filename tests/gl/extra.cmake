@@ -281,6 +281,7 @@ orv_gl_scenarios(orv_gl_buffers_tests
     "BufferRanges.DestroyingUnbindsEveryPoint"
     "BindRestoreState.PixelStore"
     "BindRestoreState.Blend"
+    "BindRestoreState.UnbindForwarders"
 )
 orv_gl_scenarios(orv_gl_buffers_tests
     CORE

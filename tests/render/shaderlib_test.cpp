@@ -12,6 +12,7 @@
 #include "gl/resources.h"
 #include "gl/shaderlib.h"
 #include "io/seekable.h"
+#include "support/read_all.h"
 #include "strings/regex.h"
 #include "support/glslang.h"
 
@@ -25,6 +26,7 @@ namespace Orv::GL {
 namespace {
 
 using Testing::GlslText;
+using Testing::read_all;
 using Target = ProgramCompiler::Target;
 
 const std::vector<std::string> module_names{
@@ -32,15 +34,6 @@ const std::vector<std::string> module_names{
     "bloom.glsl",            "bloom_blur.glsl",               "bloom_combine.glsl",
     "colorcurve.glsl",       "orv_interface.glsl",            "postprocess.glsl",
     "singlepass.glsl"};
-
-std::string read_all(IO::Seekable &io)
-{
-    std::string text;
-    char buffer[4096];
-    while (unsigned n = io.read(buffer, sizeof buffer))
-        text.append(buffer, n);
-    return text;
-}
 
 std::string builtin_text(const std::string &name)
 {

@@ -7,32 +7,11 @@
 #include "gl/render/pipeline_template.h"
 #include "gl/render/technique.h"
 #include "gl/scene/mesh.h"
-
-#include <dlfcn.h>
-#include <link.h>
+#include "platform/glx_context.h"
 
 #include <memory>
-#include <string>
 
 using namespace Orv;
-
-namespace {
-
-// Mesa unloads its driver when the display closes, and the leak check at
-// exit would then take the driver's own globals for leaks of ours.
-void keep_gl_driver_loaded()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info *info, std::size_t, void *) {
-            const std::string name = info->dlpi_name ? info->dlpi_name : "";
-            if (name.ends_with("_dri.so"))
-                dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
-
-} // namespace
 
 HalvesStage::HalvesStage(DemoScene::Resources &resources, DemoScene::FadeOverlay &overlay):
     resources(resources),
@@ -61,7 +40,7 @@ TestDemo::TestDemo(Graphics::Window &window, Graphics::GLContext &context, DemoS
 
 TestDemoApp::TestDemoApp(int argc, char **argv): Launcher(argc, argv), resources("testdemo.ovp")
 {
-    keep_gl_driver_loaded();
+    Platform::keep_gl_driver_loaded();
     resources.set_ui_font("pallimo.font", "distancefield.tech");
 }
 

@@ -8,6 +8,7 @@
 #include "audio_context.h"
 #include "io/memory.h"
 #include "sound_files.h"
+#include "wave_output.h"
 
 #include <gtest/gtest.h>
 
@@ -23,27 +24,8 @@
 namespace {
 
 using namespace Orv::AL;
-
-// The number after "name:" in sox's statistics.
-double statistic(const std::string &stats, const std::string &name)
-{
-    const std::size_t at = stats.find(name + ":");
-    if (at == std::string::npos)
-        return -1;
-    return std::atof(stats.c_str() + at + name.size() + 1);
-}
-
-std::string command_output(const std::string &command)
-{
-    std::string out;
-    if (std::FILE *pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
+using OrvTest::command_output;
+using OrvTest::statistic;
 
 TEST(WaveOutput, StreamedToneIsWhole)
 {

@@ -17,13 +17,11 @@
 #include "gl/render_target.h"
 #include "gl/scene/camera.h"
 #include "gl/scene/window_view.h"
+#include "platform/glx_context.h"
 #include "support/leak_check.h"
 #include "support/thrown.h"
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
-#include <link.h>
 
 #include <functional>
 #include <memory>
@@ -71,20 +69,6 @@ unsigned target_pixel(const GL::RenderTarget &target, int x, int y)
     return unsigned(rgba[0]) << 16 | unsigned(rgba[1]) << 8 | rgba[2];
 }
 
-// Mesa unloads its driver when the display closes, and the driver's own
-// globals would then read as leaks: keep every loaded driver for good.
-void keep_gl_driver_loaded()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info *info, std::size_t, void *) {
-            const std::string name = info->dlpi_name ? info->dlpi_name : "";
-            if (name.ends_with("_dri.so"))
-                dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
-
 TEST_F(MonitorState, ScreenTargetAndTexturing)
 {
     MiniDemoResources resources;
@@ -115,7 +99,7 @@ TEST_F(MonitorState, ScreenTargetAndTexturing)
 
 TEST_F(MonitorState, PostTargets)
 {
-    keep_gl_driver_loaded();
+    Platform::keep_gl_driver_loaded();
     {
         MiniDemoResources resources;
         ScreenObject screen(resources);

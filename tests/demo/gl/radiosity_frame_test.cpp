@@ -9,6 +9,7 @@
 #include "core/exceptions.h"
 #include "demo/radiosity_map.h"
 #include "gl/extensions/arb_shader_objects.h"
+#include "gl/extensions/ext_draw_range_elements.h"
 #include "gl/extensions/ext_framebuffer_object.h"
 #include "gl/programs/program.h"
 #include "gl/programs/uniform.h"
@@ -183,6 +184,19 @@ struct Scene {
 
 using Probes = std::vector<unsigned>;
 
+void watch_quad_draws(Testing::CallLog &log)
+{
+    // Loads the entry point, which the quad's draw uses when it exists.
+    if (EXT_draw_range_elements)
+        ORV_GL_WATCH(log, glDrawRangeElements);
+}
+
+// The room draws nothing itself: every indexed draw is a blur or a copy.
+int quad_draws(const Testing::CallLog &log)
+{
+    return log.count("glDrawElements") + log.count("glDrawRangeElements");
+}
+
 TEST_F(RadiosityFrame, ScheduleOfNineProbes)
 {
     Scene s;
@@ -190,8 +204,13 @@ TEST_F(RadiosityFrame, ScheduleOfNineProbes)
     const Probes expected[] = {{0, 1, 2, 3, 4, 5, 6, 7, 8}, {1, 5}, {2, 6}, {3, 7}, {0, 4, 8}, {1, 5}};
     for (unsigned frame = 0; frame < std::size(expected); ++frame) {
         const unsigned current = s.map.get_current_index();
+        Testing::CallLog log;
+        watch_quad_draws(log);
         s.frame();
         EXPECT_EQ(s.captured(), expected[frame]) << "frame " << frame + 1;
+        // A blur per captured probe and a copy per other one: every probe
+        // is written exactly once.
+        EXPECT_EQ(quad_draws(log), 9) << "frame " << frame + 1;
         EXPECT_EQ(s.map.get_current_index(), 1 - current) << "frame " << frame + 1;
     }
     EXPECT_EQ(s.room.setups, int(std::size(expected)));
@@ -201,8 +220,11 @@ TEST_F(RadiosityFrame, ScheduleOfNineProbes)
 TEST_F(RadiosityFrame, NoPoints)
 {
     Scene s;
+    Testing::CallLog log;
+    watch_quad_draws(log);
     for (int frame = 0; frame < 3; ++frame)
         s.frame(true);
+    EXPECT_EQ(quad_draws(log), 0);
     // Only the views' draws, with an empty unit.
     ASSERT_EQ(s.room.draws.size(), 3u);
     for (const Room::Draw &d: s.room.draws) {
@@ -323,6 +345,7 @@ TEST_F(RadiosityFrame, CaptureObjects)
         {GL_TEXTURE_MAG_FILTER, GL_LINEAR},
         {GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE},
         {GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE},
+        {GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE},
     };
     for (const Parameter &p: parameters) {
         GLint value = 0;

@@ -219,10 +219,11 @@ TEST_F(RadiositySetup, SetPointsReplacesTheArrays)
     for (int i = 0; i < 5; ++i)
         five.emplace_back(0.f, float(i), 0.f);
     {
-        // Per array: detached, deleted, the new one attached and cleared
-        // (llvmpipe's new storage reads as zeros anyway, so only the calls
-        // show the clear).
+        // Per array: detached, deleted, the new one made, attached and
+        // cleared (llvmpipe's new storage reads as zeros anyway, so only the
+        // calls show the clear).
         Testing::CallLog log;
+        ORV_GL_WATCH(log, glCreateTextures);
         ORV_GL_WATCH(log, glNamedFramebufferTexture);
         ORV_GL_WATCH(log, glClearNamedFramebufferfv);
         m.map.set_points(five);
@@ -231,7 +232,7 @@ TEST_F(RadiositySetup, SetPointsReplacesTheArrays)
             const std::string fb = Testing::Value::of(m.map.get_array_framebuffer(i)).text();
             const std::string id = Testing::Value::of(m.map.get_probe_array(i)->get_id()).text();
             expected += "glNamedFramebufferTexture(" + fb + ", 0x8ce0, 0, 0) glDeleteTextures(1, ptr) " +
-                        "glNamedFramebufferTexture(" + fb + ", 0x8ce0, " + id + ", 0) glClearNamedFramebufferfv(" +
+                        "glCreateTextures(0x9009, 1, ptr) glNamedFramebufferTexture(" + fb + ", 0x8ce0, " + id + ", 0) glClearNamedFramebufferfv(" +
                         fb + ", 0x1800, 0, ptr) ";
         }
         std::string actual;

@@ -12,17 +12,16 @@
 #include "al/sound_decoder.h"
 #include "al/sound_files.h"
 #include "al/source.h"
+#include "al/wave_output.h"
 #include "core/exceptions.h"
+#include "platform/glx_context.h"
 
 #include <gtest/gtest.h>
 
 #include <AL/al.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <dlfcn.h>
-#include <link.h>
 #include <memory>
 #include <string>
 #include <thread>
@@ -31,6 +30,8 @@ namespace Orv::DemoScene {
 namespace {
 
 using Orv::Testing::thrown_text;
+using OrvTest::command_output;
+using OrvTest::statistic;
 using Testing::TestDemo;
 
 // 4 s of silence, then 4 s of a 1000 Hz sine at half amplitude: 44.1 kHz
@@ -112,23 +113,9 @@ TEST_F(DemoMusic, PlayByName)
     EXPECT_EQ(alGetError(), AL_NO_ERROR);
 }
 
-// Mesa unloads its driver when the display closes, and the driver's own
-// globals would then read as leaks: keep every loaded driver for good.
-void keep_gl_driver_loaded()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info *info, std::size_t, void *) {
-            const std::string name = info->dlpi_name ? info->dlpi_name : "";
-            if (name.ends_with("_dri.so"))
-                dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
-
 TEST_F(DemoMusic, DestroyedWhilePlaying)
 {
-    keep_gl_driver_loaded();
+    Platform::keep_gl_driver_loaded();
     std::unique_ptr<TestDemo> demo = make_demo();
     demo->enable_music();
     demo->seek(Time::TimeDelta(5000000));
@@ -139,27 +126,6 @@ TEST_F(DemoMusic, DestroyedWhilePlaying)
     demo.reset();
     EXPECT_TRUE(Orv::Testing::no_leak_now());
     EXPECT_EQ(alGetError(), AL_NO_ERROR);
-}
-
-// The number after "name:" in sox's statistics.
-double statistic(const std::string &stats, const std::string &name)
-{
-    const std::size_t at = stats.find(name + ":");
-    if (at == std::string::npos)
-        return -1;
-    return std::atof(stats.c_str() + at + name.size() + 1);
-}
-
-std::string command_output(const std::string &command)
-{
-    std::string out;
-    if (std::FILE *pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
 }
 
 // Run with ALSOFT_CONF naming a configuration of the wave-file output (mono,

@@ -18,11 +18,13 @@
 #include "gl/render/renderer.h"
 #include "gl/render_target.h"
 #include "gl/scene/mesh.h"
+#include "gl/texture2d.h"
 #include "io/memory.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,6 +115,39 @@ inline std::vector<Picture> render_frames(const GL::PipelineTemplate &templ, con
         renderer.end();
         pictures.push_back(read_picture(width, height));
     }
+    return pictures;
+}
+
+// A white scene of size × size through the effect's render, then the
+// full-screen quad drawn again with nothing set: the second picture is the
+// first where render leaves its program and textures in the renderer's
+// current state.
+inline std::array<Picture, 2> render_then_quad_again(GL::PostProcessor &effect, unsigned size)
+{
+    const FlatScene white;
+    GL::RenderTarget scene(size, size, (GL::RENDER_COLOR, GL::RGBA8));
+    {
+        GL::BindRestore<GL::Framebuffer> bound(&scene.get_framebuffer());
+        GL::Renderer renderer(nullptr);
+        white.render(renderer, GL::Tag());
+        renderer.end();
+    }
+    GL::RenderTarget first(size, size, (GL::RENDER_COLOR, GL::RGBA8));
+    GL::RenderTarget second(size, size, (GL::RENDER_COLOR, GL::RGBA8));
+    GL::Renderer renderer(nullptr);
+    std::array<Picture, 2> pictures;
+    {
+        GL::BindRestore<GL::Framebuffer> bound(&first.get_framebuffer());
+        const GL::Texture &color = scene.get_target_texture(GL::RENDER_COLOR);
+        effect.render(renderer, color, color);
+        pictures[0] = read_picture(size, size);
+    }
+    {
+        GL::BindRestore<GL::Framebuffer> bound(&second.get_framebuffer());
+        GL::PostProcessor::get_fullscreen_quad().draw(renderer);
+        pictures[1] = read_picture(size, size);
+    }
+    renderer.end();
     return pictures;
 }
 

@@ -198,32 +198,9 @@ void Templates()
 // again after render draws the grain again.
 void RenderPushesNoState()
 {
-    const Testing::FlatScene white;
-    GL::RenderTarget scene(8, 8, (GL::RENDER_COLOR, GL::RGBA8));
-    {
-        GL::BindRestore<GL::Framebuffer> bound(&scene.get_framebuffer());
-        GL::Renderer renderer(nullptr);
-        white.render(renderer, GL::Tag());
-        renderer.end();
-    }
     FilmGrain grain(4, 2);
     grain.set_strength(1.0f);
-    GL::RenderTarget first(8, 8, (GL::RENDER_COLOR, GL::RGBA8));
-    GL::RenderTarget second(8, 8, (GL::RENDER_COLOR, GL::RGBA8));
-    GL::Renderer renderer(nullptr);
-    Testing::Picture pictures[2];
-    {
-        GL::BindRestore<GL::Framebuffer> bound(&first.get_framebuffer());
-        const GL::Texture &color = scene.get_target_texture(GL::RENDER_COLOR);
-        grain.render(renderer, color, color);
-        pictures[0] = Testing::read_picture(8, 8);
-    }
-    {
-        GL::BindRestore<GL::Framebuffer> bound(&second.get_framebuffer());
-        GL::PostProcessor::get_fullscreen_quad().draw(renderer);
-        pictures[1] = Testing::read_picture(8, 8);
-    }
-    renderer.end();
+    const auto pictures = Testing::render_then_quad_again(grain, 8);
     EXPECT_NE(pictures[0].red(0, 0), 255);
     EXPECT_EQ(pictures[1].bytes, pictures[0].bytes);
 }

@@ -17,6 +17,7 @@
 #include "gl/texunit.h"
 #include "io/file.h"
 #include "io/seekable.h"
+#include "support/read_all.h"
 #include "support/temp_dir.h"
 #include "support/thrown.h"
 
@@ -32,19 +33,11 @@
 namespace Orv::DemoScene {
 namespace {
 
+using Orv::Testing::read_all;
 using Orv::Testing::thrown_text;
 
 const char probe_ovc[] = "camera \"probe_cam\" { position 1 2 3; };\n";
 const char note_text[] = "a note\nof two lines\n";
-
-std::string read_all(IO::Seekable &io)
-{
-    std::string text;
-    char buffer[4096];
-    while (unsigned n = io.read(buffer, sizeof buffer))
-        text.append(buffer, n);
-    return text;
-}
 
 std::string raw(const DataFile::Collection &collection, const std::string &name)
 {

@@ -116,30 +116,8 @@ void WhiteScenePicture()
 // again after render draws the vignette again.
 void RenderPushesNoState()
 {
-    const Testing::FlatScene white;
-    GL::RenderTarget scene(16, 16, (GL::RENDER_COLOR, GL::RGBA8));
-    {
-        GL::BindRestore<GL::Framebuffer> bound(&scene.get_framebuffer());
-        GL::Renderer renderer(nullptr);
-        white.render(renderer, GL::Tag());
-        renderer.end();
-    }
-    GL::RenderTarget first(16, 16, (GL::RENDER_COLOR, GL::RGBA8));
-    GL::RenderTarget second(16, 16, (GL::RENDER_COLOR, GL::RGBA8));
     Vignette vignette(1.0f);
-    GL::Renderer renderer(nullptr);
-    Testing::Picture pictures[2];
-    {
-        GL::BindRestore<GL::Framebuffer> bound(&first.get_framebuffer());
-        vignette.render(renderer, scene.get_target_texture(GL::RENDER_COLOR), scene.get_target_texture(GL::RENDER_COLOR));
-        pictures[0] = Testing::read_picture(16, 16);
-    }
-    {
-        GL::BindRestore<GL::Framebuffer> bound(&second.get_framebuffer());
-        GL::PostProcessor::get_fullscreen_quad().draw(renderer);
-        pictures[1] = Testing::read_picture(16, 16);
-    }
-    renderer.end();
+    const auto pictures = Testing::render_then_quad_again(vignette, 16);
     EXPECT_LT(pictures[0].red(0, 0), 100);
     EXPECT_EQ(pictures[1].bytes, pictures[0].bytes);
 }
