@@ -10,7 +10,7 @@
 #include "dialect_fixtures.h"
 #include "shaderlib_modules.h"
 
-#include "gl/programs/compiler/formatter.h"
+#include "gl/programs/compiler/emit/formatter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,9 +10,9 @@
 
 #include "datafile/builtin_source.h"
 #include "datafile/collection.h"
-#include "gl/programs/compiler/formatter.h"
+#include "gl/programs/compiler/emit/formatter.h"
+#include "gl/programs/compiler/interface/target.h"
 #include "gl/programs/compiler/program_compiler.h"
-#include "gl/programs/compiler/target.h"
 #include "io/memory.h"
 
 #include <cstddef>

@@ -5,8 +5,8 @@
 
 #include "invariant.h"
 
-#include "gl/programs/compiler/node_visitor.h"
-#include "gl/programs/compiler/program_parser.h"
+#include "gl/programs/compiler/parse/program_parser.h"
+#include "gl/programs/compiler/syntax/node_visitor.h"
 #include "strings/lexical.h"
 
 #include <algorithm>

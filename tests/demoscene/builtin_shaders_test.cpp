@@ -3,10 +3,10 @@
 
 #include "datafile/builtin_source.h"
 #include "demoscene/resources.h"
-#include "gl/programs/compiler/formatter.h"
+#include "gl/programs/compiler/emit/formatter.h"
+#include "gl/programs/compiler/interface/target.h"
 #include "gl/programs/compiler/program_compiler.h"
-#include "gl/programs/compiler/syntax.h"
-#include "gl/programs/compiler/target.h"
+#include "gl/programs/compiler/syntax/syntax.h"
 #include "io/seekable.h"
 #include "support/read_all.h"
 #include "support/glslang.h"

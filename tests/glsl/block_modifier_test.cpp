@@ -1,4 +1,4 @@
-#include "gl/programs/compiler/block_modifier.h"
+#include "gl/programs/compiler/syntax/block_modifier.h"
 
 #include "tree_builder.h"
 

@@ -12,9 +12,9 @@
 #include "prepared.h"
 #include "printed.h"
 
-#include "gl/programs/compiler/interface_generator.h"
-#include "gl/programs/compiler/legacy_converter.h"
-#include "gl/programs/compiler/target.h"
+#include "gl/programs/compiler/interface/interface_generator.h"
+#include "gl/programs/compiler/interface/legacy_converter.h"
+#include "gl/programs/compiler/interface/target.h"
 
 #include <set>
 #include <string>

@@ -1,5 +1,5 @@
-#include "gl/programs/compiler/node_gatherer.h"
-#include "gl/programs/compiler/visitor.h"
+#include "gl/programs/compiler/syntax/node_gatherer.h"
+#include "gl/programs/compiler/syntax/visitor.h"
 
 #include "tree_builder.h"
 

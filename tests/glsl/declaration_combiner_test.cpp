@@ -1,8 +1,8 @@
 #include "prepared.h"
 #include "printed.h"
 
-#include "gl/programs/compiler/declaration_combiner.h"
-#include "gl/programs/compiler/program_parser.h"
+#include "gl/programs/compiler/parse/program_parser.h"
+#include "gl/programs/compiler/resolve/declaration_combiner.h"
 
 #include <gtest/gtest.h>
 

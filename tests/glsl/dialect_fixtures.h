@@ -5,8 +5,8 @@
 
 #include "datafile/collection.h"
 #include "datafile/directory_source.h"
+#include "gl/programs/compiler/interface/target.h"
 #include "gl/programs/compiler/program_compiler.h"
-#include "gl/programs/compiler/target.h"
 #include "io/memory.h"
 
 #include <algorithm>

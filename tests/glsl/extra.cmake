@@ -1,3 +1,9 @@
+# The parser's tests are a folder of their own, as the parser is in the
+# compiler's sources; they and the tests beside them include from here.
+file(GLOB parse_tests CONFIGURE_DEPENDS ${dir}/parse/*.cpp)
+target_sources(orv_gl_compiler_tests PRIVATE ${parse_tests})
+target_include_directories(orv_gl_compiler_tests PRIVATE ${dir})
+
 # The driver's compile target, on a real context under Xvfb.
 orv_gl_test_program(orv_gl_compiler_driver_tests ${dir}/driver/driver_target_test.cpp
     ${dir}/driver/optimizer_behaviour_test.cpp ${dir}/driver/layered_geometry_test.cpp)
@@ -25,7 +31,6 @@ orv_gl_scenarios(orv_gl_compiler_driver_tests LABEL gl_compiler
 # build.
 if(TARGET orvslc)
     target_sources(orv_gl_compiler_tests PRIVATE ${dir}/orvslc/orvslc_test.cpp)
-    target_include_directories(orv_gl_compiler_tests PRIVATE ${dir})
     target_compile_definitions(orv_gl_compiler_tests PRIVATE ORV_ORVSLC="$<TARGET_FILE:orvslc>")
     add_dependencies(orv_gl_compiler_tests orvslc)
 

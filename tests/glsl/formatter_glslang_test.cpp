@@ -1,7 +1,7 @@
 // Printed stages read by glslangValidator: plain GLSL sources pass, and
 // its error lines name the dialect's source index and line.
 
-#include "parser_probe.h"
+#include "parse/parser_probe.h"
 #include "printed.h"
 
 #include "strings/format.h"

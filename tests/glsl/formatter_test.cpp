@@ -1,7 +1,7 @@
 // The GLSL text of a stage: header, printed forms, and the empty lines and
 // "#line" directives that keep output lines on source lines.
 
-#include "parser_probe.h"
+#include "parse/parser_probe.h"
 #include "printed.h"
 #include "tree_builder.h"
 

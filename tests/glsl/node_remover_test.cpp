@@ -1,4 +1,4 @@
-#include "gl/programs/compiler/node_remover.h"
+#include "gl/programs/compiler/syntax/node_remover.h"
 
 #include "tree_builder.h"
 #include "visit_log.h"

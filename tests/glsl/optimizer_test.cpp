@@ -4,12 +4,12 @@
 
 #include "optimized.h"
 
-#include "gl/programs/compiler/constant_condition_eliminator.h"
-#include "gl/programs/compiler/expression_evaluator.h"
-#include "gl/programs/compiler/inlineable_function_locator.h"
-#include "gl/programs/compiler/program_parser.h"
-#include "gl/programs/compiler/unused_function_locator.h"
-#include "gl/programs/compiler/unused_variable_locator.h"
+#include "gl/programs/compiler/optimize/constant_condition_eliminator.h"
+#include "gl/programs/compiler/optimize/expression_evaluator.h"
+#include "gl/programs/compiler/optimize/inlineable_function_locator.h"
+#include "gl/programs/compiler/optimize/unused_function_locator.h"
+#include "gl/programs/compiler/optimize/unused_variable_locator.h"
+#include "gl/programs/compiler/parse/program_parser.h"
 
 #include <gtest/gtest.h>
 

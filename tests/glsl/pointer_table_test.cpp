@@ -1,5 +1,5 @@
-#include "gl/programs/compiler/pointer_table.h"
-#include "gl/programs/compiler/removable_node_visitor.h"
+#include "gl/programs/compiler/optimize/removable_node_visitor.h"
+#include "gl/programs/compiler/syntax/pointer_table.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 
 #include "compiled.h"
 
-#include "gl/programs/compiler/declaration_reorderer.h"
-#include "gl/programs/compiler/function_resolver.h"
-#include "gl/programs/compiler/interface_generator.h"
+#include "gl/programs/compiler/interface/interface_generator.h"
 #include "gl/programs/compiler/program_compiler.h"
-#include "gl/programs/compiler/variable_resolver.h"
+#include "gl/programs/compiler/resolve/declaration_reorderer.h"
+#include "gl/programs/compiler/resolve/function_resolver.h"
+#include "gl/programs/compiler/resolve/variable_resolver.h"
 
 #include <gtest/gtest.h>
 

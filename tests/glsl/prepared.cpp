@@ -3,11 +3,11 @@
 #include "printed.h"
 #include "strings/string_utils.h"
 
-#include "gl/programs/compiler/declaration_combiner.h"
-#include "gl/programs/compiler/declaration_reorderer.h"
-#include "gl/programs/compiler/function_resolver.h"
-#include "gl/programs/compiler/program_parser.h"
-#include "gl/programs/compiler/variable_resolver.h"
+#include "gl/programs/compiler/parse/program_parser.h"
+#include "gl/programs/compiler/resolve/declaration_combiner.h"
+#include "gl/programs/compiler/resolve/declaration_reorderer.h"
+#include "gl/programs/compiler/resolve/function_resolver.h"
+#include "gl/programs/compiler/resolve/variable_resolver.h"
 
 #include <stdexcept>
 

@@ -15,8 +15,8 @@
 // passes, in order, and is printed by the Formatter. The parsers are gone
 // by then: the module shares their statements.
 
-#include "gl/programs/compiler/node_gatherer.h"
-#include "gl/programs/compiler/syntax.h"
+#include "gl/programs/compiler/syntax/node_gatherer.h"
+#include "gl/programs/compiler/syntax/syntax.h"
 #include "support/glslang.h"
 
 #include <functional>

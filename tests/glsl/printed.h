@@ -2,7 +2,7 @@
 // Stages printed as GLSL, and those texts handed to glslangValidator under
 // their stage's name.
 
-#include "gl/programs/compiler/formatter.h"
+#include "gl/programs/compiler/emit/formatter.h"
 #include "support/glslang.h"
 
 #include <stdexcept>

@@ -15,7 +15,7 @@
 // line 1; at() places them. Text fields a helper does not take stay as the
 // defaults; set them on the returned node.
 
-#include "gl/programs/compiler/syntax.h"
+#include "gl/programs/compiler/syntax/syntax.h"
 
 #include <cstddef>
 #include <initializer_list>

@@ -5,7 +5,7 @@
 // "FunctionDeclaration main"), and its address. Compare the entries with a
 // list of such texts; compare the addresses to tell a clone from a share.
 
-#include "gl/programs/compiler/node_visitor.h"
+#include "gl/programs/compiler/syntax/node_visitor.h"
 
 #include <string>
 #include <vector>

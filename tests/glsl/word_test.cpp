@@ -1,4 +1,4 @@
-#include "gl/programs/compiler/word.h"
+#include "gl/programs/compiler/syntax/word.h"
 
 #include <gtest/gtest.h>
 

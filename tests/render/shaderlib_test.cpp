@@ -5,10 +5,10 @@
 #include "shaderlib_modules.h"
 
 #include "datafile/builtin_source.h"
-#include "gl/programs/compiler/formatter.h"
+#include "gl/programs/compiler/emit/formatter.h"
+#include "gl/programs/compiler/interface/target.h"
 #include "gl/programs/compiler/program_compiler.h"
-#include "gl/programs/compiler/syntax.h"
-#include "gl/programs/compiler/target.h"
+#include "gl/programs/compiler/syntax/syntax.h"
 #include "gl/resources.h"
 #include "gl/shaderlib.h"
 #include "io/seekable.h"

@@ -1,6 +1,6 @@
-#include "gl/extensions/ext_gpu_shader4.h"
 #include "gl/exceptions.h"
-#include "gl/programs/compiler/formatter.h"
+#include "gl/extensions/ext_gpu_shader4.h"
+#include "gl/programs/compiler/emit/formatter.h"
 #include "gl/programs/compiler/program_compiler.h"
 #include "gl/programs/error_sources.h"
 #include "gl/programs/program.h"

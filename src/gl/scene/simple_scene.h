@@ -31,6 +31,8 @@ public:
     // tag; all of them when the renderer has no camera.
     void render(Renderer &renderer, const Tag &tag) const override;
 
+    const std::set<Renderable *> &get_members() const { return members; }
+
 private:
     void populate_cache() const;
 

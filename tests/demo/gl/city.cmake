@@ -10,7 +10,8 @@ orv_gl_scenarios(orv_demo_gl_tests LABEL demo
     "CityScene.FromAboveEveryPieceIsInPlace\;LSAN_OPTIONS=detect_leaks=0"
     "CityScene.TextsStandOnRoofsAndWalls\;LSAN_OPTIONS=detect_leaks=0"
 )
-# The stand-in meshes and objects in data/ are what their generator writes.
-add_test(NAME demo.city_placeholders
-         COMMAND sh ${PROJECT_SOURCE_DIR}/tests/demo/city_placeholders.sh ${PROJECT_SOURCE_DIR})
-set_tests_properties(demo.city_placeholders PROPERTIES LABELS demo)
+# The tile and letter meshes and objects in data/ are what their generator
+# writes.
+add_test(NAME demo.city_content
+         COMMAND sh ${PROJECT_SOURCE_DIR}/tests/demo/city_content.sh ${PROJECT_SOURCE_DIR})
+set_tests_properties(demo.city_content PROPERTIES LABELS demo)

@@ -24,6 +24,7 @@
 #include "gl/render/depth_test.h"
 #include "gl/render/light.h"
 #include "gl/render/pipeline.h"
+#include "gl/render/pipeline_template.h"
 #include "gl/render/renderer.h"
 #include "gl/render/shadow_map.h"
 #include "gl/render_target.h"
@@ -379,10 +380,11 @@ TEST_F(CityStageTest, ActionTextsAndPipelines)
     ASSERT_EQ(pipeline->get_passes().size(), 1U);
     EXPECT_EQ(pipeline->get_passes().front().tag, Tag());
     EXPECT_EQ(pipeline->get_passes().front().renderable, &stage.get_shadow_map());
+    // The city post first, the template's other effects, the fade last.
     const auto &post = pipeline->get_postprocessors();
-    ASSERT_EQ(post.size(), 2U);
+    ASSERT_EQ(post.size(), stage.get_pipeline_template().get_postprocessors().size() + 1);
     EXPECT_EQ(post[0].get(), &stage.get_city_post());
-    EXPECT_EQ(post[1].get(), &fade);
+    EXPECT_EQ(post.back().get(), &fade);
 
     // Again for the same view: a new pipeline in its place.
     stage.setup_view(view);

@@ -397,36 +397,42 @@ TEST_F(CityScene, TextsStandOnRoofsAndWalls)
         return std::pair(unsigned((a - centre_a + extent / 2) / extent * float(size)),
                          unsigned((b - centre_b + extent / 2) / extent * float(size)));
     };
+    // The letter is a tube 0.12 thick (1.2 at size 10) lying on the roof;
+    // its ridge falls off to the sides, so a pixel beside it reads a little
+    // lower.
     const struct {
-        float x, y, z;
+        float x, y, z, tolerance;
     } tops[] = {
-        {201, 100, 109},
-        {201, 103, 109},
-        {199, 100, 108},
-        {202.5f, 100, 108},
+        {201, 100, 109.2f, 0.05f},
+        {201, 103, 109.2f, 0.05f},
+        {199, 100, 108, 0.01f},
+        {202.5f, 100, 108, 0.01f},
     };
     for (const auto &t: tops) {
         const auto [i, j] = pixel(t.x, t.y, 200, 100, 8);
-        EXPECT_NEAR(500 - above.distance(i, j), t.z, 0.01f) << t.x << " " << t.y;
+        EXPECT_NEAR(500 - above.distance(i, j), t.z, t.tolerance) << t.x << " " << t.y;
     }
 
     // From the street in front of the wall, looking north at it: the
     // sign's run goes up the wall, its letters' height along it.
     DepthPicture side(size, Vector3(200, -100, 20.2f), 8, Vector3(0, 1, 0), Vector3(0, 0, 1));
     side.draw(city, Tag());
+    // The letter's tube stands 0.24 in front of the box, which stands 0.2
+    // off the wall; the wall is bare below its windows and above the band
+    // at each storey's foot.
     const struct {
-        float x, z, y;
+        float x, z, y, tolerance;
     } fronts[] = {
-        {200, 20.2f, 49.6f},
-        {200.8f, 20.2f, 49.6f},
-        {200, 20.45f, 49.8f},
-        {201.2f, 20.45f, 49.8f},
-        {203, 20.2f, 50},
-        {200, 21, 50},
+        {200, 20.2f, 49.56f, 0.04f},
+        {200.8f, 20.2f, 49.56f, 0.04f},
+        {200, 20.45f, 49.8f, 0.01f},
+        {201.2f, 20.45f, 49.8f, 0.01f},
+        {203, 20.6f, 50, 0.01f},
+        {200, 21, 50, 0.01f},
     };
     for (const auto &f: fronts) {
         const auto [i, j] = pixel(f.x, f.z, 200, 20.2f, 8);
-        EXPECT_NEAR(side.distance(i, j) - 100, f.y, 0.01f) << f.x << " " << f.z;
+        EXPECT_NEAR(side.distance(i, j) - 100, f.y, f.tolerance) << f.x << " " << f.z;
     }
 }
 

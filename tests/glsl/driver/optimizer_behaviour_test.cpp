@@ -7,13 +7,13 @@
 #include "../optimized.h"
 #include "shader_log.h"
 
-#include "gl/extensions/ext_framebuffer_object.h"
 #include "gl/extensions/arb_shader_objects.h"
 #include "gl/extensions/arb_vertex_array_object.h"
 #include "gl/extensions/arb_vertex_buffer_object.h"
 #include "gl/extensions/arb_vertex_shader.h"
-#include "gl/programs/compiler/expression_evaluator.h"
-#include "gl/programs/compiler/program_parser.h"
+#include "gl/extensions/ext_framebuffer_object.h"
+#include "gl/programs/compiler/optimize/expression_evaluator.h"
+#include "gl/programs/compiler/parse/program_parser.h"
 
 #include <gtest/gtest.h>
 

@@ -27,7 +27,7 @@
 //
 // Single-threaded; a compiler serves one program.
 
-#include "gl/programs/compiler/syntax.h"
+#include "gl/programs/compiler/syntax/syntax.h"
 
 #include <memory>
 #include <set>
