@@ -1,10 +1,10 @@
 # The run folder <build>/run/, from which the tests, the benchmarks and
 # scripts/demo play the production: the program "quendrix", data/ (the
-# committed data/ and what the build makes: the UI font and, until the
-# soundtrack is authored, a stand-in "quendrixtheme-22.mp3") and
-# "quendrix.ovp", that data/ packed by mkpack with each member under its bare
-# name. The target quendrix_run (part of "all") builds all of it and nothing
-# else, each piece only when out of date.
+# committed data/ and what the build makes: the UI font and the soundtrack
+# "quendrixtheme-22.mp3") and "quendrix.ovp", that data/ packed by mkpack
+# with each member under its bare name. The target quendrix_run (part of
+# "all") builds all of it and nothing else, each piece only when out of
+# date.
 
 set(ORV_RUN_DIR ${CMAKE_BINARY_DIR}/run)
 set(run_data ${ORV_RUN_DIR}/data)
@@ -24,21 +24,8 @@ endforeach()
 orv_make_ui_font(quendrix_ui_font ${run_data})
 list(APPEND run_data_files ${run_data}/pallimo.font ${run_data}/pallimo.png)
 
-# The stand-in soundtrack: 32 beats at 120 bpm of plucked fifths, as long
-# as the stand-in timeline. sox -R seeds its noise the same on every run and
-# lame -t writes no Xing frame (nor does it write an ID3 tag unasked), so
-# two builds give the same bytes and a seek lands where the timeline is.
-find_program(ORV_SOX sox REQUIRED)
-find_program(ORV_LAME lame REQUIRED)
-set(theme_wav ${CMAKE_CURRENT_BINARY_DIR}/quendrixtheme-22.wav)
-add_custom_command(OUTPUT ${run_data}/quendrixtheme-22.mp3
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${run_data}
-    COMMAND ${ORV_SOX} -R -n -r 22050 -c 2 -b 16 ${theme_wav}
-            synth 0.5 pluck A2 pluck E3 fade 0 0.5 0.4 repeat 31 vol 0.5
-    COMMAND ${ORV_LAME} -t --quiet -b 64 ${theme_wav} ${run_data}/quendrixtheme-22.mp3
-    COMMAND ${CMAKE_COMMAND} -E rm -f ${theme_wav}
-    COMMENT "Making the stand-in soundtrack quendrixtheme-22.mp3"
-    VERBATIM)
+# The soundtrack as long as the stand-in timeline, the city from its half.
+orv_make_music(quendrix_music ${run_data}/quendrixtheme-22.mp3 BEATS 32 CITY 16)
 list(APPEND run_data_files ${run_data}/quendrixtheme-22.mp3)
 
 # Members as NAME=FILE, so that no "=" in the build's path is taken for a
@@ -54,7 +41,7 @@ add_custom_command(OUTPUT ${ORV_RUN_DIR}/quendrix.ovp
     COMMENT "Packing the run folder's data into quendrix.ovp"
     VERBATIM)
 add_custom_target(quendrix_run ALL DEPENDS ${ORV_RUN_DIR}/quendrix.ovp)
-add_dependencies(quendrix_run quendrix_ui_font)
+add_dependencies(quendrix_run quendrix_ui_font quendrix_music)
 if(TARGET quendrix)
     set_target_properties(quendrix PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORV_RUN_DIR})
     add_dependencies(quendrix_run quendrix)
