@@ -1,0 +1,225 @@
+#!/usr/bin/perl
+# The program quendrix run from the run folder as scripts/demo runs it,
+# under the X server that xvfb-run started for the test: exit codes, error
+# lines and recorded frames. Usage: quendrix.pl <run folder> <case>.
+#
+# Cases that need other data run in a folder of their own whose data/
+# links to the run folder's files, with some left out or replaced.
+use strict;
+use warnings;
+use File::Spec;
+use File::Temp qw(tempdir);
+use Time::HiRes qw(time sleep);
+
+my ($run, $case) = @ARGV;
+die "usage: quendrix.pl RUN-FOLDER CASE\n" unless defined $case;
+$run = File::Spec->rel2abs($run);
+my $program = "$run/quendrix";
+$ENV{ALSOFT_DRIVERS} = 'null';
+my $tmp = tempdir(CLEANUP => 1);
+my $failures = 0;
+
+sub fail { print STDERR "FAIL: $_[0]\n"; $failures++; }
+sub check { my ($ok, $what) = @_; fail($what) unless $ok; }
+
+sub quote { my $s = shift; $s =~ s/'/'\\''/g; return "'$s'"; }
+
+sub slurp {
+    my $name = shift;
+    open(my $fh, '<:raw', $name) or return undef;
+    local $/;
+    my $data = <$fh>;
+    return defined $data ? $data : '';
+}
+
+sub spew {
+    my ($name, $data) = @_;
+    open(my $fh, '>:raw', $name) or die "$name: $!\n";
+    print $fh $data;
+    close($fh) or die "$name: $!\n";
+}
+
+# A folder to run in: data/ holds links to the run folder's data files but
+# those named in %replace (undef leaves the file out, text replaces it).
+sub folder {
+    my ($name, %replace) = @_;
+    my $dir = "$tmp/$name";
+    mkdir $dir or die "$dir: $!\n";
+    return $dir if $replace{'no data'};
+    mkdir "$dir/data" or die "$dir/data: $!\n";
+    opendir(my $dh, "$run/data") or die "$run/data: $!\n";
+    for my $file (grep { !/^\.\.?$/ } readdir $dh) {
+        next if exists $replace{$file};
+        symlink("$run/data/$file", "$dir/data/$file") or die "$file: $!\n";
+    }
+    for my $file (keys %replace) {
+        spew("$dir/data/$file", $replace{$file}) if defined $replace{$file};
+    }
+    return $dir;
+}
+
+# Runs the program in the folder to its end: exit code, standard output,
+# error output.
+sub run {
+    my ($dir, $args) = @_;
+    my $out = "$tmp/stdout";
+    my $err = "$tmp/stderr";
+    my $command = 'cd ' . quote($dir) . ' && exec ' . join(' ', map { quote($_) } $program, @$args)
+        . " <\/dev/null >$out 2>$err";
+    system('sh', '-c', $command);
+    my $code = $? == -1 ? -1 : $? & 127 ? 128 + ($? & 127) : $? >> 8;
+    my ($stdout, $stderr) = (slurp($out), slurp($err));
+    check($stderr !~ /AddressSanitizer|UndefinedBehaviorSanitizer|runtime error/,
+          join(' ', @$args) . ": sanitizer report:\n$stderr");
+    return ($code, $stdout, $stderr);
+}
+
+# The frames of a recording of width × height.
+sub frames {
+    my ($data, $width, $height) = @_;
+    my $size = $width * $height * 3;
+    return () unless defined $data;
+    check(length($data) % $size == 0, 'recording of ' . length($data) . " bytes is no whole number of frames");
+    return map { substr($data, $_ * $size, $size) } 0 .. int(length($data) / $size) - 1;
+}
+
+my @quick = ('--no-vsync', '--fps', '10');
+
+# 120 beats per minute at 10 frames per second: a frame every 0.2 beats.
+my $twelve_beats = <<'END';
+instant 0 {
+	use_stage { stage "main_stage"; view "window"; };
+	set_camera { stage "main_stage"; camera "main.camera"; };
+};
+segment 0 4 { fade { overlay "top_fade"; color 0 0 0 0; }; };
+instant 10 { use_stage { stage "city_stage"; view "window"; }; };
+segment 10 12 { apply "city_stage.flythrough"; };
+END
+
+my %cases;
+
+$cases{help} = sub {
+    my ($code, $out, $err) = run($run, ['--help']);
+    check($code == 1, "--help: exit code $code");
+    my @lines = ('-f, --fullscreen[=SIZE]', 'Start in fullscreen mode',
+                 '-w, --windowed[=SIZE]', 'Start in windowed mode without delay', '-s, --seek=TIME',
+                 'Start at TIME seconds', '--record-frames=FILE', 'Record raw frame data to FILE',
+                 '--no-music', 'Disable music playback', '--fps=NUM', 'Run at NUM fps', '--no-vsync',
+                 'Disable vertical sync', '--legacy-gl', 'Use a legacy OpenGL context');
+    my $at = 0;
+    for my $line (@lines) {
+        my $found = index($err, $line, $at);
+        check($found >= 0, "--help: '$line' missing or out of order in:\n$err");
+        $at = $found + length($line) if $found >= 0;
+    }
+    ($code, $out, $err) = run($run, ['--fullscreen', '--windowed']);
+    check($code == 1, "--fullscreen --windowed: exit code $code");
+    check($err =~ /^--fullscreen and --windowed are exclusive$/m, "--fullscreen --windowed: $err");
+};
+
+# The launcher gets past audio and swap control, which come first; then the
+# collection, the font or the demo fail, and the runner reports it.
+$cases{missing_data} = sub {
+    my ($code, $out, $err) = run(folder('empty', 'no data' => 1), ['--windowed', '--no-vsync']);
+    check($code == 124, "no data, no pack: exit code $code");
+    check($err =~ /quendrix\.ovp/, "no data, no pack: $err");
+    ($code, $out, $err) = run(folder('fontless', 'pallimo.font' => undef), ['--windowed', '--no-vsync']);
+    check($code == 124, "no pallimo.font: exit code $code");
+    check($err =~ /pallimo\.font/, "no pallimo.font: $err");
+    # Items the demo fetches: a technique before the city, the sequence
+    # after it.
+    for my $missing ('gb_demo.tech', 'quendrix.seq') {
+        ($code, $out, $err) = run(folder("no $missing", $missing => undef), ['--windowed=320x180', '--no-vsync']);
+        check($code == 124, "no $missing: exit code $code");
+        check($err =~ /\Q$missing\E/, "no $missing: $err");
+    }
+};
+
+$cases{record} = sub {
+    my $dir = folder('twelve', 'quendrix.seq' => $twelve_beats);
+    my @args = ('--windowed=320x180', @quick);
+    my ($code, $out, $err) = run($dir, [@args, '--record-frames', 'out.rgb']);
+    check($code == 0, "recording to a file: exit code $code ($err)");
+    my $file = slurp("$dir/out.rgb");
+    my @frames = frames($file, 320, 180);
+    check(abs(@frames - 61) <= 1, scalar(@frames) . ' frames, not 12 / 0.2 + 1');
+    check(@frames && $frames[0] eq "\0" x 172800, 'the first frame is not black');
+    check(@frames > 25 && $frames[25] =~ /[^\0]/, 'the room after the fade is black');
+    ($code, $out, $err) = run($dir, [@args, '--record-frames', '-']);
+    check($code == 0, "recording to standard output: exit code $code ($err)");
+    check(defined $file && $out eq $file, 'standard output differs from the first run\'s file');
+};
+
+$cases{names} = sub {
+    my $every = <<'END';
+segment 0 1 {
+	use_stage { stage "main_stage"; view "window"; };
+	set_camera { stage "main_stage"; camera "main.camera"; };
+	use_stage { stage "c64_demo"; view "main_stage.c64_monitor.view"; };
+	use_stage { stage "amiga_demo"; view "main_stage.amiga_monitor.view"; };
+	use_stage { stage "pc_demo"; view "main_stage.pc_monitor.view"; };
+	use_stage { stage "gb_demo"; view "main_stage.gb_monitor.view"; };
+	run_minidemo { demo "c64_demo"; };
+	run_minidemo { demo "amiga_demo"; };
+	run_minidemo { demo "pc_demo"; };
+	run_minidemo { demo "gb_demo"; };
+	set_scroll_text { scroller "main_stage.wall_scroll"; text "QUENDRIX"; };
+	set_scroll_background { scroller "main_stage.wall_scroll"; shader "scroll_smear.glsl"; };
+	scroll { scroller "main_stage.wall_scroll"; through; };
+	fade { overlay "top_fade"; color 0 0 0 0; };
+	use_stage { stage "city_stage"; view "window"; };
+	apply "city_stage.flythrough";
+};
+END
+    my ($code, $out, $err) = run(folder('every', 'quendrix.seq' => $every),
+                                 ['--windowed=320x180', '--no-vsync', '--seek', '100']);
+    check($code == 0, "every name: exit code $code ($err)");
+    my $bounce = "instant 0 { use_stage { stage \"main_stage\"; view \"window\"; }; };\n"
+        . "segment 0 4 { rasterbar_bounce { }; };\n";
+    ($code, $out, $err) = run(folder('bounce', 'quendrix.seq' => $bounce), ['--windowed=320x180', '--no-vsync']);
+    check($code == 124, "rasterbar_bounce: exit code $code");
+    check($err =~ /quendrix\.seq:2\b/, "rasterbar_bounce: no 'quendrix.seq:2' in: $err");
+};
+
+# Music on: the first frame opens the soundtrack beyond its end.
+$cases{seek_end} = sub {
+    my ($code, $out, $err) = run($run, ['--windowed=320x180', @quick, '--seek', '1000', '--record-frames', '-']);
+    check($code == 0, "--seek 1000: exit code $code ($err)");
+    my @frames = frames($out, 320, 180);
+    check(@frames <= 2, scalar(@frames) . ' frames after a seek beyond the end');
+};
+
+# Escape in the middle of the timeline: the demo goes before the
+# collection its stages refer to.
+$cases{escape} = sub {
+    my $in;
+    my $command = "cd " . quote($run) . " && exec " . quote($program)
+        . " --windowed=320x180 --no-vsync --fps 10 --record-frames - <\/dev/null 2>$tmp/stderr";
+    open($in, '-|', $command) or die "start: $!\n";
+    binmode $in;
+    # Once frames arrive the demo runs: send Escape to its window.
+    my $frame;
+    check(read($in, $frame, 172800) == 172800, 'no first frame');
+    my $id = '';
+    my $deadline = time + 30;
+    while (time < $deadline && $id !~ /^\d+/) {
+        $id = `xdotool search --onlyvisible --class orvgui 2>/dev/null`;
+        sleep(0.05);
+    }
+    check($id =~ /^(\d+)/, 'no window');
+    system('xdotool', 'key', '--window', $1, 'Escape') if $id =~ /^(\d+)/;
+    # Read to the end: a reader that closes early ends the program.
+    local $/;
+    my $rest = <$in>;
+    close($in);
+    my $code = $? & 127 ? 128 + ($? & 127) : $? >> 8;
+    my $err = slurp("$tmp/stderr");
+    check($code == 0, "Escape: exit code $code ($err)");
+    check($err !~ /AddressSanitizer|runtime error/, "Escape: sanitizer report:\n$err");
+    my $frames = 1 + length($rest // '') / 172800;
+    check($frames < 16 / 0.2, "Escape: the whole timeline played ($frames frames)");
+};
+
+die "no case $case\n" unless $cases{$case};
+$cases{$case}->();
+exit($failures ? 1 : 0);
