@@ -25,12 +25,10 @@
 #include "gl/scene/window_view.h"
 #include "gl/texture2d.h"
 #include "io/file.h"
+#include "platform/glx_context.h"
 #include "support/leak_check.h"
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
-#include <link.h>
 
 #include <algorithm>
 #include <array>
@@ -271,23 +269,9 @@ TEST_F(MainStageSetup, ThingsUnderThePrefix)
         EXPECT_EQ(things.at("main_stage." + name).value<Placeable *>(), static_cast<Placeable *>(object)) << name;
 }
 
-// Mesa unloads its driver when the display closes, and the driver's own
-// globals would then read as leaks: keep every loaded driver for good.
-void keep_gl_driver_loaded()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info *info, std::size_t, void *) {
-            const std::string name = info->dlpi_name ? info->dlpi_name : "";
-            if (name.ends_with("_dri.so"))
-                dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
-
 TEST_F(MainStageSetup, MissingSceneObjectOrProbeFile)
 {
-    keep_gl_driver_loaded();
+    Orv::Platform::keep_gl_driver_loaded();
     struct Case {
         Texts texts;
         std::set<std::string> hidden;
