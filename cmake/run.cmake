@@ -25,7 +25,7 @@ orv_make_ui_font(quendrix_ui_font ${run_data})
 list(APPEND run_data_files ${run_data}/pallimo.font ${run_data}/pallimo.png)
 
 # The soundtrack as long as the stand-in timeline, the city from its half.
-orv_make_music(quendrix_music ${run_data}/quendrixtheme-22.mp3 BEATS 32 CITY 16)
+orv_make_music(quendrix_music ${run_data}/quendrixtheme-22.mp3 BEATS 352 CITY 288)
 list(APPEND run_data_files ${run_data}/quendrixtheme-22.mp3)
 
 # Members as NAME=FILE, so that no "=" in the build's path is taken for a
