@@ -31,7 +31,6 @@ target_link_options(orv_gl_harness INTERFACE
     "LINKER:--wrap=glClipPlane,--wrap=glMaterialfv,--wrap=glMaterialf"
     "LINKER:--wrap=glLightfv,--wrap=glLightf,--wrap=glLightModelfv"
     "LINKER:--wrap=glFogi,--wrap=glFogf,--wrap=glFogfv")
-find_program(XVFB_RUN xvfb-run REQUIRED)
 
 # A GL test program: the sources given, the harness and GoogleTest's main.
 function(orv_gl_test_program target)
