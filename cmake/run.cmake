@@ -24,8 +24,10 @@ endforeach()
 orv_make_ui_font(quendrix_ui_font ${run_data})
 list(APPEND run_data_files ${run_data}/pallimo.font ${run_data}/pallimo.png)
 
-# The soundtrack as long as the stand-in timeline, the city from its half.
-orv_make_music(quendrix_music ${run_data}/quendrixtheme-22.mp3 BEATS 352 CITY 288)
+# The soundtrack as long as quendrix.seq, its city part with the second act
+# (the full run's test holds the timeline to ORV_RUN_BEATS).
+set(ORV_RUN_BEATS 352)
+orv_make_music(quendrix_music ${run_data}/quendrixtheme-22.mp3 BEATS ${ORV_RUN_BEATS} CITY 288)
 list(APPEND run_data_files ${run_data}/quendrixtheme-22.mp3)
 
 # Members as NAME=FILE, so that no "=" in the build's path is taken for a

@@ -11,8 +11,8 @@ use File::Spec;
 use File::Temp qw(tempdir);
 use Time::HiRes qw(time sleep);
 
-my ($run, $case) = @ARGV;
-die "usage: quendrix.pl RUN-FOLDER CASE\n" unless defined $case;
+my ($run, $case, @arguments) = @ARGV;
+die "usage: quendrix.pl RUN-FOLDER CASE [ARGUMENT...]\n" unless defined $case;
 $run = File::Spec->rel2abs($run);
 my $program = "$run/quendrix";
 $ENV{ALSOFT_DRIVERS} = 'null';
@@ -127,8 +127,8 @@ $cases{missing_data} = sub {
     check($code == 124, "no pallimo.font: exit code $code");
     check($err =~ /pallimo\.font/, "no pallimo.font: $err");
     # Items the demo fetches: a technique before the city, the sequence
-    # after it.
-    for my $missing ('gb_demo.tech', 'quendrix.seq') {
+    # after it, the soundtrack at its first frame (music on).
+    for my $missing ('gb_demo.tech', 'quendrix.seq', 'quendrixtheme-22.mp3') {
         ($code, $out, $err) = run(folder("no $missing", $missing => undef), ['--windowed=320x180', '--no-vsync']);
         check($code == 124, "no $missing: exit code $code");
         check($err =~ /\Q$missing\E/, "no $missing: $err");
@@ -218,6 +218,93 @@ $cases{escape} = sub {
     check($err !~ /AddressSanitizer|runtime error/, "Escape: sanitizer report:\n$err");
     my $frames = 1 + length($rest // '') / 172800;
     check($frames < 16 / 0.2, "Escape: the whole timeline played ($frames frames)");
+};
+
+# A window of the timeline: the frames from a seek, at 10 frames per
+# second and 320×180, run in the folder given; the program is stopped by its
+# process id once the frames are in, or plays to its end when the window
+# reaches it. Returns the frames' bytes.
+sub window {
+    my ($dir, $seconds, $count) = @_;
+    my $size = 172800;
+    my $command = 'cd ' . quote($dir) . ' && exec ' . quote($program)
+        . " --windowed=320x180 --no-music --no-vsync --fps 10 --seek $seconds --record-frames -"
+        . " <\/dev/null 2>$tmp/stderr";
+    my $pid = open(my $in, '-|', $command) or die "start: $!\n";
+    binmode $in;
+    my $frames = '';
+    while (length($frames) < $count * $size) {
+        my $got = read($in, $frames, $count * $size - length($frames), length($frames));
+        last unless $got;
+    }
+    kill('TERM', $pid) if length($frames) == $count * $size;
+    local $/;
+    my $rest = <$in>;
+    close($in);
+    my $err = slurp("$tmp/stderr");
+    check($err !~ /AddressSanitizer|UndefinedBehaviorSanitizer|runtime error/,
+          "window from $seconds s: sanitizer report:\n$err");
+    check(length($frames) == $count * $size,
+          "window from $seconds s: " . length($frames) / $size . " of $count frames ($err)");
+    return $frames;
+}
+
+# The whole timeline at 160×90 and 2 frames per second: it ends by itself
+# with the sequence, which is as long as the soundtrack (the build makes it
+# <beats> long, the argument): one frame per beat and the first.
+$cases{full_run} = sub {
+    my ($beats) = @arguments;
+    die "full_run: the soundtrack's beats missing\n" unless $beats;
+    my ($code, $out, $err) = run($run, ['--windowed=160x90', '--no-music', '--no-vsync', '--fps', '2',
+                                        '--record-frames', "$tmp/full.rgb"]);
+    check($code == 0, "full run: exit code $code ($err)");
+    my @frames = frames(slurp("$tmp/full.rgb"), 160, 90);
+    check(abs(@frames - ($beats + 1)) <= 1,
+          scalar(@frames) . " frames at 2 per second, not the soundtrack's $beats beats + 1");
+    my $black = "\0" x 43200;
+    check(@frames && $frames[0] eq $black, 'the first frame is not black');
+    check(@frames && $frames[-1] eq $black, 'the last frame is not black: the ending does not fade out');
+    my $lit = grep { $_ =~ /[^\0]/ } @frames;
+    check($lit > 0.8 * @frames, "only $lit of " . scalar(@frames) . ' frames show anything');
+    # The decoded soundtrack: MP3 frames of 576 samples at 22050 Hz.
+    my $seconds = `soxi -D '$run/data/quendrixtheme-22.mp3'`;
+    check($? == 0 && abs($seconds - $beats / 2) <= 0.5,
+          "the soundtrack lasts $seconds s, not the timeline's " . $beats / 2 . ' s');
+};
+
+# Windows of the timeline ("SECONDS+FRAMES" each, the arguments) recorded
+# twice from the run folder and once from a folder holding the pack alone:
+# the same bytes each time, so nothing but the timeline (no clock, thread
+# or address) reaches the picture, and the pack holds what data/ holds.
+$cases{same_frames} = sub {
+    my $packed = "$tmp/packed";
+    mkdir $packed or die "$packed: $!\n";
+    symlink("$run/quendrix.ovp", "$packed/quendrix.ovp") or die "$packed: $!\n";
+    for my $spec (@arguments) {
+        my ($seconds, $count) = $spec =~ /^([\d.]+)\+(\d+)$/ or die "same_frames: window $spec\n";
+        my $first = window($run, $seconds, $count);
+        check($first =~ /[^\0]/, "window $spec: every frame is black");
+        check(window($run, $seconds, $count) eq $first, "window $spec: a second recording differs");
+        check(window($packed, $seconds, $count) eq $first, "window $spec: the pack alone gives other frames");
+    }
+};
+
+# A few frames through ffmpeg into an MP4 with the soundtrack, as the README
+# shows it; ffprobe reads back the frames and their size.
+$cases{mp4} = sub {
+    my $count = 6;
+    my $frames = window($run, 20, $count);
+    my $mp4 = "$tmp/quendrix.mp4";
+    open(my $ffmpeg, '|-', "ffmpeg -v error -f rawvideo -pixel_format rgb24 -video_size 320x180"
+         . " -framerate 30 -i - -i '$run/data/quendrixtheme-22.mp3' -vf vflip -c:v libx264"
+         . " -pix_fmt yuv420p -shortest '$mp4' >$tmp/ffmpeg 2>&1") or die "ffmpeg: $!\n";
+    binmode $ffmpeg;
+    print $ffmpeg $frames;
+    close($ffmpeg);
+    check($? == 0, 'ffmpeg: exit code ' . ($? >> 8) . ': ' . slurp("$tmp/ffmpeg"));
+    my $probe = `ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames,width,height,codec_name -of csv=p=0 '$mp4' 2>&1`;
+    chomp $probe;
+    check($probe eq "h264,320,180,$count", "ffprobe: '$probe', not 'h264,320,180,$count'");
 };
 
 die "no case $case\n" unless $cases{$case};
