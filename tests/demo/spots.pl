@@ -13,6 +13,7 @@
 use strict;
 use warnings;
 use File::Spec;
+use File::Temp;
 
 my ($run, $spots) = @ARGV;
 die "usage: spots.pl RUN-FOLDER SPOTS-FILE\n" unless defined $spots;
@@ -20,6 +21,8 @@ $run = File::Spec->rel2abs($run);
 my ($width, $height) = (640, 360);
 my $frame_size = $width * $height * 3;
 my $failures = 0;
+my $errors_file = File::Temp->new(SUFFIX => '.stderr');
+my $errors = $errors_file->filename;
 
 sub fail { print STDERR "FAIL: $_[0]\n"; $failures++; }
 
@@ -56,7 +59,7 @@ sub read_spots {
 sub record {
     my ($seek, $fps, $count) = @_;
     my $command = 'cd ' . quote($run) . ' && exec ./quendrix --windowed=' . "${width}x$height"
-        . " --no-music --no-vsync --fps $fps --seek $seek --record-frames - <\/dev/null";
+        . " --no-music --no-vsync --fps $fps --seek $seek --record-frames - <\/dev/null 2>$errors";
     my $pid = open(my $in, '-|', $command) or die "quendrix: $!\n";
     binmode $in;
     my @frames;
@@ -72,8 +75,8 @@ sub record {
     kill('TERM', $pid) if @frames == $count;
     { local $/; my $rest = <$in>; }
     close($in);
-    die "the recording from ${seek} s ended after " . scalar(@frames) . " of $count frames\n"
-        if @frames < $count;
+    die "the recording from ${seek} s ended after " . scalar(@frames) . " of $count frames:\n"
+        . `cat $errors` if @frames < $count;
     return map { flip($_) } @frames;
 }
 
