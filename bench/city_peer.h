@@ -16,8 +16,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 namespace Orv::Bench {
 
@@ -29,10 +31,24 @@ double seconds(F &&f)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Seconds spent in each side over the state's iterations.
+// Seconds spent in each side over the state's iterations, and each
+// iteration's ratio of the first to the second.
 struct PairTimes {
     double first = 0;
     double second = 0;
+    std::vector<double> ratios;
+
+    // The median ratio: a burst of load on the machine that falls on one
+    // side of one pair moves it less than the ratio of the sums.
+    double median_ratio() const
+    {
+        std::vector<double> r = ratios;
+        const auto middle = r.begin() + r.size() / 2;
+        std::nth_element(r.begin(), middle, r.end());
+        if (r.size() % 2)
+            return *middle;
+        return (*middle + *std::max_element(r.begin(), middle)) / 2;
+    }
 };
 
 // Runs `warmup` frames of each side first (the driver compiles its draw
@@ -51,6 +67,7 @@ PairTimes interleave(benchmark::State &state, A &&first, B &&second, int warmup 
         const double b = seconds(second);
         t.first += a;
         t.second += b;
+        t.ratios.push_back(a / b);
         state.SetIterationTime(a + b);
     }
     return t;

@@ -6,7 +6,8 @@
 // (the city 16 beats into its fly-through); nothing moves during the
 // frames.
 //
-// Ratios (the case's time over its peer's) and the frames per second of
+// Ratios (the median over the iterations of the case's time over its
+// peer's) and the frames per second of
 // both sides ("fps" the case, "<peer>_fps" the peer):
 // - capture_per_plain: the room, "main.pipe" over the radiosity map,
 //   against the same pipeline with the room's scene itself in the slot
@@ -206,14 +207,15 @@ Room &room()
     return r;
 }
 
-// The case and its peer in one run, with the ratio under `ratio` and the
-// frames per second under "fps" and `peer` + "_fps".
+// The case and its peer in one run, with the median of the iterations'
+// ratios under `ratio` and the frames per second under "fps" and `peer` +
+// "_fps".
 template<class A, class B>
 void report_pair(benchmark::State &state, const char *ratio, const std::string &peer, A &&first, B &&second)
 {
     const Bench::PairTimes t = Bench::interleave(state, first, second);
     const double n = double(state.iterations());
-    state.counters[ratio] = t.first / t.second;
+    state.counters[ratio] = t.median_ratio();
     state.counters["fps"] = n / t.first;
     state.counters[peer + "_fps"] = n / t.second;
 }
@@ -278,13 +280,13 @@ void Startup(benchmark::State &state)
 }
 
 BENCHMARK(Startup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(CapturePerPlain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(PostPerNopost)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(RoomPerNomonitor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK_CAPTURE(EffectPerFlat, c64, "c64")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK_CAPTURE(EffectPerFlat, amiga, "amiga")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK_CAPTURE(EffectPerFlat, pc, "pc")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK_CAPTURE(EffectPerFlat, gb, "gb")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(CapturePerPlain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(PostPerNopost)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(RoomPerNomonitor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK_CAPTURE(EffectPerFlat, c64, "c64")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK_CAPTURE(EffectPerFlat, amiga, "amiga")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK_CAPTURE(EffectPerFlat, pc, "pc")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK_CAPTURE(EffectPerFlat, gb, "gb")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(ShadowPerSmall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
