@@ -132,56 +132,26 @@ int scroller_block(ivec2 p, int scroll)
 	return glyph_pixel(code, column, y/8) ? y/8+1 : 0;
 }
 
+// Eight colour indices packed four bits each, the first in the lowest
+// bits: a table without an array, which llvmpipe would fill and gather
+// per fragment.
+int nibble(int table, int index)
+{
+	return (table>>(index*4))&15;
+}
+
 // The colour of a raster bar row, from its centre (0) to its edge (7).
 int bar_color(int kind, int distance)
 {
-	int warm[8];
-	warm[0] = 1;
-	warm[1] = 7;
-	warm[2] = 7;
-	warm[3] = 10;
-	warm[4] = 8;
-	warm[5] = 2;
-	warm[6] = 9;
-	warm[7] = 0;
-	int cool[8];
-	cool[0] = 1;
-	cool[1] = 13;
-	cool[2] = 3;
-	cool[3] = 5;
-	cool[4] = 14;
-	cool[5] = 4;
-	cool[6] = 6;
-	cool[7] = 0;
-	int grey[8];
-	grey[0] = 1;
-	grey[1] = 15;
-	grey[2] = 15;
-	grey[3] = 12;
-	grey[4] = 12;
-	grey[5] = 11;
-	grey[6] = 11;
-	grey[7] = 0;
-	if(kind==0)
-		return warm[distance];
-	if(kind==1)
-		return cool[distance];
-	return grey[distance];
+	// 1 7 7 10 8 2 9 0, 1 13 3 5 14 4 6 0 and 1 15 15 12 12 11 11 0.
+	int colors = kind==0 ? 153659249 : (kind==1 ? 105796561 : 196923377);
+	return nibble(colors, distance);
 }
 
-// The colour wash through the scroller's block rows.
+// The colour wash through the scroller's block rows: 1 7 13 3 15 10 7 1.
 int wash_color(int step)
 {
-	int wash[8];
-	wash[0] = 1;
-	wash[1] = 7;
-	wash[2] = 13;
-	wash[3] = 3;
-	wash[4] = 15;
-	wash[5] = 10;
-	wash[6] = 7;
-	wash[7] = 1;
-	return wash[step%8];
+	return nibble(397360497, step%8);
 }
 
 void main()
@@ -189,16 +159,8 @@ void main()
 	ivec2 p = machine_pixel(ivec2(400, 280));
 	int beat = int(floor(time));
 	// The border flashes the next colour of a cycle on every beat.
-	int flashes[8];
-	flashes[0] = 1;
-	flashes[1] = 7;
-	flashes[2] = 3;
-	flashes[3] = 13;
-	flashes[4] = 10;
-	flashes[5] = 15;
-	flashes[6] = 4;
-	flashes[7] = 5;
-	int color = fract(time)<0.12 ? flashes[beat%8] : 14;
+	// 1 7 3 13 10 15 4 5.
+	int color = fract(time)<0.12 ? nibble(1425724273, beat%8) : 14;
 	bool border = p.x<40 || p.x>=360 || p.y<40 || p.y>=240;
 	if(border)
 	{
