@@ -124,11 +124,14 @@ struct Production {
 
     GL::WindowView &view() { return demo->get_window_view(); }
 
+    // The view keeps neither: a case's peer may go with the case.
     void frame(GL::Renderable &content, GL::Camera &camera)
     {
         view().set_camera(&camera);
         view().set_content(&content);
         view().render();
+        view().set_content(nullptr);
+        view().set_camera(nullptr);
         ::glFinish();
     }
 
