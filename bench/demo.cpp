@@ -7,8 +7,8 @@
 // frames.
 //
 // Ratios (the median over the iterations of the case's time over its
-// peer's) and the frames per second of
-// both sides ("fps" the case, "<peer>_fps" the peer):
+// peer's) and the frames per second of both sides ("fps" the case,
+// "<peer>_fps" the peer):
 // - capture_per_plain: the room, "main.pipe" over the radiosity map,
 //   against the same pipeline with the room's scene itself in the slot
 //   "scene" (no capture, no probes bound).
