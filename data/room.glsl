@@ -1,19 +1,34 @@
-// The stand-in room's surfaces: the material's diffuse colour under the
-// light of the nearest radiosity probe, read along the world normal, and a
-// little light of their own so that the first captures are not black.
+// The monitor room's surfaces: the picture on unit 0 times the material's
+// diffuse colour, lit by the radiosity probes (the light the two nearest
+// probes saw along the surface's normal, weighted by nearness), a faint
+// cool ambient, and a glow of its own for lamps and windows.
+//
+// "bounce" scales the probes' light, "glow" the surface's own, and
+// "display" chooses the output: 1 for the screen (sRGB-encoded), 0 for a
+// probe capture (linear light, which the probes store in half floats).
 import orv_interface;
 
 uniform samplerCubeArray radiosity;
 // Room for a probe file's points; n_radiosity_points says how many count.
-uniform vec3 radiosity_points[16];
+uniform vec3 radiosity_points[24];
 uniform int n_radiosity_points;
+uniform float bounce;
+uniform float glow;
+uniform float display;
 
 #pragma ORV stage(vertex)
 void main()
 {
-	out vec4 eye_vertex = eye_obj_matrix*vertex;
+	vec4 eye_vertex = eye_obj_matrix*vertex;
 	gl_Position = projection_matrix*eye_vertex;
-	out vec3 eye_normal = eye_obj_normal_matrix*normal;
+	mat4 world_eye = inverse(eye_world_matrix);
+	out vec3 world_position = (world_eye*eye_vertex).xyz;
+	vec3 eye_normal = eye_obj_normal_matrix*normal;
+	// On screen the camera's rotation comes with the probe data; a probe
+	// capture draws with that of the last screen camera, so it takes the
+	// rotation from the probe camera's own matrix.
+	out vec3 world_normal = display>0.5 ? env_eye_matrix*eye_normal : mat3(world_eye)*eye_normal;
+	passthrough;
 }
 
 #pragma ORV stage(fragment)
@@ -21,19 +36,34 @@ void main()
 #version 400
 void main()
 {
-	int nearest = 0;
-	float best = 1.0e30;
+	int first = 0;
+	int second = 0;
+	float d1 = 1.0e30;
+	float d2 = 1.0e30;
 	for(int i=0; i<n_radiosity_points; ++i)
 	{
-		vec3 to_probe = (eye_world_matrix*vec4(radiosity_points[i], 1.0)).xyz-eye_vertex.xyz;
+		vec3 to_probe = radiosity_points[i]-world_position;
 		float d = dot(to_probe, to_probe);
-		if(d<best)
+		if(d<d1)
 		{
-			best = d;
-			nearest = i;
+			d2 = d1;
+			second = first;
+			d1 = d;
+			first = i;
+		}
+		else if(d<d2)
+		{
+			d2 = d;
+			second = i;
 		}
 	}
-	vec3 world_normal = env_eye_matrix*normalize(eye_normal);
-	vec3 light = texture(radiosity, vec4(world_normal, float(nearest))).rgb;
-	frag_color = vec4(material.diffuse.rgb*(light+0.25), material.diffuse.a);
+	vec3 n = normalize(world_normal);
+	float w1 = 1.0/(d1+0.05);
+	float w2 = n_radiosity_points>1 ? 1.0/(d2+0.05) : 0.0;
+	vec3 probes = (texture(radiosity, vec4(n, float(first))).rgb*w1+texture(radiosity, vec4(n, float(second))).rgb*w2)/(w1+w2);
+	vec3 albedo = material.diffuse.rgb*texture(diffuse_map, texcoord.xy).rgb;
+	vec3 ambient = vec3(0.016, 0.024, 0.045);
+	vec3 light = albedo*(ambient+bounce*max(probes, vec3(0.0))+glow);
+	vec3 shown = pow(light/(1.0+0.25*light), vec3(1.0/2.2));
+	frag_color = vec4(display>0.5 ? shown : light, material.diffuse.a);
 }
