@@ -1,6 +1,6 @@
 // The monitor room's surfaces: the picture on unit 0 times the material's
 // diffuse colour, lit by the radiosity probes (the light the two nearest
-// probes saw along the surface's normal, weighted by nearness), a faint
+// probes saw around the surface's normal, weighted by nearness), a faint
 // cool ambient, and a glow of its own for lamps and windows.
 //
 // "bounce" scales the probes' light, "glow" the surface's own, and
@@ -60,7 +60,12 @@ void main()
 	vec3 n = normalize(world_normal);
 	float w1 = 1.0/(d1+0.05);
 	float w2 = n_radiosity_points>1 ? 1.0/(d2+0.05) : 0.0;
-	vec3 probes = (texture(radiosity, vec4(n, float(first))).rgb*w1+texture(radiosity, vec4(n, float(second))).rgb*w2)/(w1+w2);
+	// Mostly the light arriving along the normal; a fifth of the light
+	// from behind the surface keeps the screens' colours on what stands
+	// behind them, as the glow a camera sees around a lit screen.
+	vec3 front = texture(radiosity, vec4(n, float(first))).rgb*w1+texture(radiosity, vec4(n, float(second))).rgb*w2;
+	vec3 back = texture(radiosity, vec4(-n, float(first))).rgb*w1+texture(radiosity, vec4(-n, float(second))).rgb*w2;
+	vec3 probes = (front*0.8+back*0.2)/(w1+w2);
 	vec3 albedo = material.diffuse.rgb*texture(diffuse_map, texcoord.xy).rgb;
 	vec3 ambient = vec3(0.016, 0.024, 0.045);
 	vec3 light = albedo*(ambient+bounce*max(probes, vec3(0.0))+glow);

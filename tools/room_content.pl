@@ -221,7 +221,7 @@ $pictures{'floor.png'} = png(128, 128, sub {
 $pictures{'wall.png'} = png(64, 64, sub {
     my ($x, $y) = @_;
     my $stripe = ($x % 16) < 8 ? 1.0 : 0.9;
-    return scalec([118, 134, 140], $stripe * (0.92 + 0.1 * noise($x, $y, 3)));
+    return scalec([96, 120, 132], $stripe * (0.92 + 0.1 * noise($x, $y, 3)));
 });
 
 $pictures{'ceiling.png'} = png(32, 32, sub {
@@ -419,7 +419,7 @@ my %comments = (
 );
 
 # Probe light gain on screen and in the capture, and the glow's share.
-my $bounce = 14;
+my $bounce = 11;
 my $capture_bounce = 0.8;
 
 sub room_pass {
@@ -632,9 +632,9 @@ place('Tavrin roll-up', 'Roll-up 2', [2.45, -1.3, 1.08], ['rotation', 55, 0, 0, 
 # screens, the middle and the front.
 
 {
-    my $probes = $note . "// Twelve probes: one close in front of each screen, four across the\n"
+    my $probes = $note . "// Twelve probes: one low in front of each screen, four across the\n"
         . "// middle of the room and four at the front.\n";
-    $probes .= "point " . num($_) . " 1.45 1.0;\n" for (-1.35, -0.45, 0.45, 1.3);
+    $probes .= "point " . num($_) . " 1.55 0.88;\n" for (-1.35, -0.45, 0.45, 1.3);
     $probes .= "point " . num($_) . " 0.2 1.3;\n" for (-2.1, -0.7, 0.7, 2.1);
     $probes .= "point " . num($_) . " -1.5 1.4;\n" for (-2.1, -0.7, 0.7, 2.1);
     write_file('main_radiosity.txt', $probes);
