@@ -1,6 +1,6 @@
 // The monitor room's surfaces: the picture on unit 0 times the material's
 // diffuse colour, lit by the radiosity probes (the light the two nearest
-// probes saw around the surface's normal, weighted by nearness), a faint
+// probes saw around the surface's normal), a faint
 // cool ambient, and a glow of its own for lamps and windows.
 //
 // "bounce" scales the probes' light, "glow" the surface's own, and
@@ -36,16 +36,20 @@ void main()
 #version 400
 void main()
 {
+	// The two nearest probes, weighted by how much nearer they are than the
+	// third, so that the light does not jump where the pair changes.
 	int first = 0;
 	int second = 0;
 	float d1 = 1.0e30;
 	float d2 = 1.0e30;
+	float d3 = 1.0e30;
 	for(int i=0; i<n_radiosity_points; ++i)
 	{
 		vec3 to_probe = radiosity_points[i]-world_position;
 		float d = dot(to_probe, to_probe);
 		if(d<d1)
 		{
+			d3 = d2;
 			d2 = d1;
 			second = first;
 			d1 = d;
@@ -53,13 +57,17 @@ void main()
 		}
 		else if(d<d2)
 		{
+			d3 = d2;
 			d2 = d;
 			second = i;
 		}
+		else if(d<d3)
+			d3 = d;
 	}
 	vec3 n = normalize(world_normal);
-	float w1 = 1.0/(d1+0.05);
-	float w2 = n_radiosity_points>1 ? 1.0/(d2+0.05) : 0.0;
+	float far = 1.0/(d3+0.05);
+	float w1 = max(1.0/(d1+0.05)-far, 1.0e-6);
+	float w2 = max(1.0/(d2+0.05)-far, 0.0);
 	// Mostly the light arriving along the normal; a fifth of the light
 	// from behind the surface keeps the screens' colours on what stands
 	// behind them, as the glow a camera sees around a lit screen.

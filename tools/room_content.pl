@@ -356,6 +356,32 @@ $pictures{'rug.png'} = png(64, 64, sub {
     return scalec($colours[$ring % 8], 0.9 + 0.12 * noise($x, $y, 13));
 });
 
+# Two posters: the bouncing ball over a purple grid, and raster bars
+# under a word.
+$pictures{'poster_boing.png'} = png(48, 64, sub {
+    my ($x, $y) = @_;
+    my ($dx, $dy) = ($x - 24, $y - 26);
+    if ($dx * $dx + $dy * $dy < 256) {
+        my $u = int(($dx + 16) / 4 + ($dy * $dy) / 90);
+        return (($u + int(($dy + 16) / 5)) % 2) ? [250, 250, 250] : [220, 20, 24];
+    }
+    return [40, 20, 50] if ($x - 26) ** 2 / 2 + ($y - 52) ** 2 * 4 < 150;
+    return [230, 120, 255] if $x % 8 == 0 || $y % 8 == 0;
+    return [90, 40, 120];
+});
+{
+    my $word = text_at('RASTER', 1, 24, 6);
+    my @bars = ([255, 60, 60], [255, 160, 40], [255, 240, 80], [80, 220, 90], [60, 160, 255], [150, 80, 255]);
+    $pictures{'poster_raster.png'} = png(48, 64, sub {
+        my ($x, $y) = @_;
+        return [255, 255, 255] if $word->($x, $y);
+        return [10, 10, 20] if $y < 18;
+        my $band = ($y - 18) % 8;
+        my $c = $bars[int(($y - 18) / 8) % 6];
+        return scalec($c, 1 - abs($band - 3.5) / 5);
+    });
+}
+
 write_file($_, $pictures{$_}) for sort keys %pictures;
 
 # ---------------------------------------------------------------------------
@@ -390,6 +416,8 @@ my %surfaces = (
     rollup_tavrin => ['rollup_tavrin.png', [1, 1, 1], 0.2],
     window => ['window.png', [1, 1, 1], 1.0],
     lamp => ['white.png', [1, 0.72, 0.4], 2.5],
+    poster_boing => ['poster_boing.png', [1, 1, 1], 0.1],
+    poster_raster => ['poster_raster.png', [1, 1, 1], 0.1],
 );
 my %comments = (
     floor => 'The floor boards.',
@@ -416,6 +444,8 @@ my %comments = (
     rollup_tavrin => 'The Tavrin roll-up.',
     window => 'The night window: the city glows through it.',
     lamp => 'The desk lamp\'s shade, glowing warm.',
+    poster_boing => 'A poster of the bouncing ball.',
+    poster_raster => 'A poster of raster bars.',
 );
 
 # Probe light gain on screen and in the capture, and the glow's share.
@@ -498,6 +528,8 @@ my %objects = (
     'Night window' => [['plane', 1.1, 0.9], 'window', 'same'],
     'Lamp shade' => [['cylinder', 0.09, 0.12, 12], 'lamp', 'same'],
     'Lamp arm' => [['cylinder', 0.012, 0.4, 6], 'stand', 'unseen'],
+    'Boing poster' => [['plane', 0.6, 0.8], 'poster_boing', 'unseen'],
+    'Raster poster' => [['plane', 0.6, 0.8], 'poster_raster', 'unseen'],
 );
 
 for my $name (sort keys %objects) {
@@ -581,6 +613,10 @@ place('Lamp shade', 'Lamp shade', [1.65, 2.1, $desk + 0.42]);
     place('Curved wall display', 'Curved wall display 3', [0.6, $y, $z], @upright);
     place('Wall display', 'Wall display 2', [1.5, $y, $z], @upright);
 }
+
+# Posters on the north wall either side of the desk.
+place('Boing poster', 'Boing poster', [-2.45, 2.49, 1.55], @upright);
+place('Raster poster', 'Raster poster', [2.45, 2.49, 1.55], @upright);
 
 # The banner hangs under the ceiling in front of the north wall.
 place('Party banner', 'Party banner.001', [0, 2.3, 2.25], @upright);
