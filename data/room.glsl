@@ -1,11 +1,11 @@
 // The monitor room's surfaces: the picture on unit 0 times the material's
 // diffuse colour, lit by the radiosity probes (the light the two nearest
-// probes saw around the surface's normal), a faint
-// cool ambient, and a glow of its own for lamps and windows.
+// probes saw around the surface's normal), a faint cool ambient, and a
+// glow of its own for lamps and windows.
 //
-// "bounce" scales the probes' light, "glow" the surface's own, and
-// "display" chooses the output: 1 for the screen (sRGB-encoded), 0 for a
-// probe capture (linear light, which the probes store in half floats).
+// "bounce" scales the probes' light, "glow" the surface's own; the result
+// is sRGB-encoded for the screen. Probe captures draw the room with
+// "room_capture.glsl" instead.
 import orv_interface;
 
 uniform samplerCubeArray radiosity;
@@ -14,20 +14,14 @@ uniform vec3 radiosity_points[24];
 uniform int n_radiosity_points;
 uniform float bounce;
 uniform float glow;
-uniform float display;
 
 #pragma ORV stage(vertex)
 void main()
 {
 	vec4 eye_vertex = eye_obj_matrix*vertex;
 	gl_Position = projection_matrix*eye_vertex;
-	mat4 world_eye = inverse(eye_world_matrix);
-	out vec3 world_position = (world_eye*eye_vertex).xyz;
-	vec3 eye_normal = eye_obj_normal_matrix*normal;
-	// On screen the camera's rotation comes with the probe data; a probe
-	// capture draws with that of the last screen camera, so it takes the
-	// rotation from the probe camera's own matrix.
-	out vec3 world_normal = display>0.5 ? env_eye_matrix*eye_normal : mat3(world_eye)*eye_normal;
+	out vec3 world_position = (inverse(eye_world_matrix)*eye_vertex).xyz;
+	out vec3 world_normal = env_eye_matrix*(eye_obj_normal_matrix*normal);
 	passthrough;
 }
 
@@ -78,5 +72,5 @@ void main()
 	vec3 ambient = vec3(0.016, 0.024, 0.045);
 	vec3 light = albedo*(ambient+bounce*max(probes, vec3(0.0))+glow);
 	vec3 shown = pow(light/(1.0+0.25*light), vec3(1.0/2.2));
-	frag_color = vec4(display>0.5 ? shown : light, material.diffuse.a);
+	frag_color = vec4(shown, material.diffuse.a);
 }

@@ -3,8 +3,8 @@
 # with their levels of detail, materials, techniques and pictures, the scene
 # under the instance names the main stage looks for, the probe points, the
 # pipelines, the cameras and the animations the timeline plays. The
-# shaders "room.glsl" and "wall_display.glsl" are written by hand beside
-# them.
+# shaders ("room.glsl", "room_capture.glsl", "wall_display.glsl") are
+# written by hand beside them.
 #
 #   perl tools/room_content.pl MKMESH [root]
 #
@@ -388,8 +388,9 @@ write_file($_, $pictures{$_}) for sort keys %pictures;
 # Materials (sRGB colours) and techniques. Every room surface draws with
 # "room.glsl": the picture times the material's diffuse colour under the
 # probes' light, plus its own glow. The capture technique (level of detail
-# 1) writes linear light and lets the probes' light count for less, so
-# that light going round the room between captures settles.
+# 1) draws with the cheaper "room_capture.glsl", writes linear light and
+# lets the probes' light count for less, so that light going round the
+# room between captures settles.
 
 my %surfaces = (
     floor => ['floor.png', [0.8, 0.8, 0.8], 0],
@@ -455,12 +456,11 @@ my $capture_bounce = 0.8;
 sub room_pass {
     my ($surface, $capture) = @_;
     my ($texture, $colour, $glow) = @{$surfaces{$surface}};
-    my $gain = $capture ? $capture_bounce : $bounce;
-    my $display = $capture ? 0 : 1;
-    return "pass \"\"\n{\n\tshader \"room.glsl\";\n\tmaterial \"$surface.mat\";\n"
-        . "\tuniforms { uniform \"bounce\" " . real($gain) . "; uniform \"glow\" " . real($glow)
-        . "; uniform \"display\" " . real($display) . "; };\n"
-        . "\ttexunit 0 { texture \"$texture\"; };\n};\n";
+    my $uniforms = $capture ? "uniform \"bounce\" " . real($capture_bounce) . "; uniform \"glow\" " . real($glow) . ";"
+        : "uniform \"bounce\" " . real($bounce) . "; uniform \"glow\" " . real($glow) . ";";
+    my $shader = $capture ? 'room_capture.glsl' : 'room.glsl';
+    return "pass \"\"\n{\n\tshader \"$shader\";\n\tmaterial \"$surface.mat\";\n"
+        . "\tuniforms { $uniforms };\n\ttexunit 0 { texture \"$texture\"; };\n};\n";
 }
 
 for my $surface (sort keys %surfaces) {
@@ -477,7 +477,7 @@ write_file('monitor.tech', $note . "// The monitors' glass: the monitor draws it
     . "// glass's own picture on unit 0 shows through a little.\n" . room_pass_glass());
 sub room_pass_glass {
     return "pass \"\"\n{\n\tshader \"room.glsl\";\n\tmaterial \"bezel.mat\";\n"
-        . "\tuniforms { uniform \"bounce\" " . real($bounce) . "; uniform \"glow\" 0.0; uniform \"display\" 1.0; };\n"
+        . "\tuniforms { uniform \"bounce\" " . real($bounce) . "; uniform \"glow\" 0.0; };\n"
         . "\ttexunit 0 { texture \"glass.png\"; };\n};\n";
 }
 write_file('wall_display.tech', $note . "// A flat wall display: 100 scroller pixels across.\n"

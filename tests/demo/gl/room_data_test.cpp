@@ -203,7 +203,7 @@ TEST_F(RoomData, LevelOneIsSmallForTheProbes)
 }
 
 // 12 to 24 points, all inside the walls (the floor 6 x 5 around the origin,
-// the ceiling at 2.7); the room shader has room for all of them.
+// the ceiling at 2.7); the room shaders have room for all of them.
 TEST_F(RoomData, ProbesLieInsideTheRoom)
 {
     DataResources resources;
@@ -225,11 +225,16 @@ TEST_F(RoomData, ProbesLieInsideTheRoom)
     EXPECT_GE(points, 12u);
     EXPECT_LE(points, 24u);
 
-    const Program &room = *resources.get<Program>("room.glsl");
-    for (const char *name: {"radiosity", "radiosity_points", "n_radiosity_points", "env_eye_matrix"})
-        EXPECT_EQ(room.get_uniforms().count(name), 1u) << name;
-    EXPECT_EQ(room.get_uniform_info("radiosity").type, GLenum(GL_SAMPLER_CUBE_MAP_ARRAY));
-    EXPECT_GE(room.get_uniform_info("radiosity_points").array_size, int(points));
+    // On screen and in the probes' captures.
+    for (const char *file: {"room.glsl", "room_capture.glsl"}) {
+        SCOPED_TRACE(file);
+        const Program &room = *resources.get<Program>(file);
+        for (const char *name: {"radiosity", "radiosity_points", "n_radiosity_points"})
+            EXPECT_EQ(room.get_uniforms().count(name), 1u) << name;
+        EXPECT_EQ(room.get_uniform_info("radiosity").type, GLenum(GL_SAMPLER_CUBE_MAP_ARRAY));
+        EXPECT_GE(room.get_uniform_info("radiosity_points").array_size, int(points));
+    }
+    EXPECT_EQ(resources.get<Program>("room.glsl")->get_uniforms().count("env_eye_matrix"), 1u);
 }
 
 TEST_F(RoomData, PipelinesDrawTheSceneSlot)
