@@ -151,6 +151,14 @@ LauncherBase::LauncherBase(int argc, char **argv):
     }
     window.signal_close.connect([this] { exit(0); });
     keyboard.signal_button_press.connect(sigc::mem_fun(*this, &LauncherBase::key_press));
+    // A recorded frame is read before the window view presents it, while
+    // the back buffer still holds it at the size it was drawn.
+    context.signal_before_swap.connect([this] {
+        if (frame_pending) {
+            frame_pending = false;
+            record_frame();
+        }
+    });
     register_postprocessors();
 }
 
@@ -247,9 +255,13 @@ void LauncherBase::tick_demo()
     if (!options.no_vsync && now < demo->get_next_frame())
         return;
     display.tick();
+    frame_pending = record_output != nullptr;
     demo->tick();
-    if (record_output)
+    // A tick that presented nothing still adds its frame.
+    if (frame_pending) {
+        frame_pending = false;
         record_frame();
+    }
 }
 
 void LauncherBase::record_frame()

@@ -141,6 +141,8 @@ private:
     unsigned record_height = 0;
     std::uint32_t frame_size = 0;
     std::unique_ptr<unsigned char[]> frame_buffer;
+    // Set while the demo's tick runs and its frame is not yet recorded.
+    bool frame_pending = false;
 };
 
 // The production's application class App derives from Launcher<App>, which

@@ -39,6 +39,7 @@ void GLContext::set_swap_interval(unsigned interval)
 
 void GLContext::swap_buffers()
 {
+    signal_before_swap.emit();
     priv->native->swap_buffers();
 }
 

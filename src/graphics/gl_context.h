@@ -10,6 +10,8 @@
 
 #include "graphics/gl_options.h"
 
+#include <sigc++/signal.h>
+
 #include <memory>
 
 namespace Orv::Graphics {
@@ -30,10 +32,15 @@ public:
     // std::runtime_error "wglSwapIntervalEXT not found" when the server
     // offers no swap control (as under Xvfb); asked anew at every call.
     void set_swap_interval(unsigned interval);
+    // Emits signal_before_swap, then presents the back buffer.
     void swap_buffers();
 
     Display &get_display() const { return display; }
     Window &get_window() const { return window; }
+
+    // The frame is complete and its back buffer still defined: after the
+    // swap the back buffer is undefined, and a resize can reallocate it.
+    sigc::signal<void()> signal_before_swap;
 
     struct Private;
 

@@ -31,7 +31,6 @@ target_link_options(orv_gl_harness INTERFACE
     "LINKER:--wrap=glClipPlane,--wrap=glMaterialfv,--wrap=glMaterialf"
     "LINKER:--wrap=glLightfv,--wrap=glLightf,--wrap=glLightModelfv"
     "LINKER:--wrap=glFogi,--wrap=glFogf,--wrap=glFogfv")
-find_program(XVFB_RUN xvfb-run REQUIRED)
 
 # A GL test program: the sources given, the harness and GoogleTest's main.
 function(orv_gl_test_program target)
@@ -144,6 +143,7 @@ orv_gl_scenarios(orv_gl_context_tests
     "GLContext.Mesa32\;${mesa32}"
     "GLContext.Mesa32Hidden\;${mesa32}\;MESA_EXTENSION_OVERRIDE=-GL_ARB_gpu_shader5 -GL_EXT_texture_filter_anisotropic -GL_ARB_instanced_arrays"
     "GLContext.SwapIntervalWithoutSwapControl"
+    "GLContext.SignalBeforeSwapSeesTheFrame"
     COMPATIBILITY
     "GLContext.ForcedVersion\;ORVGL_FORCE_VERSION=2.1"
     DISPLAY

@@ -36,7 +36,6 @@ if(TARGET orvslc)
 
     # --driver opens the machine's OpenGL: a core 3.2 context, or with
     # legacy-gl a compatibility one whose version the environment forces.
-    find_program(XVFB_RUN xvfb-run REQUIRED)
     foreach(scenario
             "Orvslc.DriverCore\;--driver\;^#version 330\n.*frag_color = texture[(]\;"
             "Orvslc.DriverLegacyForced\;--driver=legacy-gl\;gl_FragColor = texture2D[(]\;ORVGL_FORCE_GLSL_VERSION=1.20")

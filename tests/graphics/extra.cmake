@@ -11,7 +11,6 @@ target_link_libraries(orv_graphics_uncaught PRIVATE orv_graphics orv_app_main)
 target_compile_definitions(orv_graphics_display_tests PRIVATE
     ORV_UNCAUGHT_PROGRAM="$<TARGET_FILE:orv_graphics_uncaught>")
 
-find_program(XVFB_RUN xvfb-run REQUIRED)
 set(display_scenarios
     DisplayServer.ListsOutputsAndModes
     DisplayServer.SetsOnlyAvailableModes

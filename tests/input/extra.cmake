@@ -7,7 +7,6 @@ add_executable(orv_input_display_tests ${input_display_srcs} ${window_test_helpe
 target_include_directories(orv_input_display_tests PRIVATE ${window_test_helpers})
 target_link_libraries(orv_input_display_tests PRIVATE orv_input X11::X11 X11::Xtst GTest::gtest GTest::gtest_main)
 
-find_program(XVFB_RUN xvfb-run REQUIRED)
 foreach(group KeyboardEvents KeyboardNames KeyboardServer)
     add_test(NAME Input.${group}
              COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x720x24"

@@ -202,6 +202,32 @@ TEST_F(GLContext, Mesa32Hidden)
     EXPECT_EQ(glVertexAttribDivisor, nullptr);
 }
 
+// The signal comes once per swap, while the back buffer holds the frame and
+// before the window shows it.
+TEST_F(GLContext, SignalBeforeSwapSeesTheFrame)
+{
+    ASSERT_TRUE(screen().show());
+    ::glClearColor(0, 0, 1, 1);
+    ::glClear(GL_COLOR_BUFFER_BIT);
+    screen().context.swap_buffers();
+    ::glClearColor(1, 0, 0, 1);
+    ::glClear(GL_COLOR_BUFFER_BIT);
+    int calls = 0;
+    unsigned char back[4] = {};
+    unsigned long shown = 0;
+    screen().context.signal_before_swap.connect([&] {
+        ++calls;
+        ::glReadPixels(5, 5, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, back);
+        shown = screen().window_pixel(5, 5);
+    });
+    screen().context.swap_buffers();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(back[0], 255);
+    EXPECT_EQ(back[2], 0);
+    EXPECT_EQ(shown, 0x0000FFUL);
+    EXPECT_EQ(screen().window_pixel(5, 5), 0xFF0000UL);
+}
+
 // The GLX swap-control extensions are missing from Xvfb's server list.
 TEST_F(GLContext, SwapIntervalWithoutSwapControl)
 {
