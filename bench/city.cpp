@@ -20,28 +20,24 @@
 #include "core/time_delta.h"
 #include "datafile/directory_source.h"
 #include "demo/city.h"
-#include "demo/city_post.h"
 #include "demo/city_stage.h"
 #include "demoscene/demo.h"
 #include "demoscene/fade_overlay.h"
 #include "demoscene/sequencer.h"
 #include "fs/path.h"
-#include "gl/render/lighting.h"
 #include "gl/render/pipeline.h"
-#include "gl/render/pipeline_builder.h"
-#include "gl/render/shadow_map.h"
 #include "gl/render_target.h"
 #include "gl/resources.h"
 #include "gl/scene/animation_player.h"
 #include "gl/scene/instance_array.h"
 #include "gl/scene/view.h"
+#include "city_peer.h"
 #include "gl_screen.h"
 
 #include <GL/gl.h>
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -102,21 +98,15 @@ void Placement(benchmark::State &state)
         benchmark::DoNotOptimize(place(layout()));
 }
 
-template<class F>
-double seconds(F &&f)
-{
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(f());
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using Orv::Bench::seconds;
 
 void CityPerPlacement(benchmark::State &state)
 {
     data();
     double city_total = 0, placement_total = 0;
     for (auto _: state) {
-        const double c = seconds(build_city);
-        const double p = seconds([] { return place(layout()); });
+        const double c = seconds([] { benchmark::DoNotOptimize(build_city()); });
+        const double p = seconds([] { benchmark::DoNotOptimize(place(layout())); });
         city_total += c;
         placement_total += p;
         state.SetIterationTime(c + p);
@@ -126,19 +116,9 @@ void CityPerPlacement(benchmark::State &state)
     state.counters["city_per_placement"] = city_total / placement_total;
 }
 
-const Orv::GL::Light &light_zero()
-{
-    return *data().resources->get<Orv::GL::Lighting>("city.lightn")->get_attached_light(0);
-}
-
 struct Frames {
-    Frames() :
-        stage(*loaded.resources, fade, player),
-        peer_map(2048, stage.get_city(), light_zero()),
-        peer_post(*loaded.resources, peer_map, 170, 70, 0)
+    Frames() : stage(*loaded.resources, fade, player)
     {
-        peer_map.set_target(Orv::GL::Matrix::Vector3(620, 520, 0), 500);
-
         // The start of the fly-through, seen as the production's camera
         // file sees it.
         Orv::DemoScene::Sequencer sequencer(120);
@@ -153,11 +133,7 @@ struct Frames {
         view.set_camera(&camera);
 
         stage.setup_view(view);
-        Orv::GL::PipelineBuilder builder(stage.get_pipeline_template());
-        builder.set_renderable("scene", peer_map);
-        builder.set_postprocessor("citypost", peer_post);
-        peer.reset(builder.build(view));
-        peer->add_postprocessor(fade);
+        peer = std::make_unique<Orv::Bench::CityPeer>(*loaded.resources, stage, fade, view);
     }
 
     void frame(Orv::GL::Pipeline &pipeline)
@@ -172,11 +148,9 @@ struct Frames {
     Orv::DemoScene::FadeOverlay fade;
     Orv::GL::AnimationPlayer player;
     CityStage stage;
-    Orv::GL::ShadowMap peer_map;
-    CityPost peer_post;
     Orv::GL::RenderTarget target{320, 180, (Orv::GL::RENDER_COLOR, Orv::GL::RENDER_DEPTH)};
     Orv::GL::View view{target.get_framebuffer()};
-    std::unique_ptr<Orv::GL::Pipeline> peer;
+    std::unique_ptr<Orv::Bench::CityPeer> peer;
 };
 
 Frames &frames()
@@ -202,28 +176,18 @@ void StageFrame(benchmark::State &state)
 
 void Map2048Frame(benchmark::State &state)
 {
-    run_frames(state, *frames().peer);
+    run_frames(state, frames().peer->get_pipeline());
 }
 
 void StagePerMap2048(benchmark::State &state)
 {
     Frames &f = frames();
     Orv::GL::Pipeline &stage = *f.stage.get_pipeline();
-    for (int i = 0; i < 2; ++i) {
-        f.frame(stage);
-        f.frame(*f.peer);
-    }
-    double stage_total = 0, peer_total = 0;
-    for (auto _: state) {
-        const double s = seconds([&] { f.frame(stage); return 0; });
-        const double p = seconds([&] { f.frame(*f.peer); return 0; });
-        stage_total += s;
-        peer_total += p;
-        state.SetIterationTime(s + p);
-    }
-    state.counters["stage_ms"] = 1000 * stage_total / double(state.iterations());
-    state.counters["map2048_ms"] = 1000 * peer_total / double(state.iterations());
-    state.counters["stage_per_map2048"] = stage_total / peer_total;
+    Orv::GL::Pipeline &peer = f.peer->get_pipeline();
+    const Orv::Bench::PairTimes t = Orv::Bench::interleave(state, [&] { f.frame(stage); }, [&] { f.frame(peer); });
+    state.counters["stage_ms"] = 1000 * t.first / double(state.iterations());
+    state.counters["map2048_ms"] = 1000 * t.second / double(state.iterations());
+    state.counters["stage_per_map2048"] = t.first / t.second;
 }
 
 BENCHMARK(CityConstruction)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -78,12 +78,14 @@ bool glyph_pixel(int code, int column, int row)
 	return ((bits>>(4-column))&1)!=0;
 }
 
+// The messages, six codes to a word from the lowest bits: from code 0
 // "QUENDRIX IS ON THE AIR!  THE ROOM WAKES UP - GREETINGS TO EVERY 64 IN
-// THE DARK...", six codes to a word from the lowest bits, and some space.
+// THE DARK..." and some space, from code 90 "QUENDRIX 64 READY.".
 const int scroll_length = 90;
-int scroll_code(int index)
+const int prompt_length = 18;
+int message_code(int index)
 {
-	int words[15];
+	int words[18];
 	words[0] = 608638641;
 	words[1] = 20218633;
 	words[2] = 176816591;
@@ -99,89 +101,64 @@ int scroll_code(int index)
 	words[12] = 388009989;
 	words[13] = 28539;
 	words[14] = 0;
+	words[15] = 608638641;
+	words[16] = 33489673;
+	words[17] = 932316338;
 	return (words[index/6]>>((index%6)*5))&31;
 }
 
-// "QUENDRIX 64 READY." in the same codes.
-const int prompt_length = 18;
-int prompt_code(int index)
+// A glyph pixel as (message code index, glyph column, glyph row); the
+// index is -1 where no glyph is.
+bool lit(ivec3 cell)
 {
-	int words[3];
-	words[0] = 608638641;
-	words[1] = 33489673;
-	words[2] = 932316338;
-	return (words[index/6]>>((index%6)*5))&31;
+	return cell.x>=0 && glyph_pixel(message_code(max(cell.x, 0)), cell.y, cell.z);
 }
 
-// The scroller's block row (1 to 7) at a pixel of the text area, 0 where
-// no block is. Blocks are 8 x 8 with a one-pixel gap; glyph columns wave
-// up and down along the screen.
-int scroller_block(ivec2 p, int scroll)
+// The ready prompt's glyph pixel at a pixel of the text area.
+ivec3 prompt_cell(ivec2 q)
+{
+	int cell = (q.x-8)/6;
+	if(q.y<8 || q.y>=15 || q.x<8 || cell>=prompt_length || (q.x-8)%6>=5)
+		return ivec3(-1, 0, 0);
+	return ivec3(scroll_length+cell, (q.x-8)%6, q.y-8);
+}
+
+// The scroller's glyph pixel at a pixel of the text area; the glyph row
+// plus 1 is the block row. Blocks are 8 x 8 with a one-pixel gap; glyph
+// columns wave up and down along the screen, between rows 90 and 173.
+ivec3 scroller_cell(ivec2 p, int scroll)
 {
 	int x = p.x+scroll;
 	int block = x/8;
 	int column = block%6;
-	if(column==5 || x%8==7)
-		return 0;
 	float left = float(block*8-scroll);
 	int top = 104+int(floor(14.0*sin(left*0.012+time*1.6)));
 	int y = p.y-top;
-	if(y<0 || y>=56 || y%8==7)
-		return 0;
-	int code = scroll_code((block/6)%scroll_length);
-	return glyph_pixel(code, column, y/8) ? y/8+1 : 0;
+	if(column==5 || x%8==7 || y<0 || y>=56 || y%8==7)
+		return ivec3(-1, 0, 0);
+	return ivec3((block/6)%scroll_length, column, y/8);
+}
+
+// Eight colour indices packed four bits each, the first in the lowest
+// bits: a table without an array, which llvmpipe would fill and gather
+// per fragment.
+int nibble(int table, int index)
+{
+	return (table>>(index*4))&15;
 }
 
 // The colour of a raster bar row, from its centre (0) to its edge (7).
 int bar_color(int kind, int distance)
 {
-	int warm[8];
-	warm[0] = 1;
-	warm[1] = 7;
-	warm[2] = 7;
-	warm[3] = 10;
-	warm[4] = 8;
-	warm[5] = 2;
-	warm[6] = 9;
-	warm[7] = 0;
-	int cool[8];
-	cool[0] = 1;
-	cool[1] = 13;
-	cool[2] = 3;
-	cool[3] = 5;
-	cool[4] = 14;
-	cool[5] = 4;
-	cool[6] = 6;
-	cool[7] = 0;
-	int grey[8];
-	grey[0] = 1;
-	grey[1] = 15;
-	grey[2] = 15;
-	grey[3] = 12;
-	grey[4] = 12;
-	grey[5] = 11;
-	grey[6] = 11;
-	grey[7] = 0;
-	if(kind==0)
-		return warm[distance];
-	if(kind==1)
-		return cool[distance];
-	return grey[distance];
+	// 1 7 7 10 8 2 9 0, 1 13 3 5 14 4 6 0 and 1 15 15 12 12 11 11 0.
+	int colors = kind==0 ? 153659249 : (kind==1 ? 105796561 : 196923377);
+	return nibble(colors, distance);
 }
 
-// The colour wash through the scroller's block rows.
+// The colour wash through the scroller's block rows: 1 7 13 3 15 10 7 1.
 int wash_color(int step)
 {
-	int wash[8];
-	wash[0] = 1;
-	wash[1] = 7;
-	wash[2] = 13;
-	wash[3] = 3;
-	wash[4] = 15;
-	wash[5] = 10;
-	wash[6] = 7;
-	wash[7] = 1;
-	return wash[step%8];
+	return nibble(397360497, step%8);
 }
 
 void main()
@@ -189,16 +166,8 @@ void main()
 	ivec2 p = machine_pixel(ivec2(400, 280));
 	int beat = int(floor(time));
 	// The border flashes the next colour of a cycle on every beat.
-	int flashes[8];
-	flashes[0] = 1;
-	flashes[1] = 7;
-	flashes[2] = 3;
-	flashes[3] = 13;
-	flashes[4] = 10;
-	flashes[5] = 15;
-	flashes[6] = 4;
-	flashes[7] = 5;
-	int color = fract(time)<0.12 ? flashes[beat%8] : 14;
+	// 1 7 3 13 10 15 4 5.
+	int color = fract(time)<0.12 ? nibble(1425724273, beat%8) : 14;
 	bool border = p.x<40 || p.x>=360 || p.y<40 || p.y>=240;
 	if(border)
 	{
@@ -214,20 +183,21 @@ void main()
 	{
 		ivec2 q = p-ivec2(40, 40);
 		color = 6;
-		// The ready prompt in the top rows, with its blinking cursor.
-		if(q.y>=8 && q.y<15 && q.x>=8)
-		{
-			int cell = (q.x-8)/6;
-			if(cell<prompt_length && (q.x-8)%6<5 && glyph_pixel(prompt_code(cell), (q.x-8)%6, q.y-8))
-				color = 14;
-		}
+		// The ready prompt in the top rows, with its blinking cursor, and
+		// the scroller with its shadow lower down. The prompt's rows are
+		// none of the scroller's, so one glyph lookup serves both.
+		int scroll = int(floor(time*48.0));
+		ivec3 prompt = prompt_cell(q);
+		bool in_prompt = prompt.x>=0;
+		ivec3 cell = in_prompt ? prompt : scroller_cell(q, scroll);
+		bool on = lit(cell);
+		if(in_prompt && on)
+			color = 14;
 		if(q.y>=16 && q.y<24 && q.x>=8 && q.x<14 && fract(time)<0.5)
 			color = 14;
-		int scroll = int(floor(time*48.0));
-		int row = scroller_block(q, scroll);
-		if(row>0)
-			color = wash_color(row+beat);
-		else if(scroller_block(q-ivec2(3, 3), scroll)>0)
+		if(!in_prompt && on)
+			color = wash_color(cell.z+1+beat);
+		else if(!in_prompt && lit(scroller_cell(q-ivec2(3, 3), scroll)))
 			color = 0;
 	}
 	frag_color = vec4(c64_color(color), 1.0);

@@ -34,15 +34,23 @@ int sprite(ivec2 p, int frame)
 	rows[7] = 14308715;
 	rows[8] = 3839404;
 	rows[9] = 1026800;
-	rows[10] = frame==0 ? 196800 : 49920;
-	rows[11] = frame==0 ? 983280 : 246720;
-	return (rows[p.y]>>((11-p.x)*2))&3;
+	rows[10] = 196800;
+	rows[11] = 983280;
+	// The feet of the second frame apart, so that the table stays constant:
+	// llvmpipe fills and gathers a table with a varying entry per fragment.
+	int row = rows[p.y];
+	if(frame!=0 && p.y>=10)
+		row = p.y==10 ? 49920 : 246720;
+	return (row>>((11-p.x)*2))&3;
 }
 
 bool in_cloud(vec2 p)
 {
 	vec2 q = vec2(mod(p.x, 96.0), p.y);
-	return length(q-vec2(30.0, 30.0))<9.0 || length(q-vec2(42.0, 26.0))<12.0 || length(q-vec2(55.0, 31.0))<8.0;
+	vec2 a = q-vec2(30.0, 30.0);
+	vec2 b = q-vec2(42.0, 26.0);
+	vec2 c = q-vec2(55.0, 31.0);
+	return dot(a, a)<81.0 || dot(b, b)<144.0 || dot(c, c)<64.0;
 }
 
 int sky(ivec2 p, float scroll)

@@ -5,21 +5,23 @@
 import minidemo;
 
 #pragma ORV stage(fragment)
+// Stop 0 to 6 of the palette, the last the first again: chosen, not
+// indexed, since llvmpipe gathers a table per fragment.
+vec3 stop(int i)
+{
+	vec3 deep_blue = vec3(0.01, 0.0, 0.12);
+	if(i<3)
+		return i==0 ? deep_blue : (i==1 ? vec3(0.35, 0.0, 0.6) : vec3(0.95, 0.05, 0.5));
+	return i==3 ? vec3(1.0, 0.5, 0.0) : (i==4 ? vec3(1.0, 0.95, 0.45) : (i==5 ? vec3(0.0, 0.6, 0.95) : deep_blue));
+}
+
 // The palette: deep blue, violet, pink, orange, pale yellow, cyan and back,
 // over 256 entries.
 vec3 vga_color(int index)
 {
-	vec3 stops[7];
-	stops[0] = vec3(0.01, 0.0, 0.12);
-	stops[1] = vec3(0.35, 0.0, 0.6);
-	stops[2] = vec3(0.95, 0.05, 0.5);
-	stops[3] = vec3(1.0, 0.5, 0.0);
-	stops[4] = vec3(1.0, 0.95, 0.45);
-	stops[5] = vec3(0.0, 0.6, 0.95);
-	stops[6] = stops[0];
 	float f = float(index)/256.0*6.0;
 	int i = int(floor(f));
-	return mix(stops[i], stops[i+1], f-float(i));
+	return mix(stop(i), stop(i+1), f-float(i));
 }
 
 void main()

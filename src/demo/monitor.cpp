@@ -41,12 +41,14 @@ void Monitor::set_postprocess(const Program *program, unsigned scale)
     // leaves the screen target shown.
     post_target.reset();
     post_program = nullptr;
+    screen_target.set_texture_filter(NEAREST);
     texturing.attach(1, screen_target.get_target_texture(0));
     if (!program)
         return;
     post_target = std::make_unique<RenderTarget>(scale * screen_target.get_width(), scale * screen_target.get_height(),
                                                  (RENDER_COLOR, RGB8));
     post_program = program;
+    screen_target.set_texture_filter(LINEAR);
     texturing.attach(1, post_target->get_target_texture(0));
 }
 

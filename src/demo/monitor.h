@@ -47,8 +47,10 @@ public:
     ~Monitor() override;
 
     // Replaces the post target: with a program, one RGB target of scale
-    // times the screen size whose texture the screen shows; without, the
-    // screen target is shown again.
+    // times the screen size whose texture the screen shows, the screen
+    // target filtered linearly so that the program can blend neighbouring
+    // pixels in one lookup; without, the screen target is shown again,
+    // filtered to the nearest pixel.
     void set_postprocess(const Orv::GL::Program *program, unsigned scale);
 
     // Ends the renderer (invalid_operation "Renderer::end" while it has a

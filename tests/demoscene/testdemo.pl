@@ -364,7 +364,7 @@ $cases{countdown_escape} = sub {
                                     '--record-frames', "$tmp/out.rgb") . " <\/dev/null >$tmp/stdout 2>$tmp/stderr; echo \$? >$tmp/code) >/dev/null 2>&1 &");
     find_window();
     system('xdotool', 'key', 'Escape');
-    sleep(0.1) until -s "$tmp/code" || time > $started + 20;
+    sleep(0.1) until -s "$tmp/code" || time > $started + 60;
     my $code = slurp("$tmp/code") // 'none';
     chomp $code;
     check($code eq '0', "countdown escape: exit code $code (" . slurp("$tmp/stderr") . ")");

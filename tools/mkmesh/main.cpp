@@ -6,6 +6,12 @@
 //   box W H D          W along x, H along y, D along z; 6 faces of 4
 //                      vertices with face normals, texcoords 0-1 per face
 //                      (t up the z axis on the four side faces)
+//   bevel_box W H D B  the box with its edges and corners cut off B deep:
+//                      6 faces, 12 edge strips and 8 corner triangles, all
+//                      with face normals
+//   curved W H B N     a panel W wide (x) and H high (y) bowed B towards
+//                      +z along a circular arc of N columns; s runs 0-1
+//                      across x, t up y, smooth normals
 //   plane W D          W along x, D along y, facing +z
 //   cylinder R H N     N segments, smooth sides, flat caps
 //   sphere R RINGS N   UV sphere of RINGS bands and N segments, u around z
@@ -22,6 +28,7 @@
 #include "strings/format.h"
 #include "strings/lexical.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <numbers>
@@ -34,7 +41,8 @@ namespace {
 using namespace Orv;
 
 const char usage_text[] = "usage: mkmesh SHAPE ARGS... -o FILE.mesh [--object TECH]\n"
-                          "  box W H D | plane W D | cylinder R H N | sphere R RINGS N\n";
+                          "  box W H D | bevel_box W H D B | plane W D | curved W H B N |\n"
+                          "  cylinder R H N | sphere R RINGS N\n";
 
 // Counts of segments and rings, up to a size a scene could draw.
 const unsigned max_count = 1024;
@@ -117,6 +125,130 @@ Shape box(double w, double h, double d)
     return s;
 }
 
+double dot3(const double (&a)[3], const double (&b)[3])
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+void cross3(const double (&a)[3], const double (&b)[3], double (&out)[3])
+{
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+// As add_face, with the t half-axis turned round when a × b points away
+// from the normal.
+void add_facing(Shape &s, const double (&n)[3], const double (&c)[3], const double (&a)[3], double (&b)[3])
+{
+    double ab[3];
+    cross3(a, b, ab);
+    if (dot3(ab, n) < 0)
+        for (double &v: b)
+            v = -v;
+    add_face(s, n, c, a, b);
+}
+
+Shape bevel_box(double w, double h, double d, double bevel)
+{
+    const double outer[3] = {w / 2, h / 2, d / 2};
+    const double inner[3] = {outer[0] - bevel, outer[1] - bevel, outer[2] - bevel};
+    Shape s;
+    // The six faces, laid out as the plain box's so that pictures stand up.
+    const int axes[6] = {0, 0, 1, 1, 2, 2};
+    const double signs[6] = {1, -1, 1, -1, 1, -1};
+    for (int f = 0; f < 6; ++f) {
+        const int axis = axes[f];
+        const double sign = signs[f];
+        double n[3] = {0, 0, 0}, c[3] = {0, 0, 0}, a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
+        n[axis] = sign;
+        c[axis] = sign * outer[axis];
+        // The box's s half-axis: +y on +x, -y on -x, -x on +y, +x on -y,
+        // +x on both z faces.
+        static const int s_axis[6] = {1, 1, 0, 0, 0, 0};
+        static const double s_sign[6] = {1, -1, -1, 1, 1, 1};
+        static const int t_axis[6] = {2, 2, 2, 2, 1, 1};
+        static const double t_sign[6] = {1, 1, 1, 1, 1, -1};
+        a[s_axis[f]] = s_sign[f] * inner[s_axis[f]];
+        b[t_axis[f]] = t_sign[f] * inner[t_axis[f]];
+        add_facing(s, n, c, a, b);
+    }
+    // The edge strips: between the faces of axes i and j, along axis k.
+    for (int i = 0; i < 3; ++i) {
+        for (int j = i + 1; j < 3; ++j) {
+            const int k = 3 - i - j;
+            for (const double si: {1.0, -1.0}) {
+                for (const double sj: {1.0, -1.0}) {
+                    double n[3] = {0, 0, 0}, c[3] = {0, 0, 0}, a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
+                    n[i] = si * std::numbers::sqrt2 / 2;
+                    n[j] = sj * std::numbers::sqrt2 / 2;
+                    c[i] = si * (outer[i] + inner[i]) / 2;
+                    c[j] = sj * (outer[j] + inner[j]) / 2;
+                    a[i] = si * bevel / 2;
+                    a[j] = -sj * bevel / 2;
+                    b[k] = inner[k];
+                    add_facing(s, n, c, a, b);
+                }
+            }
+        }
+    }
+    // The corner triangles.
+    for (const double sx: {1.0, -1.0}) {
+        for (const double sy: {1.0, -1.0}) {
+            for (const double sz: {1.0, -1.0}) {
+                const double sign[3] = {sx, sy, sz};
+                const double n[3] = {sx / std::numbers::sqrt3, sy / std::numbers::sqrt3, sz / std::numbers::sqrt3};
+                Vertex corner[3];
+                for (int i = 0; i < 3; ++i) {
+                    for (int k = 0; k < 3; ++k) {
+                        corner[i].normal[k] = n[k];
+                        corner[i].position[k] = sign[k] * (k == i ? outer[k] : inner[k]);
+                    }
+                    corner[i].texcoord[0] = i == 1 ? 1 : 0;
+                    corner[i].texcoord[1] = i == 2 ? 1 : 0;
+                }
+                double e1[3], e2[3], face[3];
+                for (int k = 0; k < 3; ++k) {
+                    e1[k] = corner[1].position[k] - corner[0].position[k];
+                    e2[k] = corner[2].position[k] - corner[0].position[k];
+                }
+                cross3(e1, e2, face);
+                const unsigned first = static_cast<unsigned>(s.vertices.size());
+                s.vertices.insert(s.vertices.end(), corner, corner + 3);
+                if (dot3(face, n) > 0)
+                    s.indices.insert(s.indices.end(), {first, first + 1, first + 2});
+                else
+                    s.indices.insert(s.indices.end(), {first, first + 2, first + 1});
+            }
+        }
+    }
+    return s;
+}
+
+// A bowed panel: the arc through the panel's two side edges (at z = 0) and
+// its middle (at z = B), seen from +z.
+Shape curved(double w, double h, double bow, unsigned n)
+{
+    if (!(bow < w / 2))
+        throw usage("The bow must be less than half the width");
+    const double radius = (w * w / 4 + bow * bow) / (2 * bow);
+    const double half_angle = std::asin(w / 2 / radius);
+    Shape s;
+    for (unsigned j = 0; j <= n; ++j) {
+        const double u = double(j) / n;
+        const double angle = (2 * u - 1) * half_angle;
+        const double sn = std::sin(angle), c = std::cos(angle);
+        const double x = radius * sn, z = radius * c - (radius - bow);
+        s.vertices.push_back({{sn, 0, c}, {u, 0}, {x, -h / 2, z}});
+        s.vertices.push_back({{sn, 0, c}, {u, 1}, {x, h / 2, z}});
+    }
+    for (unsigned j = 0; j < n; ++j) {
+        const unsigned b0 = 2 * j, t0 = b0 + 1, b1 = b0 + 2, t1 = b0 + 3;
+        s.indices.insert(s.indices.end(), {b0, b1, t1, b0, t1, t0});
+    }
+    return s;
+}
+
 Shape plane(double w, double d)
 {
     Shape s;
@@ -194,6 +326,18 @@ Shape make_shape(const Options &o)
     if (o.shape == "box") {
         expect(3);
         return box(length(o.args[0]), length(o.args[1]), length(o.args[2]));
+    }
+    if (o.shape == "bevel_box") {
+        expect(4);
+        const double w = length(o.args[0]), h = length(o.args[1]), d = length(o.args[2]);
+        const double bevel = length(o.args[3]);
+        if (!(2 * bevel < std::min({w, h, d})))
+            throw usage("The bevel must be less than half the smallest side");
+        return bevel_box(w, h, d, bevel);
+    }
+    if (o.shape == "curved") {
+        expect(4);
+        return curved(length(o.args[0]), length(o.args[1]), length(o.args[2]), count(o.args[3], 1));
     }
     if (o.shape == "plane") {
         expect(2);

@@ -1,4 +1,4 @@
-# The monitor room over the stand-in room in data/ on a core context (its
+# The monitor room over the room in data/ on a core context (its
 # shaders sample cube-map arrays). Linking and drawing make llvmpipe compile
 # code, which deadlocks the slow unwinder that the driver's suppressions
 # need: the error scenario keeps the driver loaded and looks for leaks with

@@ -1,4 +1,4 @@
-// The monitor room over the stand-in room in data/: what construction puts
+// The monitor room over the room in data/: what construction puts
 // in place of the replaced objects, the things it names, its errors, the
 // pipelines it builds for views, frames with their probe captures, and a
 // mini demo seen on the first monitor through the room's camera.
@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
 #include <list>
 #include <map>
 #include <memory>
@@ -78,6 +79,17 @@ private:
     DataFile::CollectionSource &source;
     const std::set<std::string> hidden;
 };
+
+// The "point" lines of the room's probe file.
+unsigned probe_count()
+{
+    std::ifstream in(ORV_SOURCE_DIR "/data/main_radiosity.txt");
+    std::string line;
+    unsigned n = 0;
+    while (std::getline(in, line))
+        n += line.rfind("point ", 0) == 0;
+    return n;
+}
 
 // The production's collection with the texts given, then the mini-demo
 // fixtures (the green demo), then data/ less the hidden names. The wall
@@ -232,12 +244,14 @@ TEST_F(MainStageSetup, ScreensTakeThePlacesOfTheObjectsTheyReplace)
         EXPECT_EQ(&object->get_object(), &dynamic_cast<const ObjectInstance &>(*plain.names.at(name)).get_object());
     }
 
-    // Nine probes of six layers in both arrays; the probe pipeline 64 × 64.
+    // The probe file's points, six layers each in both arrays; the probe
+    // pipeline 64 × 64.
     const RadiosityMap &map = stage.get_radiosity_map();
-    EXPECT_EQ(map.get_points().size(), 9u);
+    const unsigned points = probe_count();
+    EXPECT_EQ(map.get_points().size(), points);
     for (unsigned i = 0; i < 2; ++i) {
         ASSERT_NE(map.get_probe_array(i), nullptr);
-        EXPECT_EQ(map.get_probe_array(i)->get_depth(), 54u);
+        EXPECT_EQ(map.get_probe_array(i)->get_depth(), 6 * points);
     }
     EXPECT_EQ(stage.get_radiosity_pipeline().get_width(), 64u);
     EXPECT_EQ(stage.get_radiosity_pipeline().get_height(), 64u);
@@ -383,7 +397,13 @@ TEST(MainStageFrames, ProbesAreCapturedInTurn)
     stage.setup_view(view);
     view.set_camera(&stage.get_camera());
     view.set_content(stage.get_pipeline());
-    const std::set<unsigned> expected[] = {{0, 1, 2, 3, 4, 5, 6, 7, 8}, {1, 5}, {2, 6}, {3, 7}, {0, 4, 8}};
+    // All on the first frame, then every fourth from 1, 2, 3 and 0.
+    const unsigned points = probe_count();
+    std::set<unsigned> expected[5];
+    for (unsigned i = 0; i < points; ++i) {
+        expected[0].insert(i);
+        expected[1 + (i + 3) % 4].insert(i);
+    }
     for (unsigned frame = 0; frame < 5; ++frame) {
         view.render();
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "frame " << frame + 1;

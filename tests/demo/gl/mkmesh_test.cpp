@@ -135,11 +135,21 @@ Vec spherical(const Vec &p)
     return {p[0] / r, p[1] / r, p[2] / r};
 }
 
+// The panel "curved 2 1 0.5 8": an arc of radius 1.25 about (0, y, -0.75).
+Vec bowed(const Vec &p)
+{
+    return {p[0] / 1.25f, 0, (p[2] + 0.75f) / 1.25f};
+}
+
 TEST_F(MkMesh, ShapesLoadWithTheirCountsExtentsAndNormals)
 {
     const Shape shapes[] = {
         {"box 2 4 6", 24, 12, {-1, -2, -3}, {1, 2, 3}, nullptr},
         {"plane 3 5", 4, 2, {-1.5f, -2.5f, 0}, {1.5f, 2.5f, 0}, nullptr},
+        // 6 faces and 12 edge strips of 4 vertices, 8 corners of 3.
+        {"bevel_box 2 4 6 0.5", 6 * 4 + 12 * 4 + 8 * 3, 6 * 2 + 12 * 2 + 8, {-1, -2, -3}, {1, 2, 3}, nullptr},
+        // Two per column.
+        {"curved 2 1 0.5 8", 2 * 9, 2 * 8, {-1, -0.5f, 0}, {1, 0.5f, 0.5f}, &bowed},
         // Sides: two per column with the seam twice; caps: a centre and N.
         {"cylinder 0.5 2 8", 4 * 8 + 4, 4 * 8, {-0.5f, -0.5f, -1}, {0.5f, 0.5f, 1}, &radial},
         // (RINGS + 1)(N + 1) vertices; one triangle per segment at a pole.
@@ -174,9 +184,10 @@ TEST_F(MkMesh, ShapesLoadWithTheirCountsExtentsAndNormals)
             }
             EXPECT_NEAR(length(v.normal), 1, 1e-5);
             EXPECT_TRUE(v.s >= 0 && v.s <= 1 && v.t >= 0 && v.t <= 1);
-            // Side vertices of a cylinder point away from the axis, sphere
-            // vertices away from the centre.
-            if (shape.normal && std::fabs(v.normal[2]) < 1e-6f) {
+            // Side vertices of a cylinder point away from the axis, those
+            // on a sphere's equator away from the centre, all of a curved
+            // panel's away from its arc's centre.
+            if (shape.normal && (std::fabs(v.normal[2]) < 1e-6f || shape.normal == &bowed)) {
                 const Vec expected = shape.normal(v.position);
                 for (int i = 0; i < 3; ++i)
                     EXPECT_NEAR(v.normal[i], expected[i], 1e-4);
@@ -280,6 +291,10 @@ TEST_F(MkMesh, BadArgumentsExitWithTheUsage)
         "sphere 1 1 8 -o a.mesh",
         "sphere 1 4 100000 -o a.mesh",
         "cone 1 2 -o a.mesh",
+        "bevel_box 1 2 3 0.5 -o a.mesh",
+        "bevel_box 1 2 3 -o a.mesh",
+        "curved 1 1 0.5 8 -o a.mesh",
+        "curved 1 1 0.2 0 -o a.mesh",
         "box 1 2 3 -o a.obj",
         "box 1 2 3 -o a.mesh --object",
         "box 1 2 3 -o a.mesh --shading flat",

@@ -121,6 +121,8 @@ TEST_F(MonitorState, PostTargets)
             EXPECT_EQ(level_parameter(color, GL_TEXTURE_INTERNAL_FORMAT), GL_RGB8) << c.width;
             EXPECT_EQ(monitor.get_post_target()->get_format().size(), 1u);
             EXPECT_EQ(monitor.get_texturing().get_attached_texture(1), &color);
+            // The post program may blend neighbours in one lookup.
+            EXPECT_EQ(monitor.get_screen_target().get_target_texture(0).get_mag_filter(), GL::LINEAR) << c.width;
         }
 
         GL::Program other;
@@ -137,6 +139,9 @@ TEST_F(MonitorState, PostTargets)
         EXPECT_EQ(monitor.get_post_target(), nullptr);
         EXPECT_EQ(monitor.get_texturing().get_attached_texture(1),
                   &monitor.get_screen_target().get_target_texture(0));
+        // Shown directly, the picture keeps its pixels.
+        EXPECT_EQ(monitor.get_screen_target().get_target_texture(0).get_mag_filter(), GL::NEAREST);
+        EXPECT_EQ(monitor.get_screen_target().get_target_texture(0).get_min_filter(), GL::NEAREST);
         EXPECT_EQ(monitor.get_texturing().get_attached_texture(0), &screen.surface);
     }
     EXPECT_TRUE(Orv::Testing::no_leak_now());

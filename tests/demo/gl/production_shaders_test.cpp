@@ -195,7 +195,9 @@ TEST_F(ProductionShaders, EveryProgramAndTechniqueLinks)
     for (const std::string &name: data_files(".tech")) {
         const Technique *technique = nullptr;
         EXPECT_NO_THROW(technique = resources.get<Technique>(name)) << name;
-        if (technique) {
+        // A technique without a default pass draws nothing there (the room's
+        // things the probes leave out).
+        if (technique && technique->has_pass(Tag())) {
             EXPECT_NE(technique->get_pass(Tag()).get_shader_program(), nullptr) << name;
         }
     }

@@ -34,6 +34,20 @@ TEST(ParserErrors, GoldenTexts)
         {"precision highp foo;", "x.glsl:1: Syntax error at 'foo': expected a builtin type"},
         {"layout() in;", "x.glsl:1: Syntax error at ')': expected a layout qualifier name"},
         {"void f() x", "x.glsl:1: Syntax error at 'x': expected '{' or ';'"},
+        // Names the emitted GLSL would declare: the driver refuses its
+        // keywords and reserved words, so the compiler does first.
+        {"int f(int packed) { return packed; }",
+         "x.glsl:1: Syntax error at 'packed': expected an identifier, not a reserved word"},
+        {"float input;", "x.glsl:1: Syntax error at 'input': expected an identifier, not a reserved word"},
+        {"struct S { vec4 filter; };", "x.glsl:1: Syntax error at 'filter': expected an identifier, not a reserved word"},
+        {"uniform common { vec4 a; };", "x.glsl:1: Syntax error at 'common': expected an identifier, not a reserved word"},
+        {"uniform B { vec4 a; } sample;", "x.glsl:1: Syntax error at 'sample': expected an identifier, not a reserved word"},
+        {"void while() {}", "x.glsl:1: Syntax error at 'while': expected an identifier, not a reserved word"},
+        {"float vec3;", "x.glsl:1: Syntax error at 'vec3': expected an identifier, not a reserved word"},
+        {"void f() { float uvec2; }", "x.glsl:1: Syntax error at 'uvec2': expected an identifier, not a reserved word"},
+        {"float dmat4x3;", "x.glsl:1: Syntax error at 'dmat4x3': expected an identifier, not a reserved word"},
+        {"float isampler2DMSArray;",
+         "x.glsl:1: Syntax error at 'isampler2DMSArray': expected an identifier, not a reserved word"},
         // Statements and expressions.
         {"void f() {", "x.glsl:1: Syntax error at '': expected a statement"},
         {"void f() { a = ; }", "x.glsl:1: Syntax error at ';': expected an expression"},
@@ -43,6 +57,15 @@ TEST(ParserErrors, GoldenTexts)
         {"float a = " + std::string(2000, '('), "x.glsl:1: Nesting deeper than 1000"},
     };
     expect_errors(cases);
+}
+
+// Only declared names are held to the reserved words: a module name is no
+// GLSL name, and near-misses of the reserved types are ordinary names.
+TEST(ParserErrors, NamesNearReservedWordsAreAccepted)
+{
+    for (const char *source: {"import interface;", "float vec5;", "float imageSize;", "float sampler2DX;",
+                              "float packed_rgb;", "float Input;", "float dmat5;"})
+        EXPECT_NO_THROW(Orv::GL::ProgramParser().parse(source, "x.glsl", 1)) << source;
 }
 
 TEST(ParserErrors, LineIsTheCurrentLineAfterLookAhead)

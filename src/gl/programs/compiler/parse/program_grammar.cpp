@@ -136,7 +136,7 @@ NodePtr<StructDeclaration> ProgramParser::parse_struct_declaration()
     expect("struct");
     NodePtr<StructDeclaration> declaration = make_statement<StructDeclaration>();
     Nesting nest(*this);
-    declaration->name = expect_identifier();
+    declaration->name = expect_name();
     parse_block(declaration->members, true);
     expect(";");
     declared_types.insert(declaration->name);
@@ -148,10 +148,10 @@ NodePtr<InterfaceBlock> ProgramParser::parse_interface_block()
     NodePtr<InterfaceBlock> block = make_statement<InterfaceBlock>();
     Nesting nest(*this);
     block->interface = parse_token();
-    block->name = expect_identifier();
+    block->name = expect_name();
     parse_block(block->members, true);
     if (!check(";")) {
-        block->instance_name = expect_identifier();
+        block->instance_name = expect_name();
         if (check("[")) {
             block->array = true;
             expect("]");
@@ -179,7 +179,7 @@ NodePtr<VariableDeclaration> ProgramParser::parse_variable_declaration()
             variable->precision = token;
     }
     variable->type = expect_type();
-    variable->name = expect_identifier();
+    variable->name = expect_name();
     if (check("[")) {
         variable->array = true;
         if (!check("]")) {
@@ -198,7 +198,7 @@ NodePtr<FunctionDeclaration> ProgramParser::parse_function_declaration()
     NodePtr<FunctionDeclaration> function = make_statement<FunctionDeclaration>();
     Nesting nest(*this);
     function->return_type = expect_type();
-    function->name = expect_identifier();
+    function->name = expect_name();
     expect("(");
     for (;;) {
         if (peek_token() == ")") {
@@ -223,7 +223,7 @@ NodePtr<FunctionDeclaration> ProgramParser::parse_function_declaration()
         if (token == "in" || token == "out" || token == "inout")
             parameter->interface = parse_token();
         parameter->type = expect_type();
-        parameter->name = expect_identifier();
+        parameter->name = expect_name();
         function->parameters.push_back(std::move(parameter));
     }
 }

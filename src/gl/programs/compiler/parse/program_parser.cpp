@@ -2,8 +2,10 @@
 
 #include "io/base.h"
 #include "strings/format.h"
+#include "strings/regex.h"
 
 #include <stdexcept>
+#include <unordered_set>
 
 namespace Orv::GL {
 
@@ -148,6 +150,14 @@ const std::string &ProgramParser::expect_identifier()
     return token;
 }
 
+const std::string &ProgramParser::expect_name()
+{
+    const std::string &token = expect_identifier();
+    if (is_reserved_word(token))
+        syntax_error("an identifier, not a reserved word");
+    return token;
+}
+
 std::string ProgramParser::format_parse_error(const std::string &message) const
 {
     return format("%s:%d: ", source_name, current_line) + message;
@@ -249,6 +259,28 @@ bool ProgramParser::is_identifier(std::string_view token)
             return false;
     }
     return true;
+}
+
+bool ProgramParser::is_reserved_word(std::string_view token)
+{
+    // Keywords of every GLSL version up to 4.60 and the words they reserve,
+    // "packed" among them (reserved up to 4.10).
+    static const std::unordered_set<std::string_view> words = {
+        "attribute", "const", "uniform", "varying", "buffer", "shared", "coherent", "volatile", "restrict",
+        "readonly", "writeonly", "atomic_uint", "layout", "centroid", "flat", "smooth", "noperspective", "patch",
+        "sample", "invariant", "precise", "break", "continue", "do", "for", "while", "switch", "case", "default",
+        "if", "else", "subroutine", "in", "out", "inout", "int", "void", "bool", "true", "false", "float",
+        "double", "discard", "return", "uint", "lowp", "mediump", "highp", "precision", "struct", "common",
+        "partition", "active", "asm", "class", "union", "enum", "typedef", "template", "this", "packed", "resource",
+        "goto", "inline", "noinline", "public", "static", "extern", "external", "interface", "long", "short",
+        "half", "fixed", "unsigned", "superp", "input", "output", "filter", "sizeof", "cast", "namespace", "using",
+        "sampler3DRect", "hvec2", "hvec3", "hvec4", "fvec2", "fvec3", "fvec4"};
+    if (words.count(token) || is_builtin_type(token))
+        return true;
+    // The vector, matrix, sampler and image types this dialect lacks.
+    static const Regex types("^(([iubd]?vec[234])|(d?mat[234](x[234])?)|([iu]?(sampler|image)"
+                             "(1D|2D|3D|Cube|2DRect|Buffer|2DMS)(Array)?(Shadow)?))$");
+    return static_cast<bool>(types.match(std::string(token)));
 }
 
 bool ProgramParser::is_type(std::string_view token) const

@@ -86,6 +86,10 @@ protected:
     bool check(std::string_view token);
     const std::string &expect_type();
     const std::string &expect_identifier();
+    // An identifier that names something the emitted GLSL declares: none
+    // of the language's keywords or words reserved for later versions,
+    // which the driver would refuse long after this program was accepted.
+    const std::string &expect_name();
 
     std::string format_parse_error(const std::string &message) const;
     std::string format_syntax_error(const std::string &expected) const;
@@ -100,6 +104,7 @@ protected:
     static bool is_qualifier(std::string_view token);
     static bool is_builtin_type(std::string_view token);
     static bool is_identifier(std::string_view token);
+    static bool is_reserved_word(std::string_view token);
     bool is_type(std::string_view token) const;
 
     // The grammar.
