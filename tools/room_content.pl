@@ -738,7 +738,7 @@ sub placement {
 # evenly spaced, eased at both ends.
 my @moves = (
     ['room_dolly_in', 'From the door slowly towards the desk.', 16,
-     [[0, -2.3, 1.8], [0, 1.6, 1.1]], [[0, -1.1, 1.5], [0, 2.0, 1.1]]],
+     [[0, -2.28, 1.8], [0, 1.6, 1.1]], [[0, -1.1, 1.5], [0, 2.0, 1.1]]],
     ['room_pan_machines', 'Along the desk from the 8-bit machine to the handheld.', 16,
      [[-1.4, 0.7, 1.15], [-1.35, 1.8, 0.98]], [[1.25, 0.7, 1.15], [1.3, 1.8, 0.98]]],
     ['room_dolly_amiga', 'Past the Amiga 1200 on its plinth towards its monitor.', 16,
