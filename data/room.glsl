@@ -3,17 +3,10 @@
 // probes saw around the surface's normal), a faint cool ambient, and a
 // glow of its own for lamps and windows.
 //
-// "bounce" scales the probes' light, "glow" the surface's own; the result
-// is sRGB-encoded for the screen. Probe captures draw the room with
-// "room_capture.glsl" instead.
+// The result is sRGB-encoded for the screen. Probe captures draw the room
+// with "room_capture.glsl" instead.
 import orv_interface;
-
-uniform samplerCubeArray radiosity;
-// Room for a probe file's points; n_radiosity_points says how many count.
-uniform vec3 radiosity_points[24];
-uniform int n_radiosity_points;
-uniform float bounce;
-uniform float glow;
+import room_probes;
 
 #pragma ORV stage(vertex)
 void main()

@@ -6,13 +6,7 @@
 // The probe data's "env_eye_matrix" belongs to the last screen camera, so
 // the normal is taken to the world with the probe camera's own matrix.
 import orv_interface;
-
-uniform samplerCubeArray radiosity;
-// Room for a probe file's points; n_radiosity_points says how many count.
-uniform vec3 radiosity_points[24];
-uniform int n_radiosity_points;
-uniform float bounce;
-uniform float glow;
+import room_probes;
 
 #pragma ORV stage(vertex)
 void main()

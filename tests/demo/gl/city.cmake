@@ -11,7 +11,8 @@ orv_gl_scenarios(orv_demo_gl_tests LABEL demo
     "CityScene.TextsStandOnRoofsAndWalls\;LSAN_OPTIONS=detect_leaks=0"
 )
 # The tile and letter meshes and objects in data/ are what their generator
-# writes.
+# writes: 18 tiles and 29 letters, a mesh and an object each.
 add_test(NAME demo.city_content
-         COMMAND sh ${PROJECT_SOURCE_DIR}/tests/demo/city_content.sh ${PROJECT_SOURCE_DIR})
+         COMMAND sh ${PROJECT_SOURCE_DIR}/tests/demo/generated_content.sh ${PROJECT_SOURCE_DIR}
+                 city_content.pl 94)
 set_tests_properties(demo.city_content PROPERTIES LABELS demo)
