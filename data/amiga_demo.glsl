@@ -6,10 +6,28 @@
 // every beat.
 import minidemo;
 
-#pragma ORV stage(fragment)
-const float pi = 3.14159265;
 const float radius = 68.0;
 const float floor_line = 220.0;
+
+// What depends on the beat alone is worked out once per corner of the
+// quad rather than per pixel, and reaches the pixels unchanged.
+#pragma ORV stage(vertex)
+void main()
+{
+	gl_Position = vertex;
+	// The copper bars' centres.
+	flat out vec2 bar_centre = 100.0+70.0*sin(time*0.9+vec2(0.0, 2.6));
+	float bounce = fract(time);
+	float sweep = abs(fract(time/7.0)*2.0-1.0);
+	flat out vec2 ball_centre = vec2(radius+10.0+sweep*(300.0-2.0*radius), floor_line-radius-84.0*4.0*bounce*(1.0-bounce));
+	// The ball turns by spin about its axis: a point's sector of sixteen
+	// round it is even where sin(8*(longitude+spin)) is positive, so the
+	// sectors need the point's angle times 8 turned by 8*spin.
+	float spin = time*2.2*8.0;
+	flat out vec2 spin_turn = vec2(cos(spin), sin(spin));
+}
+
+#pragma ORV stage(fragment)
 
 // To the machine's four bits a channel.
 vec3 amiga_color(vec3 c)
@@ -27,16 +45,11 @@ vec3 copper(float y)
 	vec3 c = mix(top, middle, clamp(y/110.0, 0.0, 1.0));
 	c = mix(c, low, clamp((y-110.0)/70.0, 0.0, 1.0));
 	c = mix(c, horizon, clamp((y-180.0)/40.0, 0.0, 1.0));
-	for(int i=0; i<2; ++i)
-	{
-		float centre = 100.0+70.0*sin(time*0.9+float(i)*2.6);
-		float d = abs(y-centre)/9.0;
-		if(d<1.0)
-		{
-			vec3 tint = i==0 ? vec3(0.3, 1.0, 1.0) : vec3(1.0, 0.9, 0.35);
-			c = mix(c, tint*(1.0-0.6*d), 1.0-d*d);
-		}
-	}
+	vec2 d = abs(y-bar_centre)/9.0;
+	if(d.x<1.0)
+		c = mix(c, vec3(0.3, 1.0, 1.0)*(1.0-0.6*d.x), 1.0-d.x*d.x);
+	if(d.y<1.0)
+		c = mix(c, vec3(1.0, 0.9, 0.35)*(1.0-0.6*d.y), 1.0-d.y*d.y);
 	return c;
 }
 
@@ -63,9 +76,7 @@ void main()
 {
 	ivec2 pixel = machine_pixel(ivec2(320, 256));
 	vec2 p = vec2(pixel)+0.5;
-	float bounce = fract(time);
-	float sweep = abs(fract(time/7.0)*2.0-1.0);
-	vec2 centre = vec2(radius+10.0+sweep*(300.0-2.0*radius), floor_line-radius-84.0*4.0*bounce*(1.0-bounce));
+	vec2 centre = ball_centre;
 
 	vec3 c;
 	if(p.y<floor_line)
@@ -92,9 +103,21 @@ void main()
 		// The spin axis leans to the right.
 		float lean = 0.35;
 		vec3 m = vec3(n.x*cos(lean)-n.y*sin(lean), n.x*sin(lean)+n.y*cos(lean), n.z);
-		float longitude = atan(m.x, m.z)+time*2.2;
-		float latitude = asin(clamp(m.y, -1.0, 1.0));
-		float check = mod(floor(longitude/(pi/8.0))+floor((latitude+pi/2.0)/(pi/8.0)), 2.0);
+		// The chequer's squares are an eighth of pi wide in longitude and
+		// latitude; only the parities of the two counts matter. The
+		// latitude count is how many of the rows' sines m.y reaches, the
+		// longitude's parity the sign of sin(8*longitude), from the point's
+		// angle round the axis multiplied by itself three times.
+		vec4 rows = vec4(0.9238795, 0.7071068, 0.3826834, 0.0);
+		vec4 below = step(-rows, vec4(m.y));
+		vec3 above = step(rows.xyz, vec3(m.y));
+		float latitude = dot(below, vec4(1.0))+dot(above, vec3(1.0));
+		vec2 a = vec2(m.z, m.x);
+		a = vec2(a.x*a.x-a.y*a.y, 2.0*a.x*a.y);
+		a = vec2(a.x*a.x-a.y*a.y, 2.0*a.x*a.y);
+		a = vec2(a.x*a.x-a.y*a.y, 2.0*a.x*a.y);
+		float longitude = a.y*spin_turn.x+a.x*spin_turn.y<0.0 ? 1.0 : 0.0;
+		float check = mod(longitude+latitude, 2.0);
 		bool dark = dot(n, normalize(vec3(-0.5, 0.6, 0.65)))<-0.05;
 		if(check<0.5)
 			c = dark ? vec3(0.6, 0.0, 0.07) : vec3(0.94, 0.07, 0.07);

@@ -6,34 +6,46 @@
 // steps.
 import minidemo;
 
+// What depends on the beat alone is worked out once per corner of the
+// quad rather than per pixel, and reaches the pixels unchanged.
+#pragma ORV stage(vertex)
+void main()
+{
+	gl_Position = vertex;
+	int beat = int(floor(time));
+	// The border flashes the next colour of a cycle on every beat:
+	// 1 7 3 13 10 15 4 5.
+	flat out int border_color = fract(time)<0.12 ? (1425724273>>((beat%8)*4))&15 : 14;
+	// The three raster bars' top rows and colours, centre first, four bits
+	// a row: 1 7 7 10 8 2 9 0, 1 13 3 5 14 4 6 0 and 1 15 15 12 12 11 11 0,
+	// the kinds taking turns on the beat.
+	flat out ivec3 bar_centre = ivec3(floor(140.0+118.0*sin(time*0.8+vec3(0.0, 2.1, 4.2))));
+	ivec3 kind = (ivec3(0, 1, 2)+beat)%3;
+	flat out ivec3 bar_colors = ivec3(kind.x==0 ? 153659249 : (kind.x==1 ? 105796561 : 196923377),
+		kind.y==0 ? 153659249 : (kind.y==1 ? 105796561 : 196923377),
+		kind.z==0 ? 153659249 : (kind.z==1 ? 105796561 : 196923377));
+	flat out int scroll = int(floor(time*48.0));
+	flat out float wave_phase = time*1.6;
+	flat out int wash_step = 1+beat;
+	flat out int cursor_on = fract(time)<0.5 ? 1 : 0;
+}
+
 #pragma ORV stage(fragment)
-// The machine's palette.
+// The machine's palette, eight bits a channel packed into an int, chosen by
+// the index's bits: a table would be filled and gathered per fragment.
 vec3 c64_color(int index)
 {
-	vec3 palette[16];
-	palette[0] = vec3(0.0, 0.0, 0.0);
-	palette[1] = vec3(255.0, 255.0, 255.0);
-	palette[2] = vec3(104.0, 55.0, 43.0);
-	palette[3] = vec3(112.0, 164.0, 178.0);
-	palette[4] = vec3(111.0, 61.0, 134.0);
-	palette[5] = vec3(88.0, 141.0, 67.0);
-	palette[6] = vec3(53.0, 40.0, 121.0);
-	palette[7] = vec3(184.0, 199.0, 111.0);
-	palette[8] = vec3(111.0, 79.0, 37.0);
-	palette[9] = vec3(67.0, 57.0, 0.0);
-	palette[10] = vec3(154.0, 103.0, 89.0);
-	palette[11] = vec3(68.0, 68.0, 68.0);
-	palette[12] = vec3(108.0, 108.0, 108.0);
-	palette[13] = vec3(154.0, 210.0, 132.0);
-	palette[14] = vec3(108.0, 94.0, 181.0);
-	palette[15] = vec3(149.0, 149.0, 149.0);
-	return palette[index]/255.0;
+	ivec2 pair = (index&8)!=0 ? ((index&4)!=0 ? ((index&2)!=0 ? ivec2(7102133, 9803157) : ivec2(7105644, 10146436)) : ((index&2)!=0 ? ivec2(10119001, 4473924) : ivec2(7294757, 4405504)))
+		: ((index&4)!=0 ? ((index&2)!=0 ? ivec2(3483769, 12109679) : ivec2(7290246, 5803331)) : ((index&2)!=0 ? ivec2(6829867, 7382194) : ivec2(0, 16777215)));
+	int rgb = (index&1)!=0 ? pair.y : pair.x;
+	return vec3(ivec3(rgb>>16, rgb>>8, rgb)&255)/255.0;
 }
 
 // Glyphs of 5 x 7 pixels for the codes of the messages: a space, A to Z,
 // ". ! -", 6 and 4. Rows 0 to 3 are in x, rows 4 to 6 in y, five bits each,
-// the top row and the left column in the highest bits.
-ivec2 glyph(int code)
+// the top row and the left column in the highest bits. Two glyphs come from
+// one filling of the table: llvmpipe fills it for every lookup.
+ivec4 glyphs(int first, int second)
 {
 	ivec2 font[32];
 	font[0] = ivec2(0, 0);
@@ -68,12 +80,11 @@ ivec2 glyph(int code)
 	font[29] = ivec2(14, 0);
 	font[30] = ivec2(205342, 17966);
 	font[31] = ivec2(72018, 31810);
-	return font[code];
+	return ivec4(font[first], font[second]);
 }
 
-bool glyph_pixel(int code, int column, int row)
+bool glyph_pixel(ivec2 g, int column, int row)
 {
-	ivec2 g = glyph(code);
 	int bits = row<4 ? g.x>>((3-row)*5) : g.y>>((6-row)*5);
 	return ((bits>>(4-column))&1)!=0;
 }
@@ -83,7 +94,7 @@ bool glyph_pixel(int code, int column, int row)
 // THE DARK..." and some space, from code 90 "QUENDRIX 64 READY.".
 const int scroll_length = 90;
 const int prompt_length = 18;
-int message_code(int index)
+ivec2 message_codes(ivec2 index)
 {
 	int words[18];
 	words[0] = 608638641;
@@ -104,14 +115,16 @@ int message_code(int index)
 	words[15] = 608638641;
 	words[16] = 33489673;
 	words[17] = 932316338;
-	return (words[index/6]>>((index%6)*5))&31;
+	return ivec2(words[index.x/6]>>((index.x%6)*5), words[index.y/6]>>((index.y%6)*5))&31;
 }
 
-// A glyph pixel as (message code index, glyph column, glyph row); the
-// index is -1 where no glyph is.
-bool lit(ivec3 cell)
+// Whether two glyph pixels, each as (message code index, glyph column,
+// glyph row), are lit; the index is -1 where no glyph is.
+bvec2 lit(ivec3 first, ivec3 second)
 {
-	return cell.x>=0 && glyph_pixel(message_code(max(cell.x, 0)), cell.y, cell.z);
+	ivec2 codes = message_codes(max(ivec2(first.x, second.x), 0));
+	ivec4 g = glyphs(codes.x, codes.y);
+	return bvec2(first.x>=0 && glyph_pixel(g.xy, first.y, first.z), second.x>=0 && glyph_pixel(g.zw, second.y, second.z));
 }
 
 // The ready prompt's glyph pixel at a pixel of the text area.
@@ -126,13 +139,13 @@ ivec3 prompt_cell(ivec2 q)
 // The scroller's glyph pixel at a pixel of the text area; the glyph row
 // plus 1 is the block row. Blocks are 8 x 8 with a one-pixel gap; glyph
 // columns wave up and down along the screen, between rows 90 and 173.
-ivec3 scroller_cell(ivec2 p, int scroll)
+ivec3 scroller_cell(ivec2 p)
 {
 	int x = p.x+scroll;
 	int block = x/8;
 	int column = block%6;
 	float left = float(block*8-scroll);
-	int top = 104+int(floor(14.0*sin(left*0.012+time*1.6)));
+	int top = 104+int(floor(14.0*sin(left*0.012+wave_phase)));
 	int y = p.y-top;
 	if(column==5 || x%8==7 || y<0 || y>=56 || y%8==7)
 		return ivec3(-1, 0, 0);
@@ -147,37 +160,22 @@ int nibble(int table, int index)
 	return (table>>(index*4))&15;
 }
 
-// The colour of a raster bar row, from its centre (0) to its edge (7).
-int bar_color(int kind, int distance)
-{
-	// 1 7 7 10 8 2 9 0, 1 13 3 5 14 4 6 0 and 1 15 15 12 12 11 11 0.
-	int colors = kind==0 ? 153659249 : (kind==1 ? 105796561 : 196923377);
-	return nibble(colors, distance);
-}
-
-// The colour wash through the scroller's block rows: 1 7 13 3 15 10 7 1.
-int wash_color(int step)
-{
-	return nibble(397360497, step%8);
-}
-
 void main()
 {
 	ivec2 p = machine_pixel(ivec2(400, 280));
-	int beat = int(floor(time));
-	// The border flashes the next colour of a cycle on every beat.
-	// 1 7 3 13 10 15 4 5.
-	int color = fract(time)<0.12 ? nibble(1425724273, beat%8) : 14;
+	int color = border_color;
 	bool border = p.x<40 || p.x>=360 || p.y<40 || p.y>=240;
 	if(border)
 	{
-		for(int i=0; i<3; ++i)
-		{
-			float centre = 140.0+118.0*sin(time*0.8+float(i)*2.1);
-			int distance = abs(p.y-int(floor(centre)));
-			if(distance<8)
-				color = bar_color((i+beat)%3, distance);
-		}
+		// A later bar covers an earlier one; a row's colour is four bits of
+		// its bar's table, from the bar's centre out.
+		ivec3 distance = abs(p.y-bar_centre);
+		if(distance.x<8)
+			color = nibble(bar_colors.x, distance.x);
+		if(distance.y<8)
+			color = nibble(bar_colors.y, distance.y);
+		if(distance.z<8)
+			color = nibble(bar_colors.z, distance.z);
 	}
 	else
 	{
@@ -185,19 +183,21 @@ void main()
 		color = 6;
 		// The ready prompt in the top rows, with its blinking cursor, and
 		// the scroller with its shadow lower down. The prompt's rows are
-		// none of the scroller's, so one glyph lookup serves both.
-		int scroll = int(floor(time*48.0));
+		// none of the scroller's, so one glyph lookup serves both, and the
+		// shadow's comes from the same tables.
 		ivec3 prompt = prompt_cell(q);
 		bool in_prompt = prompt.x>=0;
-		ivec3 cell = in_prompt ? prompt : scroller_cell(q, scroll);
-		bool on = lit(cell);
-		if(in_prompt && on)
+		ivec3 cell = in_prompt ? prompt : scroller_cell(q);
+		bvec2 on = lit(cell, in_prompt ? ivec3(-1, 0, 0) : scroller_cell(q-ivec2(3, 3)));
+		if(in_prompt && on.x)
 			color = 14;
-		if(q.y>=16 && q.y<24 && q.x>=8 && q.x<14 && fract(time)<0.5)
+		if(q.y>=16 && q.y<24 && q.x>=8 && q.x<14 && cursor_on!=0)
 			color = 14;
-		if(!in_prompt && on)
-			color = wash_color(cell.z+1+beat);
-		else if(!in_prompt && lit(scroller_cell(q-ivec2(3, 3), scroll)))
+		// The colour wash through the scroller's block rows: 1 7 13 3 15
+		// 10 7 1.
+		if(!in_prompt && on.x)
+			color = nibble(397360497, (cell.z+wash_step)%8);
+		else if(!in_prompt && on.y)
 			color = 0;
 	}
 	frag_color = vec4(c64_color(color), 1.0);
