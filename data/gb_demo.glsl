@@ -3,20 +3,10 @@
 // tiles) under a small sprite that hops along. Time is in beats: the sprite
 // lands on every beat and steps between its two walking frames.
 import minidemo;
+import gb_shades;
 
 #pragma ORV stage(fragment)
 const int ground = 112;
-
-// The four shades, from the lightest (0) to the darkest (3).
-vec3 shade(int index)
-{
-	vec3 shades[4];
-	shades[0] = vec3(160.0, 200.0, 48.0);
-	shades[1] = vec3(112.0, 160.0, 48.0);
-	shades[2] = vec3(48.0, 104.0, 56.0);
-	shades[3] = vec3(16.0, 48.0, 24.0);
-	return shades[index]/255.0;
-}
 
 // The sprite's pixel at a position in its 12 x 12 box: 0 where it is
 // transparent, else 1 light, 2 mid, 3 outline. Two bits a pixel, the left
@@ -126,5 +116,5 @@ void main()
 		else if(pixel==3)
 			color = 3;
 	}
-	frag_color = vec4(shade(color), 1.0);
+	frag_color = vec4(gb_shade(color), 1.0);
 }

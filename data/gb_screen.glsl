@@ -3,19 +3,9 @@
 // left column and bottom row of each pixel's cell are a little darker, the
 // LCD's grid. Any enlargement of 2 or more works.
 import postprocess;
+import gb_shades;
 
 #pragma ORV stage(fragment)
-// The four shades, from the lightest (0) to the darkest (3), as the
-// handheld's mini demo draws them.
-vec3 lcd_shade(int index)
-{
-	vec3 shades[4];
-	shades[0] = vec3(160.0, 200.0, 48.0);
-	shades[1] = vec3(112.0, 160.0, 48.0);
-	shades[2] = vec3(48.0, 104.0, 56.0);
-	shades[3] = vec3(16.0, 48.0, 24.0);
-	return shades[index]/255.0;
-}
 
 void main()
 {
@@ -30,7 +20,7 @@ void main()
 		index = 1;
 	else if(level>=0.23)
 		index = 2;
-	vec3 shade = lcd_shade(index);
+	vec3 shade = gb_shade(index);
 	vec2 inside = fract(texel);
 	if(inside.x<1.0/6.0 || inside.y<1.0/6.0)
 		shade *= 0.85;

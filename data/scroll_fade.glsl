@@ -1,13 +1,8 @@
 // A wall scroller background: the previous image fades out through violet
 // into dark blue, shimmering with noise that moves on every frame, and
 // drifts a pixel to the right now and then, so the text leaves a neon
-// echo. The span the text covers stays dark so that the text reads.
-import postprocess;
-
-uniform sampler2D noise;
-// The covered span from left to right, in texture coordinates.
-uniform vec2 blank_region;
-uniform int frame;
+// echo.
+import scroll_background;
 
 #pragma ORV stage(fragment)
 void main()
@@ -19,7 +14,5 @@ void main()
 	float drift = n>0.7 ? 1.0/size.x : 0.0;
 	vec3 color = texture(source, texcoord-vec2(drift, 0.0)).rgb;
 	color *= vec3(0.9, 0.8, 0.94)*(0.95+0.05*n);
-	if(texcoord.x>=blank_region.x && texcoord.x<=blank_region.y)
-		color = vec3(0.0);
-	frag_color = vec4(color, 1.0);
+	frag_color = around_text(color);
 }

@@ -2,14 +2,8 @@
 // the heat of the pixels below it, cooled by noise that moves on every
 // frame, so that what the text leaves behind rises as flames from white
 // through yellow and red to black. Heat is kept in the colour itself: the
-// ramp's red, green and blue add up to three times the heat. The span the
-// text covers stays dark so that the text reads.
-import postprocess;
-
-uniform sampler2D noise;
-// The covered span from left to right, in texture coordinates.
-uniform vec2 blank_region;
-uniform int frame;
+// ramp's red, green and blue add up to three times the heat.
+import scroll_background;
 
 #pragma ORV stage(fragment)
 float heat(vec2 at)
@@ -34,7 +28,5 @@ void main()
 	}
 	h = max(h-0.008-0.035*n, 0.0);
 	vec3 color = clamp(vec3(h*3.0, h*3.0-1.0, h*3.0-2.0), 0.0, 1.0);
-	if(texcoord.x>=blank_region.x && texcoord.x<=blank_region.y)
-		color = vec3(0.0);
-	frag_color = vec4(color, 1.0);
+	frag_color = around_text(color);
 }

@@ -1,14 +1,8 @@
 // A wall scroller background: the previous image breaks up into glitter.
 // Each frame it dims, loses some of its pixels, and new sparks light up in
 // gold and ice blue where the noise, read at a new place every frame, is
-// high; where the text was bright they are many. The span the text covers
-// stays dark so that the text reads.
-import postprocess;
-
-uniform sampler2D noise;
-// The covered span from left to right, in texture coordinates.
-uniform vec2 blank_region;
-uniform int frame;
+// high; where the text was bright they are many.
+import scroll_background;
 
 #pragma ORV stage(fragment)
 void main()
@@ -26,7 +20,5 @@ void main()
 	float brightness = dot(previous, vec3(0.299, 0.587, 0.114))*grey;
 	if(spark>0.998-0.3*brightness)
 		color = loss<0.5 ? vec3(1.0, 0.85, 0.4) : vec3(0.6, 0.9, 1.0);
-	if(texcoord.x>=blank_region.x && texcoord.x<=blank_region.y)
-		color = vec3(0.0);
-	frag_color = vec4(color, 1.0);
+	frag_color = around_text(color);
 }
