@@ -10,6 +10,9 @@ use warnings;
 use File::Spec;
 use File::Temp qw(tempdir);
 use Time::HiRes qw(time sleep);
+use FindBin;
+use lib "$FindBin::Bin/../support";
+use ProgramTest;
 
 my ($run, $case, @arguments) = @ARGV;
 die "usage: quendrix.pl RUN-FOLDER CASE [ARGUMENT...]\n" unless defined $case;
@@ -17,21 +20,6 @@ $run = File::Spec->rel2abs($run);
 my $program = "$run/quendrix";
 $ENV{ALSOFT_DRIVERS} = 'null';
 my $tmp = tempdir(CLEANUP => 1);
-my $failures = 0;
-
-sub fail { print STDERR "FAIL: $_[0]\n"; $failures++; }
-sub check { my ($ok, $what) = @_; fail($what) unless $ok; }
-
-sub quote { my $s = shift; $s =~ s/'/'\\''/g; return "'$s'"; }
-
-sub slurp {
-    my $name = shift;
-    open(my $fh, '<:raw', $name) or return undef;
-    local $/;
-    my $data = <$fh>;
-    return defined $data ? $data : '';
-}
-
 sub spew {
     my ($name, $data) = @_;
     open(my $fh, '>:raw', $name) or die "$name: $!\n";
@@ -72,15 +60,6 @@ sub run {
     check($stderr !~ /AddressSanitizer|UndefinedBehaviorSanitizer|runtime error/,
           join(' ', @$args) . ": sanitizer report:\n$stderr");
     return ($code, $stdout, $stderr);
-}
-
-# The frames of a recording of width × height.
-sub frames {
-    my ($data, $width, $height) = @_;
-    my $size = $width * $height * 3;
-    return () unless defined $data;
-    check(length($data) % $size == 0, 'recording of ' . length($data) . " bytes is no whole number of frames");
-    return map { substr($data, $_ * $size, $size) } 0 .. int(length($data) / $size) - 1;
 }
 
 my @quick = ('--no-vsync', '--fps', '10');
@@ -309,4 +288,4 @@ $cases{mp4} = sub {
 
 die "no case $case\n" unless $cases{$case};
 $cases{$case}->();
-exit($failures ? 1 : 0);
+exit(failed());

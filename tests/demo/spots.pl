@@ -14,19 +14,17 @@ use strict;
 use warnings;
 use File::Spec;
 use File::Temp;
+use FindBin;
+use lib "$FindBin::Bin/../support";
+use ProgramTest;
 
 my ($run, $spots) = @ARGV;
 die "usage: spots.pl RUN-FOLDER SPOTS-FILE\n" unless defined $spots;
 $run = File::Spec->rel2abs($run);
 my ($width, $height) = (640, 360);
 my $frame_size = $width * $height * 3;
-my $failures = 0;
 my $errors_file = File::Temp->new(SUFFIX => '.stderr');
 my $errors = $errors_file->filename;
-
-sub fail { print STDERR "FAIL: $_[0]\n"; $failures++; }
-
-sub quote { my $s = shift; $s =~ s/'/'\\''/g; return "'$s'"; }
 
 # The shots in file order: { name, seconds, regions => { name => [x, y, w, h] } }.
 sub read_spots {
@@ -236,4 +234,4 @@ for my $i (0 .. $#shots) {
         fail(sprintf('%s and %s differ by %.2f, under %d', $a->{name}, $b->{name}, $d, $least)) if $d < $least;
     }
 }
-exit($failures ? 1 : 0);
+exit(failed());

@@ -15,6 +15,9 @@ use File::Path qw(make_path);
 use File::Spec;
 use File::Temp qw(tempdir);
 use Time::HiRes qw(time sleep);
+use FindBin;
+use lib "$FindBin::Bin/../support";
+use ProgramTest;
 
 my ($program, $case) = @ARGV;
 die "usage: testdemo.pl PROGRAM CASE\n" unless defined $case;
@@ -23,13 +26,6 @@ $program = File::Spec->rel2abs($program);
 chdir dirname($program) or die "chdir: $!\n";
 $ENV{ALSOFT_DRIVERS} = 'null' unless exists $ENV{ALSOFT_DRIVERS};
 my $tmp = tempdir(CLEANUP => 1);
-my $failures = 0;
-
-sub fail { print STDERR "FAIL: $_[0]\n"; $failures++; }
-sub check { my ($ok, $what) = @_; fail($what) unless $ok; }
-
-sub quote { my $s = shift; $s =~ s/'/'\\''/g; return "'$s'"; }
-
 # Runs the program to its end: exit code, standard output, error output.
 sub run {
     my ($args, %opt) = @_;
@@ -40,23 +36,6 @@ sub run {
     system('bash', '-c', $command);
     my $code = $? == -1 ? -1 : $? & 127 ? 128 + ($? & 127) : $? >> 8;
     return ($code, slurp($out), slurp($err));
-}
-
-sub slurp {
-    my $name = shift;
-    open(my $fh, '<:raw', $name) or return undef;
-    local $/;
-    my $data = <$fh>;
-    return defined $data ? $data : '';
-}
-
-# The frames of a recording of width × height.
-sub frames {
-    my ($data, $width, $height) = @_;
-    my $size = $width * $height * 3;
-    return () unless defined $data && $size;
-    check(length($data) % $size == 0, "recording of " . length($data) . " bytes is no whole number of $width×$height frames");
-    return map { substr($data, $_ * $size, $size) } 0 .. int(length($data) / $size) - 1;
 }
 
 sub all_of { my ($frame, @rgb) = @_; return $frame eq pack('C3', @rgb) x (length($frame) / 3); }
@@ -406,4 +385,4 @@ $cases{lost_server} = sub {
 
 my $run = $cases{$case} or die "unknown case $case\n";
 $run->();
-exit($failures ? 1 : 0);
+exit(failed());
