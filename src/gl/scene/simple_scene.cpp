@@ -2,17 +2,23 @@
 
 #include "gl/render/renderer.h"
 
+#include <algorithm>
+
 namespace Orv::GL {
 
 void SimpleScene::add(Renderable &renderable)
 {
-    if (members.insert(&renderable).second && !cache.empty())
+    if (!members.insert(&renderable).second)
+        return;
+    added.push_back(&renderable);
+    if (!cache.empty())
         cache.push_back(&renderable);
 }
 
 void SimpleScene::remove(Renderable &renderable)
 {
-    members.erase(&renderable);
+    if (members.erase(&renderable))
+        added.erase(std::find(added.begin(), added.end(), &renderable));
     cache.clear();
 }
 
@@ -20,8 +26,7 @@ void SimpleScene::populate_cache() const
 {
     if (!cache.empty() || members.empty())
         return;
-    cache.reserve(members.size());
-    cache.assign(members.begin(), members.end());
+    cache.assign(added.begin(), added.end());
 }
 
 void SimpleScene::setup_frame(Renderer &renderer)

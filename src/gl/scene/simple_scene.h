@@ -1,10 +1,13 @@
 #pragma once
-// An unordered bag of renderables, drawn in ascending pointer order.
+// An unordered bag of renderables, drawn in the order they were added.
 //
-// Drawing walks a flat cache of the members, rebuilt from the set only when
-// it is empty: a member added to a built cache is appended, and any removal
-// empties the cache, so after a rebuild the order is the set's again, not
-// the order of addition. No allocation per frame once the cache is built.
+// Members that overlap at equal depth or blend in floating point give
+// different pixels in another order, so the order must not depend on where
+// the allocator put them: a recording has to be the same run after run.
+//
+// Drawing walks a flat cache of the members, rebuilt only when it is empty:
+// a member added to a built cache is appended, and any removal empties the
+// cache. No allocation per frame once the cache is built.
 //
 // Owns no member. Main thread only.
 
@@ -37,6 +40,8 @@ private:
     void populate_cache() const;
 
     std::set<Renderable *> members;
+    // The members in the order of addition.
+    std::vector<Renderable *> added;
     mutable std::vector<Renderable *> cache;
 };
 

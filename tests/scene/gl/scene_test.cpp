@@ -201,26 +201,34 @@ struct Ordered {
     }
 };
 
-TEST_F(SceneOrder, PointerOrderAfterRebuildAddedMembersLast)
+TEST_F(SceneOrder, AdditionOrderWhateverTheAddresses)
 {
+    // Ascending and descending addresses: neither reaches the order.
+    for (const char *added: {"3120", "0213"}) {
+        Ordered o;
+        EXPECT_EQ(o.drawn(), "");
+        for (const char *c = added; *c; ++c)
+            o.scene.add(o.probes[*c - '0']);
+        EXPECT_EQ(o.drawn(), added);
+    }
+
     Ordered o;
-    EXPECT_EQ(o.drawn(), "");
     o.scene.add(o.probes[3]);
     o.scene.add(o.probes[1]);
     o.scene.add(o.probes[2]);
-    EXPECT_EQ(o.drawn(), "123");
+    EXPECT_EQ(o.drawn(), "312");
+    // Added to a built cache, or added twice.
     o.scene.add(o.probes[0]);
     o.scene.add(o.probes[2]);
-    EXPECT_EQ(o.drawn(), "1230");
-    // Removing a non-member still empties the cache.
+    EXPECT_EQ(o.drawn(), "3120");
+    // Removing a non-member empties the cache; the rebuild keeps the order.
     Probe stranger;
     o.scene.remove(stranger);
-    EXPECT_EQ(o.drawn(), "0123");
-    o.scene.remove(o.probes[0]);
-    o.scene.add(o.probes[0]);
-    EXPECT_EQ(o.drawn(), "0123");
-    o.scene.remove(o.probes[2]);
-    EXPECT_EQ(o.drawn(), "013");
+    EXPECT_EQ(o.drawn(), "3120");
+    o.scene.remove(o.probes[1]);
+    EXPECT_EQ(o.drawn(), "320");
+    o.scene.add(o.probes[1]);
+    EXPECT_EQ(o.drawn(), "3201");
 }
 
 TEST_F(SceneOrder, FrameCallsFollowTheCache)
@@ -229,7 +237,7 @@ TEST_F(SceneOrder, FrameCallsFollowTheCache)
     o.scene.add(o.probes[2]);
     o.scene.add(o.probes[0]);
     o.scene.setup_frame(o.renderer);
-    EXPECT_EQ(o.drawn(), "02");
+    EXPECT_EQ(o.drawn(), "20");
     o.scene.finish_frame();
     EXPECT_EQ(o.probes[0].setups, 1);
     EXPECT_EQ(o.probes[2].setups, 1);
