@@ -8,17 +8,16 @@ namespace Orv::GL {
 
 void SimpleScene::add(Renderable &renderable)
 {
-    if (!members.insert(&renderable).second)
+    if (std::ranges::find(members, &renderable) != members.end())
         return;
-    added.push_back(&renderable);
+    members.push_back(&renderable);
     if (!cache.empty())
         cache.push_back(&renderable);
 }
 
 void SimpleScene::remove(Renderable &renderable)
 {
-    if (members.erase(&renderable))
-        added.erase(std::find(added.begin(), added.end(), &renderable));
+    std::erase(members, &renderable);
     cache.clear();
 }
 
@@ -26,7 +25,7 @@ void SimpleScene::populate_cache() const
 {
     if (!cache.empty() || members.empty())
         return;
-    cache.assign(added.begin(), added.end());
+    cache = members;
 }
 
 void SimpleScene::setup_frame(Renderer &renderer)

@@ -13,7 +13,6 @@
 
 #include "gl/scene/scene.h"
 
-#include <set>
 #include <vector>
 
 namespace Orv::GL {
@@ -34,14 +33,13 @@ public:
     // tag; all of them when the renderer has no camera.
     void render(Renderer &renderer, const Tag &tag) const override;
 
-    const std::set<Renderable *> &get_members() const { return members; }
+    // In the order of addition.
+    const std::vector<Renderable *> &get_members() const { return members; }
 
 private:
     void populate_cache() const;
 
-    std::set<Renderable *> members;
-    // The members in the order of addition.
-    std::vector<Renderable *> added;
+    std::vector<Renderable *> members;
     mutable std::vector<Renderable *> cache;
 };
 

@@ -206,16 +206,17 @@ TEST_F(MainStageSetup, ScreensTakeThePlacesOfTheObjectsTheyReplace)
 
     // The scene: what the file made, less the nine replaced, plus the nine
     // screens. No object the file made of a screen's kind is left in it.
-    const std::set<Renderable *> &members = stage.get_scene().get_members();
+    const std::vector<Renderable *> &members = stage.get_scene().get_members();
+    const auto is_member = [&](const Renderable *r) { return std::ranges::find(members, r) != members.end(); };
     EXPECT_EQ(members.size(), plain.scene.get_members().size());
     std::set<const Object *> screen_objects;
     for (unsigned i = 0; i < 4; ++i) {
         Monitor &monitor = stage.get_monitor(MainStage::MonitorIndex(i));
-        EXPECT_TRUE(members.count(&monitor)) << monitor_names[i];
+        EXPECT_TRUE(is_member(&monitor)) << monitor_names[i];
         screen_objects.insert(&monitor.get_object());
     }
     for (const auto &segment: stage.get_segments()) {
-        EXPECT_TRUE(members.count(segment.get()));
+        EXPECT_TRUE(is_member(segment.get()));
         screen_objects.insert(&segment->get_object());
     }
     unsigned loaded = 0;
@@ -239,7 +240,7 @@ TEST_F(MainStageSetup, ScreensTakeThePlacesOfTheObjectsTheyReplace)
     for (const auto &[thing, name]: animated) {
         SCOPED_TRACE(thing);
         AnimatedObject *object = stage.get_animated_objects().at(thing);
-        EXPECT_TRUE(members.count(object));
+        EXPECT_TRUE(is_member(object));
         expect_same(object->get_matrix(), plain.matrix_of(name), "matrix");
         EXPECT_EQ(&object->get_object(), &dynamic_cast<const ObjectInstance &>(*plain.names.at(name)).get_object());
     }
