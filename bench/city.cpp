@@ -98,22 +98,15 @@ void Placement(benchmark::State &state)
         benchmark::DoNotOptimize(place(layout()));
 }
 
-using Orv::Bench::seconds;
-
 void CityPerPlacement(benchmark::State &state)
 {
     data();
-    double city_total = 0, placement_total = 0;
-    for (auto _: state) {
-        const double c = seconds([] { benchmark::DoNotOptimize(build_city()); });
-        const double p = seconds([] { benchmark::DoNotOptimize(place(layout())); });
-        city_total += c;
-        placement_total += p;
-        state.SetIterationTime(c + p);
-    }
-    state.counters["city_ms"] = 1000 * city_total / double(state.iterations());
-    state.counters["placement_ms"] = 1000 * placement_total / double(state.iterations());
-    state.counters["city_per_placement"] = city_total / placement_total;
+    const Orv::Bench::PairTimes t = Orv::Bench::interleave(
+        state, [] { benchmark::DoNotOptimize(build_city()); }, [] { benchmark::DoNotOptimize(place(layout())); },
+        0);
+    state.counters["city_ms"] = 1000 * t.first / double(state.iterations());
+    state.counters["placement_ms"] = 1000 * t.second / double(state.iterations());
+    state.counters["city_per_placement"] = t.first / t.second;
 }
 
 struct Frames {
