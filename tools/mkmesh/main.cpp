@@ -111,17 +111,24 @@ void add_face(Shape &s, const double (&n)[3], const double (&c)[3], const double
     s.indices.insert(s.indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
 }
 
+// The six faces of a box, each `outer` from the centre along its normal and
+// reaching `inner` along the others (both the half-sides for a plain box):
+// normal, centre, s half-axis, t half-axis, so that pictures stand up.
+void add_box_faces(Shape &s, const double (&o)[3], const double (&i)[3])
+{
+    add_face(s, {1, 0, 0}, {o[0], 0, 0}, {0, i[1], 0}, {0, 0, i[2]});
+    add_face(s, {-1, 0, 0}, {-o[0], 0, 0}, {0, -i[1], 0}, {0, 0, i[2]});
+    add_face(s, {0, 1, 0}, {0, o[1], 0}, {-i[0], 0, 0}, {0, 0, i[2]});
+    add_face(s, {0, -1, 0}, {0, -o[1], 0}, {i[0], 0, 0}, {0, 0, i[2]});
+    add_face(s, {0, 0, 1}, {0, 0, o[2]}, {i[0], 0, 0}, {0, i[1], 0});
+    add_face(s, {0, 0, -1}, {0, 0, -o[2]}, {i[0], 0, 0}, {0, -i[1], 0});
+}
+
 Shape box(double w, double h, double d)
 {
-    const double x = w / 2, y = h / 2, z = d / 2;
+    const double half[3] = {w / 2, h / 2, d / 2};
     Shape s;
-    // Normal, centre, s half-axis, t half-axis.
-    add_face(s, {1, 0, 0}, {x, 0, 0}, {0, y, 0}, {0, 0, z});
-    add_face(s, {-1, 0, 0}, {-x, 0, 0}, {0, -y, 0}, {0, 0, z});
-    add_face(s, {0, 1, 0}, {0, y, 0}, {-x, 0, 0}, {0, 0, z});
-    add_face(s, {0, -1, 0}, {0, -y, 0}, {x, 0, 0}, {0, 0, z});
-    add_face(s, {0, 0, 1}, {0, 0, z}, {x, 0, 0}, {0, y, 0});
-    add_face(s, {0, 0, -1}, {0, 0, -z}, {x, 0, 0}, {0, -y, 0});
+    add_box_faces(s, half, half);
     return s;
 }
 
@@ -154,25 +161,7 @@ Shape bevel_box(double w, double h, double d, double bevel)
     const double outer[3] = {w / 2, h / 2, d / 2};
     const double inner[3] = {outer[0] - bevel, outer[1] - bevel, outer[2] - bevel};
     Shape s;
-    // The six faces, laid out as the plain box's so that pictures stand up.
-    const int axes[6] = {0, 0, 1, 1, 2, 2};
-    const double signs[6] = {1, -1, 1, -1, 1, -1};
-    for (int f = 0; f < 6; ++f) {
-        const int axis = axes[f];
-        const double sign = signs[f];
-        double n[3] = {0, 0, 0}, c[3] = {0, 0, 0}, a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
-        n[axis] = sign;
-        c[axis] = sign * outer[axis];
-        // The box's s half-axis: +y on +x, -y on -x, -x on +y, +x on -y,
-        // +x on both z faces.
-        static const int s_axis[6] = {1, 1, 0, 0, 0, 0};
-        static const double s_sign[6] = {1, -1, -1, 1, 1, 1};
-        static const int t_axis[6] = {2, 2, 2, 2, 1, 1};
-        static const double t_sign[6] = {1, 1, 1, 1, 1, -1};
-        a[s_axis[f]] = s_sign[f] * inner[s_axis[f]];
-        b[t_axis[f]] = t_sign[f] * inner[t_axis[f]];
-        add_facing(s, n, c, a, b);
-    }
+    add_box_faces(s, outer, inner);
     // The edge strips: between the faces of axes i and j, along axis k.
     for (int i = 0; i < 3; ++i) {
         for (int j = i + 1; j < 3; ++j) {
