@@ -29,6 +29,9 @@ use strict;
 use warnings;
 use File::Basename qw(dirname);
 use POSIX qw(floor);
+use FindBin;
+use lib $FindBin::Bin;
+use DataText;
 
 my $tools = dirname(__FILE__);
 my $root = $ARGV[0] // "$tools/..";
@@ -37,22 +40,6 @@ my $data = "$root/data";
 
 my $note = "// Written by tools/city_content.pl: change the script and run it again.\n";
 my $pi = 4 * atan2(1, 1);
-
-sub num {
-    my ($v) = @_;
-    my $text = sprintf('%.4f', $v);
-    $text =~ s/0+$//;
-    $text =~ s/\.$//;
-    $text = '0' if $text eq '-0';
-    return $text;
-}
-
-sub write_file {
-    my ($name, $text) = @_;
-    open(my $out, '>', "$data/$name") or die "$data/$name: $!\n";
-    print $out $text;
-    close($out) or die "$data/$name: $!\n";
-}
 
 # Meshes: vertices of [normal, colour, kind, seed, position] and triangles.
 sub new_mesh { return { vertices => [], triangles => [] }; }
@@ -381,8 +368,8 @@ for my $tile (@tiles) {
     my ($name, $comment, $mesh) = @$tile;
     my $count = @{$mesh->{vertices}};
     die "$name: $count vertices\n" if $count > 256;
-    write_file("$name.mesh", mesh_text($mesh, $comment, 'NORMAL3 COLOR4_FLOAT TEXCOORD2 VERTEX3'));
-    write_file("$name.object", "${note}mesh \"$name.mesh\";\ntechnique \"city_tile.tech\";\n");
+    write_data($data, "$name.mesh", mesh_text($mesh, $comment, 'NORMAL3 COLOR4_FLOAT TEXCOORD2 VERTEX3'));
+    write_data($data, "$name.object", "${note}mesh \"$name.mesh\";\ntechnique \"city_tile.tech\";\n");
 }
 
 # The letters: strokes as lists of points in a box from -1 to 1 each way,
@@ -515,6 +502,6 @@ for my $glyph (@glyphs) {
         tube($mesh, map { [$_->[0] * $half, $_->[1] * $height] } @$stroke);
     }
     my $character = { dot => '.', colon => ':', slash => '/' }->{$name} // $name;
-    write_file("Neon $name.mesh", mesh_text($mesh, "the neon letter '$character', advance $advance", 'NORMAL3 VERTEX3'));
-    write_file("Neon $name.object", "${note}mesh \"Neon $name.mesh\";\ntechnique \"neon.tech\";\n");
+    write_data($data, "Neon $name.mesh", mesh_text($mesh, "the neon letter '$character', advance $advance", 'NORMAL3 VERTEX3'));
+    write_data($data, "Neon $name.object", "${note}mesh \"Neon $name.mesh\";\ntechnique \"neon.tech\";\n");
 }

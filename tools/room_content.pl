@@ -25,6 +25,9 @@ use strict;
 use warnings;
 use File::Basename qw(dirname);
 use POSIX qw(floor);
+use FindBin;
+use lib $FindBin::Bin;
+use DataText;
 
 my $mkmesh = $ARGV[0] or die "usage: room_content.pl MKMESH [root]\n";
 my $tools = dirname(__FILE__);
@@ -34,14 +37,6 @@ my $data = "$root/data";
 
 my $note = "// Written by tools/room_content.pl: change the script and run it again.\n";
 my $pi = 4 * atan2(1, 1);
-
-sub write_file {
-    my ($name, $text) = @_;
-    open(my $out, '>', "$data/$name") or die "$data/$name: $!\n";
-    binmode($out);
-    print $out $text;
-    close($out) or die "$data/$name: $!\n";
-}
 
 sub run_mkmesh {
     my @args = @_;
@@ -54,15 +49,6 @@ sub real {
     my ($v) = @_;
     my $text = num($v);
     return $text =~ /\./ ? $text : "$text.0";
-}
-
-sub num {
-    my ($v) = @_;
-    my $text = sprintf('%.4f', $v);
-    $text =~ s/0+$//;
-    $text =~ s/\.$//;
-    $text = '0' if $text eq '-0';
-    return $text;
 }
 
 # ---------------------------------------------------------------------------
@@ -382,7 +368,7 @@ $pictures{'poster_boing.png'} = png(48, 64, sub {
     });
 }
 
-write_file($_, $pictures{$_}) for sort keys %pictures;
+write_data($data, $_, $pictures{$_}) for sort keys %pictures;
 
 # ---------------------------------------------------------------------------
 # Materials (sRGB colours) and techniques. Every room surface draws with
@@ -465,25 +451,25 @@ sub room_pass {
 
 for my $surface (sort keys %surfaces) {
     my $colour = $surfaces{$surface}[1];
-    write_file("$surface.mat", $note . "// $comments{$surface}\ndiffuse " . join(' ', map { num($_) } @$colour) . " 1;\n");
-    write_file("$surface.tech", $note . "// $comments{$surface}\n" . room_pass($surface, 0));
-    write_file("${surface}_capture.tech", $note . "// $comments{$surface} As the probes see it.\n"
+    write_data($data, "$surface.mat", $note . "// $comments{$surface}\ndiffuse " . join(' ', map { num($_) } @$colour) . " 1;\n");
+    write_data($data, "$surface.tech", $note . "// $comments{$surface}\n" . room_pass($surface, 0));
+    write_data($data, "${surface}_capture.tech", $note . "// $comments{$surface} As the probes see it.\n"
         . room_pass($surface, 1));
 }
 
-write_file('room_unseen.tech', $note . "// Small things the probes leave out: no default pass, so a capture\n"
+write_data($data, 'room_unseen.tech', $note . "// Small things the probes leave out: no default pass, so a capture\n"
     . "// draws nothing of them.\npass \"unseen\"\n{\n};\n");
-write_file('monitor.tech', $note . "// The monitors' glass: the monitor draws its live picture over it, the\n"
+write_data($data, 'monitor.tech', $note . "// The monitors' glass: the monitor draws its live picture over it, the\n"
     . "// glass's own picture on unit 0 shows through a little.\n" . room_pass_glass());
 sub room_pass_glass {
     return "pass \"\"\n{\n\tshader \"room.glsl\";\n\tmaterial \"bezel.mat\";\n"
         . "\tuniforms { uniform \"bounce\" " . real($bounce) . "; uniform \"glow\" 0.0; };\n"
         . "\ttexunit 0 { texture \"glass.png\"; };\n};\n";
 }
-write_file('wall_display.tech', $note . "// A flat wall display: 100 scroller pixels across.\n"
+write_data($data, 'wall_display.tech', $note . "// A flat wall display: 100 scroller pixels across.\n"
     . "pass \"\"\n{\n\tshader \"wall_display.glsl\";\n\tuniforms { uniform \"span\" 100.0; };\n"
     . "\ttexunit 0 { texture \"wall_display.png\"; };\n};\n");
-write_file('curved_wall_display.tech', $note . "// A curved wall display: 50 scroller pixels across.\n"
+write_data($data, 'curved_wall_display.tech', $note . "// A curved wall display: 50 scroller pixels across.\n"
     . "pass \"\"\n{\n\tshader \"wall_display.glsl\";\n\tuniforms { uniform \"span\" 50.0; };\n"
     . "\ttexunit 0 { texture \"wall_display.png\"; };\n};\n");
 
@@ -543,7 +529,7 @@ for my $name (sort keys %objects) {
     } elsif ($lod1 eq 'unseen') {
         $tech1 = 'room_unseen.tech';
     }
-    write_file("$name.object", $note . "mesh \"$name.mesh\";\ntechnique \"$tech.tech\";\n"
+    write_data($data, "$name.object", $note . "mesh \"$name.mesh\";\ntechnique \"$tech.tech\";\n"
         . "level_of_detail 1\n{\n\tmesh \"$mesh1\";\n\ttechnique \"$tech1\";\n};\n");
 }
 
@@ -660,7 +646,7 @@ place('Tavrin roll-up', 'Roll-up 2', [2.45, -1.3, 1.08], ['rotation', 55, 0, 0, 
         }
         $scene .= "};\n";
     }
-    write_file('main.scene', $scene);
+    write_data($data, 'main.scene', $scene);
 }
 
 # ---------------------------------------------------------------------------
@@ -673,12 +659,12 @@ place('Tavrin roll-up', 'Roll-up 2', [2.45, -1.3, 1.08], ['rotation', 55, 0, 0, 
     $probes .= "point " . num($_) . " 1.55 0.88;\n" for (-1.35, -0.45, 0.45, 1.3);
     $probes .= "point " . num($_) . " 0.2 1.3;\n" for (-2.1, -0.7, 0.7, 2.1);
     $probes .= "point " . num($_) . " -1.5 1.4;\n" for (-2.1, -0.7, 0.7, 2.1);
-    write_file('main_radiosity.txt', $probes);
+    write_data($data, 'main_radiosity.txt', $probes);
 }
 
-write_file('main.pipe', $note . "// The monitor room, drawn through its radiosity map.\n"
+write_data($data, 'main.pipe', $note . "// The monitor room, drawn through its radiosity map.\n"
     . "multisample 0 4;\npass \"\" \"scene\"\n{\n\tdepth_test \"lequal\";\n};\n");
-write_file('main_radiosity.pipe', $note . "// The monitor room as a probe sees it: no post-processing.\n"
+write_data($data, 'main_radiosity.pipe', $note . "// The monitor room as a probe sees it: no post-processing.\n"
     . "pass \"\" \"scene\"\n{\n\tdepth_test \"lequal\";\n};\n");
 
 # ---------------------------------------------------------------------------
@@ -702,7 +688,7 @@ my %shots = (
 );
 for my $name (sort keys %shots) {
     my ($from, $to, $fov) = @{$shots{$name}};
-    write_file("$name.camera", $note . "// " . camera_comment($name) . "\n"
+    write_data($data, "$name.camera", $note . "// " . camera_comment($name) . "\n"
         . "position " . join(' ', map { num($_) } @$from) . ";\nup_direction 0 0 1;\n"
         . "look_at " . join(' ', map { num($_) } @$to) . ";\nfield_of_view $fov;\n"
         . "aspect_ratio 1.7777778;\ndepth_clip 0.05 20;\n");
@@ -762,7 +748,7 @@ for my $m (@moves) {
         $anim .= "interval " . num($step) . ";\nslopes 0 0;\n" if $i;
         $anim .= placement(@{$points[$i]});
     }
-    write_file("$name.anim", $anim);
+    write_data($data, "$name.anim", $anim);
 }
 
 # Object animations, played stacked on the scene's placement: the key
@@ -791,14 +777,14 @@ sub sway_frame {
     $anim .= offset_frame([0, 0, 0], [0, 0, 0]);
     $anim .= "interval 0.5;\nslopes 2 0;\n" . offset_frame([0, 0, 0.7], [0, 0, 22.5]);
     $anim .= "interval 0.5;\nslopes 0 2;\n" . offset_frame([0, 0, 0], [0, 0, 45]);
-    write_file('amiga_ball.anim', $anim);
+    write_data($data, 'amiga_ball.anim', $anim);
 
     $anim = $note . "// The big Amiga turns once round in 32 beats.\nlooping true;\n";
     $anim .= offset_frame([0, 0, 0], [0, 0, 0]);
     for my $k (1 .. 4) {
         $anim .= "interval 8;\n" . offset_frame([0, 0, 0], [0, 0, 90 * $k]);
     }
-    write_file('big_amiga.anim', $anim);
+    write_data($data, 'big_amiga.anim', $anim);
 
     # The banner swings from its top edge (y = 0.25 in its own frame), the
     # roll-ups rock on their feet (z = -1 in theirs).
@@ -812,6 +798,6 @@ sub sway_frame {
         $anim .= "interval " . num($q) . ";\nslopes 0 1;\n" . sway_frame(0, $py, $pz, 0);
         $anim .= "interval " . num($q) . ";\nslopes 1 0;\n" . sway_frame(-$angle, $py, $pz, -$twist);
         $anim .= "interval " . num($q) . ";\nslopes 0 1;\n" . sway_frame(0, $py, $pz, 0);
-        write_file("$name.anim", $anim);
+        write_data($data, "$name.anim", $anim);
     }
 }
