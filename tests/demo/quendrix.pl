@@ -209,17 +209,7 @@ sub window {
     my $command = 'cd ' . quote($dir) . ' && exec ' . quote($program)
         . " --windowed=320x180 --no-music --no-vsync --fps 10 --seek $seconds --record-frames -"
         . " <\/dev/null 2>$tmp/stderr";
-    my $pid = open(my $in, '-|', $command) or die "start: $!\n";
-    binmode $in;
-    my $frames = '';
-    while (length($frames) < $count * $size) {
-        my $got = read($in, $frames, $count * $size - length($frames), length($frames));
-        last unless $got;
-    }
-    kill('TERM', $pid) if length($frames) == $count * $size;
-    local $/;
-    my $rest = <$in>;
-    close($in);
+    my $frames = read_frames($command, $size, $count);
     my $err = slurp("$tmp/stderr");
     check($err !~ /AddressSanitizer|UndefinedBehaviorSanitizer|runtime error/,
           "window from $seconds s: sanitizer report:\n$err");

@@ -50,32 +50,16 @@ sub read_spots {
     return @shots;
 }
 
-# Frames from a seek, at a frame rate, stopped by its process id once they
-# are in (a reader that closed the pipe would end the program with 124).
-# Each frame comes back as one luma byte string and one RGB byte string,
-# top row first.
+# Frames from a seek, at a frame rate, each an RGB byte string, top row
+# first.
 sub record {
     my ($seek, $fps, $count) = @_;
     my $command = 'cd ' . quote($run) . ' && exec ./quendrix --windowed=' . "${width}x$height"
         . " --no-music --no-vsync --fps $fps --seek $seek --record-frames - <\/dev/null 2>$errors";
-    my $pid = open(my $in, '-|', $command) or die "quendrix: $!\n";
-    binmode $in;
-    my @frames;
-    while (@frames < $count) {
-        my $frame = '';
-        while (length($frame) < $frame_size) {
-            my $got = read($in, $frame, $frame_size - length($frame), length($frame));
-            last unless $got;
-        }
-        last if length($frame) < $frame_size;
-        push @frames, $frame;
-    }
-    kill('TERM', $pid) if @frames == $count;
-    { local $/; my $rest = <$in>; }
-    close($in);
-    die "the recording from ${seek} s ended after " . scalar(@frames) . " of $count frames:\n"
-        . `cat $errors` if @frames < $count;
-    return map { flip($_) } @frames;
+    my $data = read_frames($command, $frame_size, $count);
+    my $got = int(length($data) / $frame_size);
+    die "the recording from ${seek} s ended after $got of $count frames:\n" . `cat $errors` if $got < $count;
+    return map { flip($_) } frames($data, $width, $height);
 }
 
 # Bottom row first (as GL reads it) to top row first.

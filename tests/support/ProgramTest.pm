@@ -1,12 +1,12 @@
 # What the scripts that test a program from outside share: failures that are
-# counted and reported by the end, shell quoting, whole-file reading and the
-# frames of a raw RGB recording.
+# counted and reported by the end, shell quoting, whole-file reading, and
+# the frames of a raw RGB recording, from a file or from a running program.
 package ProgramTest;
 use strict;
 use warnings;
 use Exporter qw(import);
 
-our @EXPORT = qw(fail check failed quote slurp frames);
+our @EXPORT = qw(fail check failed quote slurp frames read_frames);
 
 my $failures = 0;
 
@@ -34,6 +34,26 @@ sub frames {
     check(length($data) % $size == 0,
           'recording of ' . length($data) . " bytes is no whole number of $width×$height frames");
     return map { substr($data, $_ * $size, $size) } 0 .. int(length($data) / $size) - 1;
+}
+
+# The first COUNT frames of FRAME-SIZE bytes that a shell command writes to
+# its standard output. Once they are in, the command is stopped by its
+# process id (a reader that closed the pipe early would end it with 124);
+# when fewer come, it has ended by itself. Returns the bytes read.
+sub read_frames {
+    my ($command, $frame_size, $count) = @_;
+    my $want = $frame_size * $count;
+    my $pid = open(my $in, '-|', $command) or die "$command: $!\n";
+    binmode $in;
+    my $data = '';
+    while (length($data) < $want) {
+        my $got = read($in, $data, $want - length($data), length($data));
+        last unless $got;
+    }
+    kill('TERM', $pid) if length($data) == $want;
+    { local $/; my $rest = <$in>; }
+    close($in);
+    return $data;
 }
 
 1;
