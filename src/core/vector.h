@@ -6,6 +6,7 @@
 // them with operator[]. A value type: pass it by value or const reference.
 
 #include <array>
+#include <cmath>
 #include <concepts>
 #include <cstddef>
 
@@ -149,6 +150,20 @@ constexpr T dot(const Vector<T, N> &a, const Vector<T, N> &b)
     for (std::size_t i = 1; i < N; ++i)
         s += a[i] * b[i];
     return s;
+}
+
+// Right-handed: cross(x, y) = z.
+template<class T>
+constexpr Vector<T, 3> cross(const Vector<T, 3> &a, const Vector<T, 3> &b)
+{
+    return Vector<T, 3>(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
+// The vector over its length; a zero vector gives NaNs.
+template<class T, std::size_t N>
+Vector<T, N> normalize(const Vector<T, N> &v)
+{
+    return v / std::sqrt(dot(v, v));
 }
 
 } // namespace Orv::LinAl

@@ -41,6 +41,9 @@ TEST(Vector, Arithmetic)
     EXPECT_EQ(a / 2.0f, V3(0.5f, 1, 1.5f));
     EXPECT_EQ(-a, V3(-1, -2, -3));
     EXPECT_EQ(Orv::LinAl::dot(a, b), 3.5f);
+    EXPECT_EQ(Orv::LinAl::cross(V3(1, 0, 0), V3(0, 1, 0)), V3(0, 0, 1));
+    EXPECT_EQ(Orv::LinAl::cross(a, b), V3(4, 11.5f, -9));
+    EXPECT_EQ(Orv::LinAl::normalize(V3(3, 0, -4)), V3(0.6f, 0, -0.8f));
     EXPECT_NE(a, b);
 }
 

@@ -70,10 +70,6 @@ BoxVertex box_vertex(const VertexArray &array, unsigned i)
     return {Vector3(v[0], v[1], v[2]), v[3], v[4], Vector3(v[5], v[6], v[7])};
 }
 
-Vector3 cross(const Vector3 &a, const Vector3 &b)
-{
-    return Vector3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
 
 TEST(PrimitiveBuilder, VerticesBecomeElementsOfTheOpenPrimitive)
 {
@@ -200,9 +196,9 @@ TEST(BoxBuilder, FacesOfABoxCentredOnTheOrigin)
             }
         }
         // Counter-clockwise from outside: the first triangle's normal.
-        const Vector3 n = cross(v[1].position - v[0].position, v[2].position - v[0].position);
+        const Vector3 n = LinAl::cross(v[1].position - v[0].position, v[2].position - v[0].position);
         EXPECT_GT(dot(n, normals[face]), 0) << "face " << face + 1;
-        EXPECT_EQ(cross(n, normals[face]), Vector3(0, 0, 0)) << "face " << face + 1;
+        EXPECT_EQ(LinAl::cross(n, normals[face]), Vector3(0, 0, 0)) << "face " << face + 1;
         // Texture coordinates of the strip: (0, 1), (0, 0), (1, 1), (1, 0).
         EXPECT_EQ(format("%g %g %g %g %g %g %g %g", v[0].s, v[0].t, v[1].s, v[1].t, v[2].s, v[2].t, v[3].s, v[3].t),
                   "0 1 0 0 1 1 1 0")
@@ -258,7 +254,7 @@ TEST(BoxBuilder, TangentsAndBinormalsFollowTheEdgesThroughTheMatrix)
         }
         // The normal goes through the matrix too.
         const Vector3 n = box_vertex(array, face * 4).normal;
-        const Vector3 e = cross(edges[face][0], edges[face][1]);
+        const Vector3 e = LinAl::cross(edges[face][0], edges[face][1]);
         EXPECT_NEAR(n.x, -e.y, 1e-6f) << "face " << face + 1;
         EXPECT_NEAR(n.y, e.x, 1e-6f) << "face " << face + 1;
     }

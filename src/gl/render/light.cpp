@@ -17,16 +17,6 @@ namespace {
 
 using Vector3 = Light::Vector3;
 
-Vector3 normalize(const Vector3 &v)
-{
-    return v / std::sqrt(LinAl::dot(v, v));
-}
-
-Vector3 cross(const Vector3 &a, const Vector3 &b)
-{
-    return Vector3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-
 void send_color(unsigned name, GLenum parameter, const Color &color)
 {
     const GLfloat values[4] = {color.r, color.g, color.b, color.a};
@@ -91,7 +81,7 @@ void Light::set_position(float x, float y, float z, float w)
 
 void Light::set_spot_direction(float x, float y, float z)
 {
-    spot_direction = normalize(Vector3(x, y, z));
+    spot_direction = LinAl::normalize(Vector3(x, y, z));
     if (unsigned name = find_light_name())
         send_spot_direction(name, spot_direction);
     set_direction_from_position();
@@ -137,7 +127,7 @@ void Light::set_matrix(const Matrix &m)
 {
     matrix = m;
     position = {m(0, 3), m(1, 3), m(2, 3), m(3, 3)};
-    spot_direction = -normalize(Vector3(m(0, 2), m(1, 2), m(2, 2)));
+    spot_direction = -LinAl::normalize(Vector3(m(0, 2), m(1, 2), m(2, 2)));
     set_direction_from_position();
     if (unsigned name = find_light_name()) {
         send_position(name, position);
@@ -153,7 +143,7 @@ void Light::set_direction_from_position()
     if (position[3] != 0)
         direction = spot_direction;
     else
-        direction = -normalize(Vector3(position[0], position[1], position[2]));
+        direction = -LinAl::normalize(Vector3(position[0], position[1], position[2]));
 }
 
 void Light::rebuild_placement()
@@ -161,8 +151,8 @@ void Light::rebuild_placement()
     const Vector3 &d = direction;
     const Vector3 up_reference = std::abs(d.z) * 20 > std::abs(d.x) + std::abs(d.y) ? Vector3(0, 1, 0)
                                                                                        : Vector3(0, 0, 1);
-    const Vector3 side = normalize(cross(d, up_reference));
-    const Vector3 up = cross(side, d);
+    const Vector3 side = LinAl::normalize(LinAl::cross(d, up_reference));
+    const Vector3 up = LinAl::cross(side, d);
     const float columns[16] = {side.x, side.y, side.z, 0, up.x, up.y, up.z, 0, -d.x, -d.y, -d.z, 0,
                                position[0], position[1], position[2], position[3]};
     matrix = Matrix(columns);

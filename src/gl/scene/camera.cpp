@@ -12,17 +12,6 @@ namespace {
 using Vector3 = Camera::Vector3;
 using Vector4 = Camera::Vector4;
 
-Vector3 cross(const Vector3 &a, const Vector3 &b)
-{
-    return Vector3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-
-// A zero vector gives NaNs.
-Vector3 normalize(const Vector3 &v)
-{
-    return v / std::sqrt(LinAl::dot(v, v));
-}
-
 } // namespace
 
 Camera::Camera():
@@ -87,13 +76,13 @@ void Camera::set_position(const Vector3 &p)
 
 void Camera::set_look_direction(const Vector3 &d)
 {
-    look_direction = normalize(d);
+    look_direction = LinAl::normalize(d);
     update_placement();
 }
 
 void Camera::set_up_direction(const Vector3 &d)
 {
-    up_direction = normalize(d);
+    up_direction = LinAl::normalize(d);
     update_placement();
 }
 
@@ -105,8 +94,8 @@ void Camera::look_at(const Vector3 &point)
 void Camera::set_object_matrix(const Matrix &m)
 {
     position = Vector3(m[12], m[13], m[14]);
-    look_direction = -normalize(Vector3(m[8], m[9], m[10]));
-    up_direction = normalize(Vector3(m[4], m[5], m[6]));
+    look_direction = -LinAl::normalize(Vector3(m[8], m[9], m[10]));
+    up_direction = LinAl::normalize(Vector3(m[4], m[5], m[6]));
     update_placement();
 }
 
@@ -158,8 +147,8 @@ void Camera::update_projection()
 
 void Camera::update_placement()
 {
-    const Vector3 side = normalize(cross(look_direction, up_direction));
-    const Vector3 true_up = cross(side, look_direction);
+    const Vector3 side = LinAl::normalize(LinAl::cross(look_direction, up_direction));
+    const Vector3 true_up = LinAl::cross(side, look_direction);
     const float columns[16] = {
         side.x, side.y, side.z, 0,
         true_up.x, true_up.y, true_up.z, 0,

@@ -98,11 +98,6 @@ Vec world_direction(const Matrix &m, const float *p)
                m[2] * p[0] + m[6] * p[1] + m[10] * p[2]);
 }
 
-Vec cross(const Vec &a, const Vec &b)
-{
-    return Vec(a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]);
-}
-
 // A screen's picture stands upright and reads left to right from in front:
 // seen against its normal, s grows to the right and t upwards (z).
 void expect_upright(const Mesh &mesh, const Matrix &m)
@@ -125,7 +120,7 @@ void expect_upright(const Mesh &mesh, const Matrix &m)
             const float *w = array.get_data() + std::size_t(j) * array.get_stride();
             const Vec d = world_point(m, w + v_at) - world_point(m, v + v_at);
             const Vec normal = world_direction(m, v + n_at);
-            const Vec right = cross(Vec(-normal[0], -normal[1], -normal[2]), Vec(0, 0, 1));
+            const Vec right = LinAl::cross(Vec(-normal[0], -normal[1], -normal[2]), Vec(0, 0, 1));
             const float ds = w[t_at] - v[t_at], dt = w[t_at + 1] - v[t_at + 1];
             if (std::fabs(ds) > 0.5f && std::fabs(dt) < 1e-6f) {
                 EXPECT_GT(LinAl::dot(d, right) * ds, 0) << "s against the right at vertex " << i;
