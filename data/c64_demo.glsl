@@ -6,6 +6,21 @@
 // steps.
 import minidemo;
 
+// Eight colour indices packed four bits each, the first in the lowest
+// bits: a table without an array, which llvmpipe would fill and gather
+// per fragment.
+int nibble(int table, int index)
+{
+	return (table>>(index*4))&15;
+}
+
+// The colours of a raster bar's rows from its centre out, for each of the
+// three kinds: 1 7 7 10 8 2 9 0, 1 13 3 5 14 4 6 0 and 1 15 15 12 12 11 11 0.
+int bar_table(int kind)
+{
+	return kind==0 ? 153659249 : (kind==1 ? 105796561 : 196923377);
+}
+
 // What depends on the beat alone is worked out once per corner of the
 // quad rather than per pixel, and reaches the pixels unchanged.
 #pragma ORV stage(vertex)
@@ -15,15 +30,12 @@ void main()
 	int beat = int(floor(time));
 	// The border flashes the next colour of a cycle on every beat:
 	// 1 7 3 13 10 15 4 5.
-	flat out int border_color = fract(time)<0.12 ? (1425724273>>((beat%8)*4))&15 : 14;
-	// The three raster bars' top rows and colours, centre first, four bits
-	// a row: 1 7 7 10 8 2 9 0, 1 13 3 5 14 4 6 0 and 1 15 15 12 12 11 11 0,
-	// the kinds taking turns on the beat.
+	flat out int border_color = fract(time)<0.12 ? nibble(1425724273, beat%8) : 14;
+	// The three raster bars' top rows and colour tables, the kinds taking
+	// turns on the beat.
 	flat out ivec3 bar_centre = ivec3(floor(140.0+118.0*sin(time*0.8+vec3(0.0, 2.1, 4.2))));
 	ivec3 kind = (ivec3(0, 1, 2)+beat)%3;
-	flat out ivec3 bar_colors = ivec3(kind.x==0 ? 153659249 : (kind.x==1 ? 105796561 : 196923377),
-		kind.y==0 ? 153659249 : (kind.y==1 ? 105796561 : 196923377),
-		kind.z==0 ? 153659249 : (kind.z==1 ? 105796561 : 196923377));
+	flat out ivec3 bar_colors = ivec3(bar_table(kind.x), bar_table(kind.y), bar_table(kind.z));
 	flat out int scroll = int(floor(time*48.0));
 	flat out float wave_phase = time*1.6;
 	flat out int wash_step = 1+beat;
@@ -150,14 +162,6 @@ ivec3 scroller_cell(ivec2 p)
 	if(column==5 || x%8==7 || y<0 || y>=56 || y%8==7)
 		return ivec3(-1, 0, 0);
 	return ivec3((block/6)%scroll_length, column, y/8);
-}
-
-// Eight colour indices packed four bits each, the first in the lowest
-// bits: a table without an array, which llvmpipe would fill and gather
-// per fragment.
-int nibble(int table, int index)
-{
-	return (table>>(index*4))&15;
 }
 
 void main()
