@@ -9,7 +9,6 @@ use strict;
 use warnings;
 use File::Spec;
 use File::Temp qw(tempdir);
-use Time::HiRes qw(time sleep);
 use FindBin;
 use lib "$FindBin::Bin/../support";
 use ProgramTest;
@@ -46,6 +45,13 @@ sub folder {
     return $dir;
 }
 
+# A sanitizer's report in the error output of a run is a failure.
+sub check_no_sanitizer_report {
+    my ($stderr, $what) = @_;
+    check($stderr !~ /AddressSanitizer|UndefinedBehaviorSanitizer|runtime error/,
+          "$what: sanitizer report:\n$stderr");
+}
+
 # Runs the program in the folder to its end: exit code, standard output,
 # error output.
 sub run {
@@ -55,10 +61,9 @@ sub run {
     my $command = 'cd ' . quote($dir) . ' && exec ' . join(' ', map { quote($_) } $program, @$args)
         . " <\/dev/null >$out 2>$err";
     system('sh', '-c', $command);
-    my $code = $? == -1 ? -1 : $? & 127 ? 128 + ($? & 127) : $? >> 8;
+    my $code = exit_code();
     my ($stdout, $stderr) = (slurp($out), slurp($err));
-    check($stderr !~ /AddressSanitizer|UndefinedBehaviorSanitizer|runtime error/,
-          join(' ', @$args) . ": sanitizer report:\n$stderr");
+    check_no_sanitizer_report($stderr, join(' ', @$args));
     return ($code, $stdout, $stderr);
 }
 
@@ -179,22 +184,16 @@ $cases{escape} = sub {
     # Once frames arrive the demo runs: send Escape to its window.
     my $frame;
     check(read($in, $frame, 172800) == 172800, 'no first frame');
-    my $id = '';
-    my $deadline = time + 30;
-    while (time < $deadline && $id !~ /^\d+/) {
-        $id = `xdotool search --onlyvisible --class orvgui 2>/dev/null`;
-        sleep(0.05);
-    }
-    check($id =~ /^(\d+)/, 'no window');
-    system('xdotool', 'key', '--window', $1, 'Escape') if $id =~ /^(\d+)/;
+    my $window = find_window();
+    system('xdotool', 'key', '--window', $window, 'Escape') if $window;
     # Read to the end: a reader that closes early ends the program.
     local $/;
     my $rest = <$in>;
     close($in);
-    my $code = $? & 127 ? 128 + ($? & 127) : $? >> 8;
+    my $code = exit_code();
     my $err = slurp("$tmp/stderr");
     check($code == 0, "Escape: exit code $code ($err)");
-    check($err !~ /AddressSanitizer|runtime error/, "Escape: sanitizer report:\n$err");
+    check_no_sanitizer_report($err, 'Escape');
     my $frames = 1 + length($rest // '') / 172800;
     check($frames < 16 / 0.2, "Escape: the whole timeline played ($frames frames)");
 };
@@ -211,8 +210,7 @@ sub window {
         . " <\/dev/null 2>$tmp/stderr";
     my $frames = read_frames($command, $size, $count);
     my $err = slurp("$tmp/stderr");
-    check($err !~ /AddressSanitizer|UndefinedBehaviorSanitizer|runtime error/,
-          "window from $seconds s: sanitizer report:\n$err");
+    check_no_sanitizer_report($err, "window from $seconds s");
     check(length($frames) == $count * $size,
           "window from $seconds s: " . length($frames) / $size . " of $count frames ($err)");
     return $frames;

@@ -58,7 +58,7 @@ sub record {
         . " --no-music --no-vsync --fps $fps --seek $seek --record-frames - <\/dev/null 2>$errors";
     my $data = read_frames($command, $frame_size, $count);
     my $got = int(length($data) / $frame_size);
-    die "the recording from ${seek} s ended after $got of $count frames:\n" . `cat $errors` if $got < $count;
+    die "the recording from ${seek} s ended after $got of $count frames:\n" . (slurp($errors) // '') if $got < $count;
     return map { flip($_) } frames($data, $width, $height);
 }
 

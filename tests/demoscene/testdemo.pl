@@ -34,8 +34,7 @@ sub run {
     my $command = join(' ', map { quote($_) } $program, @$args) . " <\/dev/null 2>$err";
     $command = $opt{pipe} ? "set -o pipefail; $command | $opt{pipe} >$out" : "$command >$out";
     system('bash', '-c', $command);
-    my $code = $? == -1 ? -1 : $? & 127 ? 128 + ($? & 127) : $? >> 8;
-    return ($code, slurp($out), slurp($err));
+    return (exit_code(), slurp($out), slurp($err));
 }
 
 sub all_of { my ($frame, @rgb) = @_; return $frame eq pack('C3', @rgb) x (length($frame) / 3); }
@@ -62,23 +61,10 @@ sub read_frame {
     return $frame;
 }
 
-# The program's window, once it is shown; polled often, so that the time
-# it appeared is known to a few milliseconds.
-sub find_window {
-    my $deadline = time + 30;
-    while (time < $deadline) {
-        my $id = `xdotool search --onlyvisible --class orvgui 2>/dev/null`;
-        return $1 if $id =~ /^(\d+)/;
-        sleep(0.02);
-    }
-    fail('no window');
-    return 0;
-}
-
 sub finish_piped {
     my $in = shift;
     close($in);
-    return $? & 127 ? 128 + ($? & 127) : $? >> 8;
+    return exit_code();
 }
 
 my @quick = ('--no-vsync', '--fps', '10');

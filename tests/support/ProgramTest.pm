@@ -1,12 +1,14 @@
 # What the scripts that test a program from outside share: failures that are
-# counted and reported by the end, shell quoting, whole-file reading, and
-# the frames of a raw RGB recording, from a file or from a running program.
+# counted and reported by the end, shell quoting, whole-file reading, exit
+# codes, the program's window, and the frames of a raw RGB recording, from a
+# file or from a running program.
 package ProgramTest;
 use strict;
 use warnings;
 use Exporter qw(import);
+use Time::HiRes qw(time sleep);
 
-our @EXPORT = qw(fail check failed quote slurp frames read_frames);
+our @EXPORT = qw(fail check failed quote slurp exit_code find_window frames read_frames);
 
 my $failures = 0;
 
@@ -24,6 +26,24 @@ sub slurp {
     local $/;
     my $data = <$fh>;
     return defined $data ? $data : '';
+}
+
+# The exit code of the command that system() ran or close() waited for, a
+# signal as 128 plus its number, as a shell gives it.
+sub exit_code { return $? == -1 ? -1 : $? & 127 ? 128 + ($? & 127) : $? >> 8; }
+
+# The program's window (class orvgui), once it is shown; polled often, so
+# that the time it appeared is known to a few milliseconds. 0 when none
+# comes within 30 s.
+sub find_window {
+    my $deadline = time + 30;
+    while (time < $deadline) {
+        my $id = `xdotool search --onlyvisible --class orvgui 2>/dev/null`;
+        return $1 if $id =~ /^(\d+)/;
+        sleep(0.02);
+    }
+    fail('no window');
+    return 0;
 }
 
 # The frames of a recording of width × height.
