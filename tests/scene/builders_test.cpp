@@ -70,7 +70,6 @@ BoxVertex box_vertex(const VertexArray &array, unsigned i)
     return {Vector3(v[0], v[1], v[2]), v[3], v[4], Vector3(v[5], v[6], v[7])};
 }
 
-
 TEST(PrimitiveBuilder, VerticesBecomeElementsOfTheOpenPrimitive)
 {
     VertexArray array(VERTEX3);
