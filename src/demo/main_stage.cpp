@@ -70,9 +70,10 @@ T &scene_object(const GL::Scene::NameMap &names, const std::string &name)
     const auto found = names.find(name);
     if (found == names.end())
         throw key_error(name);
-    T *object = dynamic_cast<T *>(found->second);
+    auto &member = *found->second;
+    T *object = dynamic_cast<T *>(&member);
     if (!object)
-        throw type_mismatch(typeid(T), typeid(*found->second));
+        throw type_mismatch(typeid(T), typeid(member));
     return *object;
 }
 

@@ -14,7 +14,7 @@ namespace Orv::GL {
 class PipelineTemplate;
 }
 
-class RasterBarStage: public Orv::DemoScene::Stage {
+class RasterBarStage final: public Orv::DemoScene::Stage {
 public:
     // The collection's key_error for a missing "effect2d.pipe",
     // "effect2d.mesh" or "rasterbars.glsl", IO::file_not_found for a

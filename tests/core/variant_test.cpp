@@ -62,7 +62,8 @@ TEST(Variant, CopiesAndAssignmentsAreIndependent)
     EXPECT_EQ(b.type_id(), typeid(std::string));
 
     a = b;
-    a = a;
+    const Orv::Variant &self = a;
+    a = self;
     EXPECT_EQ(a.value<std::string>(), "one+");
     a = Orv::Variant();
     EXPECT_FALSE(a.check_type<std::string>());

@@ -189,7 +189,8 @@ TEST(Path, Join)
     EXPECT_EQ((Path("a") / std::string("b")).str(), ".\\a\\b");
 
     Path self("a/b");
-    self /= self;
+    const Path &same = self;
+    self /= same;
     EXPECT_EQ(self.str(), ".\\a\\b\\a\\b");
 
     expect_bad_index([] { return Path("a") / Path(); });

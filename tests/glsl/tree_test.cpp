@@ -201,9 +201,10 @@ TEST(Clone, EveryStatementClassKeepsItsSourceAndLine)
     for (const auto &make: makers) {
         NodePtr<Statement> original = at(42, make(), 3);
         NodePtr<Statement> copy(original);
-        EXPECT_EQ(typeid(*copy), typeid(*original));
-        EXPECT_EQ(copy->source, 3) << typeid(*original).name();
-        EXPECT_EQ(copy->line, 42) << typeid(*original).name();
+        const Statement &original_node = *original, &copy_node = *copy;
+        EXPECT_EQ(typeid(copy_node), typeid(original_node));
+        EXPECT_EQ(copy->source, 3) << typeid(original_node).name();
+        EXPECT_EQ(copy->line, 42) << typeid(original_node).name();
         expect_deep_copy(*original, *copy);
     }
 }
@@ -471,7 +472,8 @@ TEST(NodeArena, CopyLiesInCopyOrderAndGoesWithTheArena)
         const auto aligned = [](std::size_t size) { return (size + alignof(Node) - 1) / alignof(Node) * alignof(Node); };
         ASSERT_EQ(allocated.size(), expected.size());
         for (std::size_t i = 0; i < allocated.size(); ++i) {
-            EXPECT_EQ(typeid(*allocated[i]), *std::get<0>(expected[i])) << "node " << i;
+            const auto &node = *allocated[i];
+            EXPECT_EQ(typeid(node), *std::get<0>(expected[i])) << "node " << i;
             if (i > 0) {
                 const std::size_t step = aligned(std::get<1>(expected[i - 1])) + aligned(std::get<2>(expected[i - 1]));
                 EXPECT_EQ(reinterpret_cast<const char *>(allocated[i]) - reinterpret_cast<const char *>(allocated[i - 1]),

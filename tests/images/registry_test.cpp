@@ -175,7 +175,8 @@ TEST(Image, CopiesOwnTheirBlocks)
     assigned = empty;
     EXPECT_EQ(assigned.get_pixels(), nullptr);
     EXPECT_EQ(assigned.get_width(), 0u);
-    assigned = assigned;
+    const auto &same = assigned;
+    assigned = same;
     EXPECT_EQ(assigned.get_pixels(), nullptr);
 }
 

@@ -124,6 +124,8 @@ TEST(File, ReadAndSeek)
 {
     OrvTest::TempDir dir;
     spit(dir / "f", "0123456789");
+    // Before the file: its destructor signals a flush too.
+    int flushes = 0;
     File f(dir / "f");
     char buf[16];
     EXPECT_EQ(f.read(buf, 0), 0u);
@@ -138,7 +140,6 @@ TEST(File, ReadAndSeek)
     EXPECT_EQ(f.read(buf, 0), 0u);
     EXPECT_TRUE(f.eof());
 
-    int flushes = 0;
     f.signal_flush_required.connect([&] { ++flushes; });
     EXPECT_EQ(f.seek(-3, S_END), 7);
     EXPECT_FALSE(f.eof());
@@ -180,8 +181,8 @@ TEST(File, Append)
     const std::string name = dir / "f";
     spit(name, "start");
     {
-        File f(name, M_RDWR | M_APPEND, File::C_CREATE);
         int flushes = 0;
+        File f(name, M_RDWR | M_APPEND, File::C_CREATE);
         f.signal_flush_required.connect([&] { ++flushes; });
         f.seek(0, S_SET);
         EXPECT_EQ(f.get(), 's');

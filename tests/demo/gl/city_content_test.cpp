@@ -98,8 +98,8 @@ TEST_F(CityContent, TilesInTheirFrames)
     struct Frame {
         Vector3 low, high;
     };
-    const Frame street(Vector3(-10, -20, 0), Vector3(10, 20, 0.15f));
-    const Frame junction(Vector3(-10, -10, 0), Vector3(10, 10, 0.15f));
+    const Frame street{Vector3(-10, -20, 0), Vector3(10, 20, 0.15f)};
+    const Frame junction{Vector3(-10, -10, 0), Vector3(10, 10, 0.15f)};
     const Frame frames[CityLayout::N_TILES] = {
         street,
         {Vector3(-10, -50, 0), Vector3(10, 50, 0.15f)},

@@ -43,7 +43,7 @@ private:
 // Draws one colour into every view it is set up for, through a new pipeline
 // each time, and counts its setups. The count of live pipelines lies
 // outside: the base deletes them after the stage's own members are gone.
-class CountingStage: public Stage {
+class CountingStage final: public Stage {
 public:
     explicit CountingStage(int &alive, bool makes_pipelines = true) :
         scene(0.2f, 0.4f, 0.6f), alive(alive), makes_pipelines(makes_pipelines)

@@ -42,8 +42,8 @@ void ValuesFromAspectAndSetters()
     wide.set_optical(0.5f, 0.5f);
     EXPECT_EQ(uniform_values(data, "optical"), (Floats{0.5f, 0.5f, 0.25f, 0.7853982f}));
     EXPECT_EQ(uniform_values(data, "optical_range"), (Floats{0.0f, 1.0f}));
-    for (auto [radius, spread]: {std::pair{0.4f, 0.5f}, {-0.1f, 0.0f}, {0.5f, -0.1f}}) {
-        EXPECT_EQ(thrown_text<std::invalid_argument>([&] { wide.set_optical(radius, spread); }),
+    for (const auto &[radius, spread]: {std::pair{0.4f, 0.5f}, {-0.1f, 0.0f}, {0.5f, -0.1f}}) {
+        EXPECT_EQ(thrown_text<std::invalid_argument>([&, radius = radius, spread = spread] { wide.set_optical(radius, spread); }),
                   "Vignette::set_optical")
             << radius << " " << spread;
         EXPECT_EQ(uniform_values(data, "optical")[0], 0.5f);
@@ -53,8 +53,8 @@ void ValuesFromAspectAndSetters()
     EXPECT_EQ(uniform_values(data, "natural"), (Floats{0.0f}));
     wide.set_natural(2.0f, 2.0f);
     EXPECT_EQ(uniform_values(data, "natural"), (Floats{0.25f}));
-    for (auto [distance, stops]: {std::pair{0.0f, 1.0f}, {-1.0f, 1.0f}, {1.0f, -0.5f}}) {
-        EXPECT_EQ(thrown_text<std::invalid_argument>([&] { wide.set_natural(distance, stops); }),
+    for (const auto &[distance, stops]: {std::pair{0.0f, 1.0f}, {-1.0f, 1.0f}, {1.0f, -0.5f}}) {
+        EXPECT_EQ(thrown_text<std::invalid_argument>([&, distance = distance, stops = stops] { wide.set_natural(distance, stops); }),
                   "Vignette::set_natural")
             << distance << " " << stops;
         EXPECT_EQ(uniform_values(data, "natural"), (Floats{0.25f}));

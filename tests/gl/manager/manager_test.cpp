@@ -355,11 +355,12 @@ TEST_F(Manager, AsynchronousLoadEndsInALaterTick)
     EXPECT_FALSE(r.is_loaded());
     int frames = 1;
     Fakes none;
+    auto &resource = r;
     EXPECT_TRUE(tick_until(m, [&] {
         ++frames;
         // Loaded exactly when the last step has run, never in between.
-        EXPECT_EQ(r.is_loaded(), r.steps == 4);
-        return r.is_loaded();
+        EXPECT_EQ(resource.is_loaded(), resource.steps == 4);
+        return resource.is_loaded();
     }));
     EXPECT_GE(frames, 3);
     EXPECT_NE(r.step_thread[0], gl_thread);

@@ -62,7 +62,9 @@ protected:
         DataFile::load(texture, *resources, name);
     }
 
-    // The text of the data error that loading a new T from the file gives.
+public:
+    // The text of the data error that loading a new T from the file gives
+    // (public: the tests' tables point at it).
     template<class T>
     std::string load_error(const std::string &name)
     {
@@ -70,6 +72,7 @@ protected:
         return thrown_text<DataFile::data_error>([&] { load(texture, name); });
     }
 
+protected:
     Testing::TempDir pictures;
     DataFile::DirectorySource source;
     std::unique_ptr<Resources> resources;
