@@ -266,6 +266,23 @@ TEST_P(PackSources, WindowsOutsideThePackAreRefused)
     EXPECT_THROW(resources.get<Material>("beyond.mat"), std::invalid_argument);
 }
 
+TEST_P(PackSources, MembersPastTheEndOfAPackCutShortAreRefused)
+{
+    // The pack ends right after brick.mat, in the middle of m.mesh.
+    PackSource source;
+    add(source, "p.ovp", sample_pack().substr(0, 256 + 12 + 5));
+    EXPECT_EQ(read_and_free(source.open("brick.mat")), brick);
+    EXPECT_EQ(read_and_free(source.open("empty.mat")), "");
+    const std::string refused = ": std::out_of_range (PackSource::open_file)";
+    for (const char *name: {"m.mesh", "set.ovc"})
+        EXPECT_EQ(error_text([&] { delete source.open(name); }), shown("p.ovp") + "/" + name + refused) << name;
+    Resources resources;
+    resources.add_source(source);
+    EXPECT_EQ(error_text([&] { resources.get<Material>("a.mat"); }), shown("p.ovp") + "/set.ovc" + refused);
+    EXPECT_THROW(resources.get<Mesh>("m.mesh"), data_error);
+    EXPECT_EQ(resources.get<Material>("brick.mat")->r, 1.0f);
+}
+
 TEST(PackSource, AnIndexInTheBinaryForm)
 {
     BinaryWriter index;
