@@ -7,6 +7,7 @@
 #include "datafile/data_errors.h"
 
 #include <stdexcept>
+#include <string_view>
 
 namespace OrvFuzz {
 
@@ -27,6 +28,11 @@ bool loads(F f)
         // A value a setter refuses, on the direct path.
     } catch (const Orv::DataFile::nesting_error &) {
         // Blocks nested too deep.
+    } catch (const std::logic_error &error) {
+        // An action's validation refusing what it was given ("null stage"),
+        // on the direct path.
+        if (!std::string_view(error.what()).starts_with("null "))
+            throw;
     }
     return false;
 }
