@@ -11,6 +11,23 @@
 
 namespace Orv::GL {
 
+namespace {
+
+// The setters' checks, which the template's loader makes too.
+void check_radius(float r)
+{
+    if (!(r > 0.0f) || std::isinf(r))
+        throw std::invalid_argument("Bloom::set_radius");
+}
+
+void check_strength(float s)
+{
+    if (!(s >= 0.0f && s <= 1.0f))
+        throw std::invalid_argument("Bloom::set_strength");
+}
+
+} // namespace
+
 Bloom::Bloom(unsigned width, unsigned height) : combine("bloom_combine.glsl")
 {
     for (auto &target: targets)
@@ -28,8 +45,7 @@ Bloom::Bloom(unsigned width, unsigned height) : combine("bloom_combine.glsl")
 
 void Bloom::set_radius(float r)
 {
-    if (!(r > 0.0f) || std::isinf(r))
-        throw std::invalid_argument("Bloom::set_radius");
+    check_radius(r);
     // Capped before the conversion, which a large radius would overflow.
     const int size = static_cast<int>(std::min(3.0f * r, 9.0f));
     float factors[19];
@@ -47,8 +63,7 @@ void Bloom::set_radius(float r)
 
 void Bloom::set_strength(float s)
 {
-    if (!(s >= 0.0f && s <= 1.0f))
-        throw std::invalid_argument("Bloom::set_strength");
+    check_strength(s);
     common.uniform("strength", s);
 }
 
@@ -85,8 +100,8 @@ Bloom::Template::Loader::Loader(Template &object) : DerivedObjectLoader(object)
     add("radius", &Loader::radius);
 }
 
-// The setters' checks, made as the file is read so that a bad value names
-// its file and line rather than failing when the pipeline is built.
+// Checked as the file is read, so that a bad value names its file and line
+// rather than failing when the pipeline is built.
 
 void Bloom::Template::Loader::size_divisor(unsigned divisor)
 {
@@ -97,15 +112,13 @@ void Bloom::Template::Loader::size_divisor(unsigned divisor)
 
 void Bloom::Template::Loader::strength(float s)
 {
-    if (!(s >= 0.0f && s <= 1.0f))
-        throw std::invalid_argument("Bloom::set_strength");
+    check_strength(s);
     get_object().strength = s;
 }
 
 void Bloom::Template::Loader::radius(float r)
 {
-    if (!(r > 0.0f) || std::isinf(r))
-        throw std::invalid_argument("Bloom::set_radius");
+    check_radius(r);
     get_object().radius = r;
 }
 
