@@ -242,7 +242,7 @@ TEST_P(PackSources, APackWhoseIndexFailedIsReadAgain)
 TEST_P(PackSources, AnIndexWithoutEndIsTheWholePack)
 {
     PackSource source;
-    add(source, "p.ovp", "file \"a.mat\";\n// last\nfile \"b.mat\" { slice 0 3; }");
+    add(source, "p.ovp", "file \"a.mat\";\n// last\nfile \"b.mat\" { slice 0 3; };");
     EXPECT_EQ(file_names(source), (std::list<std::string>{"a.mat:0", "b.mat:3"}));
     EXPECT_EQ(read_and_free(source.open("b.mat")), "fil");
 }

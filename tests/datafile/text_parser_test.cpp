@@ -61,7 +61,7 @@ TEST(TextParser, EndOfInput)
         // The input ends cleanly only between statements: a file cut short
         // must not load as if it were whole, wherever the cut falls.
         {"foo { a 1; }", "error: t:1: Orv::DataFile::syntax_error (at end of input)"},
-        {"foo { a 1; }\n", "error: t:1: Orv::DataFile::syntax_error (at end of input)"},
+        {"foo { a 1; }\n", "error: t:2: Orv::DataFile::syntax_error (at end of input)"},
         {"foo { a 1;", "error: t:1: Orv::DataFile::syntax_error (at end of input)"},
         {"foo { a", "error: t:1: Orv::DataFile::syntax_error (at end of input)"},
         {"foo {", "error: t:1: Orv::DataFile::syntax_error (at end of input)"},
