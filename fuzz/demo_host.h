@@ -37,8 +37,15 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     const char *display = std::getenv("DISPLAY");
     if (display && *display)
         return 0;
-    std::vector<char *> args{const_cast<char *>(ORV_SOURCE_DIR "/tests/support/xvfb-run"),
-                             const_cast<char *>("/proc/self/exe")};
+    // The program's own path: under the script /proc/self/exe is the shell.
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) {
+        std::perror("fuzz: /proc/self/exe");
+        std::abort();
+    }
+    self[length] = '\0';
+    std::vector<char *> args{const_cast<char *>(ORV_SOURCE_DIR "/tests/support/xvfb-run"), self};
     for (int i = 1; i < *argc; ++i)
         args.push_back((*argv)[i]);
     args.push_back(nullptr);
