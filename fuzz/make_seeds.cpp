@@ -224,6 +224,29 @@ void glsl_compile_seeds(const fs::path &source_dir)
 
 } // namespace
 
+// The production's own files of each kind the data targets read, and a
+// pipeline's inline lighting alone.
+void production_seeds(const fs::path &source)
+{
+    const struct {
+        const char *extension;
+        const char *target;
+    } kinds[] = {{".seq", "sequence"}, {".lightn", "lighting"}, {".pipe", "pipeline_template"}};
+    for (const fs::directory_entry &entry: fs::directory_iterator(source / "data")) {
+        for (const auto &kind: kinds) {
+            if (entry.path().extension() != kind.extension)
+                continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            write_seed(kind.target, entry.path().filename().string(),
+                       std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+    }
+    std::ifstream text(source / "data" / "city_text.txt", std::ios::binary);
+    if (!text)
+        throw std::runtime_error("cannot read city_text.txt");
+    write_seed("city_text", "city_text.txt", std::string(std::istreambuf_iterator<char>(text), {}));
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 2) {
@@ -238,6 +261,7 @@ int main(int argc, char **argv)
         regex_seeds(ORV_TESTDATA_DIR);
         mp3_seeds(ORV_TESTDATA_DIR);
         glsl_compile_seeds(ORV_SOURCE_DIR);
+        production_seeds(ORV_SOURCE_DIR);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "fuzz_seeds: %s\n", e.what());
         return 1;

@@ -1,6 +1,7 @@
 #include "datafile/pack_source.h"
 
 #include "datafile/collection.h"
+#include "datafile/data_errors.h"
 #include "datafile/load.h"
 #include "datafile/parser.h"
 #include "io/buffered_file.h"
@@ -26,6 +27,25 @@ IO::SeekOffset window_start(IO::SeekOffset base_offset, const PackSource::File &
         __builtin_add_overflow(start, file.length, &end))
         throw std::invalid_argument("Slice");
     return start;
+}
+
+// A member's window must lie inside the pack as it is now: a pack cut short
+// would otherwise give its last members as short or empty files.
+void check_window_end(IO::Seekable &pack_stream, IO::SeekOffset start, const PackSource::File &file)
+{
+    // Windows before the start are the slice's to refuse.
+    if (start < 0 || file.length < 0)
+        return;
+    IO::SeekOffset pack_length;
+    {
+        IO::Base::Synchronize lock(pack_stream);
+        const IO::SeekOffset here = pack_stream.tell();
+        pack_length = pack_stream.seek(0, IO::S_END);
+        pack_stream.seek(here, IO::S_SET);
+    }
+    if (start + file.length > pack_length)
+        throw data_error(Orv::format("%s/%s", file.pack->filename, file.filename), 0,
+                         std::out_of_range("PackSource::open_file"));
 }
 
 } // namespace
@@ -139,10 +159,13 @@ RefPtr<IO::Seekable> PackSource::open_file(const File &file) const
 {
     const Pack &pack = *file.pack;
     const IO::SeekOffset start = window_start(pack.base_offset, file);
-    if (pack.io)
+    if (pack.io) {
+        check_window_end(*pack.io, start, file);
         return RefPtr<IO::Seekable>(new IO::Slice(*pack.io, start, file.length));
+    }
     // Each member gets its own handle on the pack, which its window frees.
     auto parent = std::make_unique<IO::BufferedFile>(pack.filename, IO::M_READ);
+    check_window_end(*parent, start, file);
     auto slice = std::make_unique<IO::Slice>(*parent, start, file.length);
     slice->signal_deleted.connect([owned = parent.get()] { delete owned; });
     parent.release();

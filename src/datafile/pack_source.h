@@ -97,7 +97,9 @@ public:
     IO::Seekable *open(const std::string &name) override;
 
     // A new window over the member. std::invalid_argument "Slice" for a
-    // window before the start of the pack or beyond the largest offset.
+    // window before the start of the pack or beyond the largest offset;
+    // data_error "<pack>/<member>: std::out_of_range (PackSource::open_file)"
+    // for one that ends past the end of the pack.
     RefPtr<IO::Seekable> open_file(const File &file) const;
     // The pack's members that the pattern selects, by file name (of a name
     // listed twice, the last).

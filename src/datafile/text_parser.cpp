@@ -138,6 +138,7 @@ void TextParser::scan()
     // Fills the window when it is empty.
     if (in.window_begin() == in.window_end())
         in.peek();
+    cut_off = false;
     if (!scan_window())
         scan_bytes();
 }
@@ -300,11 +301,14 @@ void TextParser::scan_bytes()
         state = next;
         if (state >= 7 && ends_token(n))
             break;
-        // A token cut off by the end of the input is dropped.
-        if (n >= 0)
+        // A token cut off by the end of the input is dropped, and marked
+        // so that a statement cut off there is not taken for the end.
+        if (n >= 0) {
             c = in.get();
-        else if (!in.has_more() || (c = in.get()) < 0)
+        } else if (!in.has_more() || (c = in.get()) < 0) {
+            cut_off = true;
             return;
+        }
     }
 
     switch (state) {
@@ -357,14 +361,20 @@ void TextParser::read_statement(Statement &st, bool has_first, unsigned depth)
         if (has_first) {
             has_first = false;
         } else {
-            if (!in.has_more())
+            if (!in.has_more()) {
+                if (st.valid)
+                    throw syntax_error("");
                 return;
+            }
             scan();
         }
 
         if (!st.valid) {
-            if (text.empty())
+            if (text.empty()) {
+                if (cut_off)
+                    throw syntax_error("");
                 return;
+            }
             start_statement(st);
             continue;
         }
@@ -374,8 +384,8 @@ void TextParser::read_statement(Statement &st, bool has_first, unsigned depth)
             if (is_special('}')) {
                 block = AFTER;
             } else {
-                // The end of the input inside a block ends the block too;
-                // it is no statement of it.
+                if (is_end())
+                    throw syntax_error("");
                 Statement &sub = st.sub.emplace_back();
                 read_statement(sub, true, depth + 1);
                 if (!sub.valid)
@@ -413,12 +423,12 @@ bool TextParser::parse_head(unsigned level, Statement &st)
     st.line = 0;
     st.sub.clear();
 
-    // Statements of a block end with its "}" or with the input; an empty
-    // first token makes no statement there, and ends the input at the top.
+    // Statements of a block end with its "}"; an empty first token makes no
+    // statement there, and ends the input at the top.
     for (;;) {
         if (!in.has_more()) {
             if (level > 0)
-                open_levels = level - 1;
+                throw syntax_error("");
             return false;
         }
         scan();
@@ -428,6 +438,8 @@ bool TextParser::parse_head(unsigned level, Statement &st)
         }
         if (!text.empty())
             break;
+        if (cut_off || (level > 0 && is_end()))
+            throw syntax_error("");
         if (level == 0)
             return false;
     }
@@ -435,7 +447,7 @@ bool TextParser::parse_head(unsigned level, Statement &st)
 
     for (;;) {
         if (!in.has_more())
-            return true;
+            throw syntax_error("");
         scan();
         if (is_special('{')) {
             check_depth(level + 1);
@@ -464,27 +476,27 @@ unsigned TextParser::skip_block()
     Statement sub;
     for (;;) {
         if (!in.has_more())
-            break;
+            throw syntax_error("");
         scan();
         if (is_special('}')) {
             end_block(level);
             return count;
         }
+        if (is_end())
+            throw syntax_error("");
         sub = Statement();
         read_statement(sub, true, level + 1);
         count += sub.valid;
     }
-    open_levels = level - 1;
-    return count;
 }
 
 void TextParser::end_block(unsigned level)
 {
-    if (in.has_more()) {
-        scan();
-        if (!is_special(';'))
-            throw syntax_error(std::string(text));
-    }
+    if (!in.has_more())
+        throw syntax_error("");
+    scan();
+    if (!is_special(';'))
+        throw syntax_error(std::string(text));
     open_levels = level - 1;
 }
 

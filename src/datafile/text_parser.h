@@ -26,6 +26,10 @@ public:
     // parse_error "after '<text>'" for a character the token cannot take
     // and "at end of input" for input ending inside a comment; a token cut
     // off by the end of the input is dropped for the end token.
+    //
+    // The input may end only between statements: where a statement or a
+    // block is still open, a cut-off token included, parse and the
+    // streamed reads throw syntax_error "at end of input".
     Token parse_token();
 
     bool streams() const override { return true; }
@@ -43,6 +47,7 @@ private:
     void scan_bytes();
 
     bool is_special(char c) const { return type == Token::SPECIAL && text.size() == 1 && text[0] == c; }
+    bool is_end() const { return type == Token::SPECIAL && text.empty(); }
 
     // The current token as the keyword of st (syntax_error unless a word),
     // and as its next argument (syntax_error for punctuation).
@@ -64,6 +69,8 @@ private:
     std::string unescaped;
     // Blocks opened by parse_head and not yet read to their end.
     unsigned open_levels = 0;
+    // The end token stands for a token the end of the input cut off.
+    bool cut_off = false;
 };
 
 } // namespace Orv::DataFile

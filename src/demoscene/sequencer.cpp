@@ -58,7 +58,9 @@ void Sequencer::add_action(Action &action)
 
 void Sequencer::add_action(Action &action, float start, float end)
 {
-    if (start < 0 || start > end)
+    // Also refuses a NaN, which sorts nowhere: segments added after it would
+    // never start.
+    if (!(start >= 0 && start <= end))
         throw std::invalid_argument("Sequencer::add_action");
     const auto after = std::upper_bound(segments.begin(), segments.end(), start,
                                         [](float s, const Segment &seg) { return s < seg.start; });

@@ -126,8 +126,8 @@ public:
     void add_action(Action &action);
     // A segment from start to end (equal for an instant), after those of an
     // equal or smaller start. Segments are added before the first tick.
-    // std::invalid_argument "Sequencer::add_action" for a negative start or
-    // a start after the end.
+    // std::invalid_argument "Sequencer::add_action" for a negative start, a
+    // start after the end, or a NaN.
     void add_action(Action &action, float start, float end);
 
     // The action that "apply" finds under the name, replacing an earlier

@@ -213,7 +213,16 @@ TEST(JsonParser, Unescape)
 TEST(JsonParser, PublicSuite)
 {
     // Files that must parse but are refused, and why.
+    const char *const cut = "no bracket first: text, where a value alone is a statement cut off by the end";
     const std::map<std::string, const char *> refused = {
+        {"y_string_space.json", cut},
+        {"y_structure_lonely_false.json", cut},
+        {"y_structure_lonely_int.json", cut},
+        {"y_structure_lonely_negative_real.json", cut},
+        {"y_structure_lonely_null.json", cut},
+        {"y_structure_lonely_string.json", cut},
+        {"y_structure_lonely_true.json", cut},
+        {"y_structure_string_empty.json", cut},
         {"y_array_with_leading_space.json", "white space first: text"},
         {"y_structure_whitespace_array.json", "white space first: text"},
         {"y_string_accepted_surrogate_pair.json", "escaped surrogates"},
@@ -231,7 +240,7 @@ TEST(JsonParser, PublicSuite)
     const char *const trailing = "what follows the document is not read";
     const char *const words = "bare words are symbols";
     const char *const numbers = "numbers take a '+', leading zeros, no digits around the point";
-    const char *const text = "no bracket first: text, which drops a token cut off by the end";
+    const char *const text = "no bracket first: text, in which nothing at all is no error";
     const std::map<std::string, const char *> accepted = {
         {"n_array_comma_after_close.json", trailing},
         {"n_array_extra_close.json", trailing},
@@ -273,9 +282,6 @@ TEST(JsonParser, PublicSuite)
         {"n_structure_whitespace_formfeed.json", "form feed is white space"},
         {"n_single_space.json", text},
         {"n_structure_no_data.json", text},
-        {"n_string_single_doublequote.json", text},
-        {"n_string_single_string_no_double_quotes.json", text},
-        {"n_string_unicode_CapitalU.json", text},
     };
 
     const std::filesystem::path dir = std::filesystem::path(ORV_TESTDATA_DIR) / "json-test-suite" / "test_parsing";

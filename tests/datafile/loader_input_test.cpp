@@ -206,6 +206,14 @@ TEST(LoaderInput, TextBlocksStreamIntoTheirActions)
         {"group {\n  count 1;\n  count 2 2;\n  count 3;\n};", false,
          "in:3: Orv::DataFile::invalid_signature (count ii)", 0, 1},
         {"same { same { reset; }; reset; };\nreset;", true, nullptr, 3, 0},
+        // Input cut short, wherever the cut falls, fails at its end.
+        {"group {\n  count 1;\n}", false, "in:3: Orv::DataFile::syntax_error (at end of input)", 0, 1},
+        {"group {\n  count 1;", false, "in:2: Orv::DataFile::syntax_error (at end of input)", 0, 1},
+        {"reset;\ngroup { count", false, "in:2: Orv::DataFile::syntax_error (at end of input)", 1, 0},
+        {"ignore {\n  reset;\n", false, "in:3: Orv::DataFile::syntax_error (at end of input)", 0, 0},
+        {"ignore { reset; }", false, "in:1: Orv::DataFile::syntax_error (at end of input)", 0, 0},
+        {"reset;\ncount 7", false, "in:2: Orv::DataFile::syntax_error (at end of input)", 1, 0},
+        {"reset;\nres", false, "in:2: Orv::DataFile::syntax_error (at end of input)", 1, 0},
     };
     for (const Case &c: cases) {
         Source source(c.data);

@@ -242,7 +242,7 @@ TEST_P(PackSources, APackWhoseIndexFailedIsReadAgain)
 TEST_P(PackSources, AnIndexWithoutEndIsTheWholePack)
 {
     PackSource source;
-    add(source, "p.ovp", "file \"a.mat\";\n// last\nfile \"b.mat\" { slice 0 3; }");
+    add(source, "p.ovp", "file \"a.mat\";\n// last\nfile \"b.mat\" { slice 0 3; };");
     EXPECT_EQ(file_names(source), (std::list<std::string>{"a.mat:0", "b.mat:3"}));
     EXPECT_EQ(read_and_free(source.open("b.mat")), "fil");
 }
@@ -264,6 +264,23 @@ TEST_P(PackSources, WindowsOutsideThePackAreRefused)
     Resources resources;
     resources.add_source(source);
     EXPECT_THROW(resources.get<Material>("beyond.mat"), std::invalid_argument);
+}
+
+TEST_P(PackSources, MembersPastTheEndOfAPackCutShortAreRefused)
+{
+    // The pack ends right after brick.mat, in the middle of m.mesh.
+    PackSource source;
+    add(source, "p.ovp", sample_pack().substr(0, 256 + 12 + 5));
+    EXPECT_EQ(read_and_free(source.open("brick.mat")), brick);
+    EXPECT_EQ(read_and_free(source.open("empty.mat")), "");
+    const std::string refused = ": std::out_of_range (PackSource::open_file)";
+    for (const char *name: {"m.mesh", "set.ovc"})
+        EXPECT_EQ(error_text([&] { delete source.open(name); }), shown("p.ovp") + "/" + name + refused) << name;
+    Resources resources;
+    resources.add_source(source);
+    EXPECT_EQ(error_text([&] { resources.get<Material>("a.mat"); }), shown("p.ovp") + "/set.ovc" + refused);
+    EXPECT_THROW(resources.get<Mesh>("m.mesh"), data_error);
+    EXPECT_EQ(resources.get<Material>("brick.mat")->r, 1.0f);
 }
 
 TEST(PackSource, AnIndexInTheBinaryForm)

@@ -58,17 +58,25 @@ TEST(TextParser, Comments)
 TEST(TextParser, EndOfInput)
 {
     const DataFileTest::DumpCase cases[] = {
-        // Without the final ";" a statement still ends with the input.
-        {"foo { a 1; }", "foo {a:i 1}\n"},
-        {"foo { a 1;", "foo {a:i 1}\n"},
-        {"foo {", "foo\n"},
-        {"foo { a;\n", "foo {a}\n"},
-        // A token cut off by the end of the input is dropped; the end
-        // among arguments is an error.
+        // The input ends cleanly only between statements: a file cut short
+        // must not load as if it were whole, wherever the cut falls.
+        {"foo { a 1; }", "error: t:1: Orv::DataFile::syntax_error (at end of input)"},
+        {"foo { a 1; }\n", "error: t:2: Orv::DataFile::syntax_error (at end of input)"},
+        {"foo { a 1;", "error: t:1: Orv::DataFile::syntax_error (at end of input)"},
+        {"foo { a", "error: t:1: Orv::DataFile::syntax_error (at end of input)"},
+        {"foo {", "error: t:1: Orv::DataFile::syntax_error (at end of input)"},
+        {"foo { a;\n", "error: t:2: Orv::DataFile::syntax_error (at end of input)"},
+        {"foo { a { b; }; }", "error: t:1: Orv::DataFile::syntax_error (at end of input)"},
+        // A token cut off by the end of the input is dropped, and the
+        // statement it belonged to is cut off with it.
         {"a 1 ", "error: t:1: Orv::DataFile::syntax_error (at end of input)"},
         {"a 1", "error: t:1: Orv::DataFile::syntax_error (at end of input)"},
         {"a \"open", "error: t:1: Orv::DataFile::syntax_error (at end of input)"},
-        {"b; a", "b\n"},
+        {"b; a", "b\nerror: t:1: Orv::DataFile::syntax_error (at end of input)"},
+        {"b; a ", "b\nerror: t:1: Orv::DataFile::syntax_error (at end of input)"},
+        {"foo { a 1; };", "foo {a:i 1}\n"},
+        // An empty word is no cut: it ends the input.
+        {"b; \\ c;", "b\n"},
     };
     DataFileTest::check_dumps(cases);
 }

@@ -210,11 +210,15 @@ TEST(Sequencer, SegmentRanges)
     struct Case {
         float start, end;
     };
-    const Case bad[] = {{5, 4}, {-1, 2}, {-0.5f, -0.5f}, {0.5f, 0.25f}};
+    const Case bad[] = {{5, 4}, {-1, 2}, {-0.5f, -0.5f}, {0.5f, 0.25f}, {NAN, 2}, {1, NAN}, {NAN, NAN}};
     for (const Case &c: bad)
         EXPECT_EQ(thrown_text<std::invalid_argument>([&] { sequencer.add_action(a, c.start, c.end); }),
                   "Sequencer::add_action")
             << c.start << " " << c.end;
+    // Refused ones left nothing behind; an endless segment is the data's own.
+    sequencer.add_action(a, 1, INFINITY);
+    ASSERT_EQ(sequencer.get_segments().size(), 3u);
+    EXPECT_EQ(sequencer.get_segments()[1].start, 1.0f);
 }
 
 TEST(Sequencer, BeatLength)

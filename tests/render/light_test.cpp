@@ -262,6 +262,32 @@ TEST(LightingFile, LightsByIndex)
     EXPECT_EQ(lighting.get_lights().size(), 4u);
 }
 
+TEST(LightingFile, IndicesFromTheLimitOnAreRefused)
+{
+    // -1 reads as the largest unsigned index, which once wrapped the list's
+    // new length to 0.
+    const struct {
+        const char *text;
+        const char *error;
+    } cases[] = {
+        {"light 64 { };", "text:1: std::out_of_range (Lighting::attach)"},
+        {"light 2147483648 { };", "text:1: std::out_of_range (Lighting::attach)"},
+        {"light 4294967295 { };", "text:1: std::out_of_range (Lighting::attach)"},
+        {"light -1 { };", "text:1: std::out_of_range (Lighting::attach)"},
+    };
+    for (const auto &c: cases) {
+        Lighting lighting;
+        EXPECT_EQ(thrown_text<DataFile::data_error>([&] { load_text(lighting, c.text); }), c.error) << c.text;
+        EXPECT_TRUE(lighting.get_lights().empty()) << c.text;
+    }
+    Lighting lighting;
+    load_text(lighting, "light 63 { };");
+    EXPECT_EQ(lighting.get_lights().size(), 64u);
+    const Light light;
+    EXPECT_EQ(thrown_text<std::out_of_range>([&] { lighting.attach(64, light); }), "Lighting::attach");
+    EXPECT_EQ(lighting.get_lights().size(), 64u);
+}
+
 TEST(LightingFile, AttachAndDetachWhileUnbound)
 {
     const Light a, b;

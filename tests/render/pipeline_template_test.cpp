@@ -84,6 +84,23 @@ TEST(PipelineTemplateLoad, PostProcessorEntries)
     EXPECT_NE(dynamic_cast<const Bloom::Template *>(entries[4].postproc_template.get()), nullptr);
 }
 
+TEST(PipelineTemplateLoad, BloomValuesAtTheirLimits)
+{
+    PipelineTemplate templ;
+    load_pipe(templ, "bloom { size_divisor 2; radius 2147483648; strength 0; };\n"
+                     "bloom { size_divisor 4294967295; radius 1e-30; strength 1; };\n");
+    const auto &entries = templ.get_postprocessors();
+    ASSERT_EQ(entries.size(), 2u);
+    const auto &large = dynamic_cast<const Bloom::Template &>(*entries[0].postproc_template);
+    EXPECT_EQ(large.size_divisor, 2u);
+    EXPECT_EQ(large.radius, 2147483648.0f);
+    EXPECT_EQ(large.strength, 0.0f);
+    const auto &small = dynamic_cast<const Bloom::Template &>(*entries[1].postproc_template);
+    EXPECT_EQ(small.size_divisor, 4294967295u);
+    EXPECT_EQ(small.radius, 1e-30f);
+    EXPECT_EQ(small.strength, 1.0f);
+}
+
 TEST(PipelineTemplateLoad, Errors)
 {
     const struct {
@@ -99,6 +116,14 @@ TEST(PipelineTemplateLoad, Errors)
         {"pass \"main\" \"scene\" { blend ONE; };", "test.pipe:1: Orv::DataFile::invalid_signature (blend e)"},
         {"vignette;", "test.pipe:1: Orv::DataFile::unknown_keyword (vignette)"},
         {"bloom 2;", "test.pipe:1: Orv::DataFile::invalid_signature (bloom i)"},
+        // The bloom's values are refused as the file is read, as its setters
+        // would refuse them when the pipeline is built.
+        {"bloom {\n radius 0;\n};", "test.pipe:2: std::invalid_argument (Bloom::set_radius)"},
+        {"bloom { radius -3; };", "test.pipe:1: std::invalid_argument (Bloom::set_radius)"},
+        {"bloom { radius 1e39; };", "test.pipe:1: std::invalid_argument (Bloom::set_radius)"},
+        {"bloom { strength 1.5; };", "test.pipe:1: std::invalid_argument (Bloom::set_strength)"},
+        {"bloom { strength -0.1; };", "test.pipe:1: std::invalid_argument (Bloom::set_strength)"},
+        {"bloom { size_divisor 0; };", "test.pipe:1: std::invalid_argument (PostProcessor::Template::create)"},
     };
     for (const auto &c: cases)
         EXPECT_EQ(load_error(c.text), c.error) << c.text;

@@ -11,6 +11,23 @@
 
 namespace Orv::GL {
 
+namespace {
+
+// The setters' checks, which the template's loader makes too.
+void check_radius(float r)
+{
+    if (!(r > 0.0f) || std::isinf(r))
+        throw std::invalid_argument("Bloom::set_radius");
+}
+
+void check_strength(float s)
+{
+    if (!(s >= 0.0f && s <= 1.0f))
+        throw std::invalid_argument("Bloom::set_strength");
+}
+
+} // namespace
+
 Bloom::Bloom(unsigned width, unsigned height) : combine("bloom_combine.glsl")
 {
     for (auto &target: targets)
@@ -28,9 +45,9 @@ Bloom::Bloom(unsigned width, unsigned height) : combine("bloom_combine.glsl")
 
 void Bloom::set_radius(float r)
 {
-    if (!(r > 0.0f))
-        throw std::invalid_argument("Bloom::set_radius");
-    const int size = std::min(static_cast<int>(3.0f * r), 9);
+    check_radius(r);
+    // Capped before the conversion, which a large radius would overflow.
+    const int size = static_cast<int>(std::min(3.0f * r, 9.0f));
     float factors[19];
     float sum = 0.0f;
     for (int k = -size; k <= size; ++k) {
@@ -46,8 +63,7 @@ void Bloom::set_radius(float r)
 
 void Bloom::set_strength(float s)
 {
-    if (!(s >= 0.0f && s <= 1.0f))
-        throw std::invalid_argument("Bloom::set_strength");
+    check_strength(s);
     common.uniform("strength", s);
 }
 
@@ -79,8 +95,31 @@ Bloom *Bloom::Template::create(unsigned width, unsigned height) const
 
 Bloom::Template::Loader::Loader(Template &object) : DerivedObjectLoader(object)
 {
-    add("strength", &Template::strength);
-    add("radius", &Template::radius);
+    add("size_divisor", &Loader::size_divisor);
+    add("strength", &Loader::strength);
+    add("radius", &Loader::radius);
+}
+
+// Checked as the file is read, so that a bad value names its file and line
+// rather than failing when the pipeline is built.
+
+void Bloom::Template::Loader::size_divisor(unsigned divisor)
+{
+    if (!divisor)
+        throw std::invalid_argument("PostProcessor::Template::create");
+    get_object().size_divisor = divisor;
+}
+
+void Bloom::Template::Loader::strength(float s)
+{
+    check_strength(s);
+    get_object().strength = s;
+}
+
+void Bloom::Template::Loader::radius(float r)
+{
+    check_radius(r);
+    get_object().radius = r;
 }
 
 } // namespace Orv::GL

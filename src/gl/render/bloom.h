@@ -27,7 +27,8 @@ public:
     // Targets of width × height; radius 2 and strength 0.2.
     Bloom(unsigned width, unsigned height);
 
-    // r > 0: "size" = int(3r) up to 9 and 2 size + 1 normalised factors.
+    // r > 0 and finite: "size" = int(3r) up to 9 and 2 size + 1 normalised
+    // factors.
     void set_radius(float r);
     // s in [0, 1].
     void set_strength(float s);
@@ -59,10 +60,16 @@ public:
     float strength = 0.2f;
 };
 
-// "strength", "radius".
+// "strength", "radius", and "size_divisor", each refused as its setter (or
+// create, for a divisor of 0) would refuse it.
 class Bloom::Template::Loader: public DataFile::DerivedObjectLoader<Bloom::Template, PostProcessor::Template::Loader> {
 public:
     explicit Loader(Template &object);
+
+private:
+    void size_divisor(unsigned divisor);
+    void strength(float s);
+    void radius(float r);
 };
 
 } // namespace Orv::GL

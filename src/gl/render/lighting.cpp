@@ -63,6 +63,8 @@ void Lighting::set_fog_half_distance(float distance)
 
 void Lighting::attach(unsigned index, const Light &light)
 {
+    if (index >= max_lights)
+        throw std::out_of_range("Lighting::attach");
     if (lights.size() <= index)
         lights.resize(index + 1, nullptr);
     lights[index] = &light;

@@ -60,8 +60,15 @@ public:
     // negative d throws as set_fog_density does, 0 gives infinite density.
     void set_fog_half_distance(float distance);
 
+    // Indices run below this: far above any driver's light units and any
+    // shader's "light_sources" array, low enough that a bad index in a file
+    // cannot size the list.
+    static constexpr unsigned max_lights = 64;
+
     // Puts the light at the index (growing the list with empty entries) and,
     // when this lighting is bound, loads it into that unit at once.
+    // std::out_of_range "Lighting::attach" for an index of max_lights or
+    // more; nothing changes then.
     void attach(unsigned index, const Light &light);
     // Empties the entry, and its unit when bound; beyond the list, nothing.
     // An entry beyond the units, which a failed attach leaves, goes quietly.

@@ -56,7 +56,9 @@ void BloomFactors()
     const struct {
         float radius;
         int size;
-    } cases[] = {{2.0f, 6}, {10.0f, 9}, {0.3f, 0}, {1.0f / 3.0f, 1}};
+    } cases[] = {{2.0f, 6}, {10.0f, 9}, {0.3f, 0}, {1.0f / 3.0f, 1},
+                 // Three times these is past any int: the cap comes first.
+                 {7.2e8f, 9}, {2147483648.0f, 9}, {3.4028235e38f, 9}};
     for (const auto &c: cases) {
         bloom.set_radius(c.radius);
         EXPECT_EQ(int_value(bloom.get_shader_data(), "size"), c.size) << c.radius;
@@ -72,7 +74,7 @@ void BloomFactors()
     }
     bloom.set_radius(2.0f);
     EXPECT_NEAR(factors(bloom)[6], 0.199676f, 1e-6);
-    for (float bad: {0.0f, -1.0f})
+    for (float bad: {0.0f, -1.0f, INFINITY, -INFINITY, NAN})
         EXPECT_EQ(Orv::Testing::thrown_text<std::invalid_argument>([&] { bloom.set_radius(bad); }), "Bloom::set_radius");
     EXPECT_EQ(int_value(bloom.get_shader_data(), "size"), 6);
     EXPECT_NO_THROW(bloom.set_strength(0.0f));

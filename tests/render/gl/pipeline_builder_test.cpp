@@ -8,6 +8,7 @@
 #include "core/exceptions.h"
 #include "gl/exceptions.h"
 #include "gl/framebuffer.h"
+#include "gl/render/bloom.h"
 #include "gl/render/depth_test.h"
 #include "gl/render/pipeline.h"
 #include "gl/render/pipeline_builder.h"
@@ -143,7 +144,10 @@ TEST_F(PipelineBuild, BoundPostProcessorReplacesTheSlotsTemplate)
 
 TEST_F(PipelineBuild, FailingBuildsKeepOrDeleteTheirPipeline)
 {
-    const auto templ = templ_of("counting_post;\nbloom { strength 2; };\n");
+    // A file can no longer give the bloom a strength its setter refuses;
+    // code still can.
+    const auto templ = templ_of("counting_post;\nbloom;\n");
+    dynamic_cast<Bloom::Template &>(*templ->get_postprocessors()[1].postproc_template).strength = 2;
     PipelineBuilder builder(*templ);
     // A new pipeline goes with the error (the leak check sees it).
     EXPECT_EQ(thrown_text<std::invalid_argument>([&] { delete builder.build(64, 48); }), "Bloom::set_strength");
