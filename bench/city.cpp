@@ -23,6 +23,7 @@
 #include "demo/city_stage.h"
 #include "demoscene/demo.h"
 #include "demoscene/fade_overlay.h"
+#include "demoscene/screen_effects.h"
 #include "demoscene/sequencer.h"
 #include "fs/path.h"
 #include "gl/render/pipeline.h"
@@ -50,6 +51,8 @@ struct Data {
     Data()
     {
         Orv::Bench::screen();
+        // What the launcher registers before "city.pipe" is read.
+        Orv::DemoScene::register_screen_effects();
         folder.add_directory(Orv::FS::Path(ORV_SOURCE_DIR "/data"), false);
         resources = std::make_unique<Orv::GL::Resources>();
         resources->add_source(folder);

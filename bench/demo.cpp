@@ -39,9 +39,8 @@
 #include "demo/quendrix.h"
 #include "demo/radiosity_map.h"
 #include "demo/resources.h"
-#include "demoscene/film_grain.h"
+#include "demoscene/screen_effects.h"
 #include "demoscene/stage.h"
-#include "demoscene/vignette.h"
 #include "gl/render/pipeline.h"
 #include "gl/render/pipeline_builder.h"
 #include "gl/render/pipeline_template.h"
@@ -102,9 +101,7 @@ struct Production {
         if (chdir(ORV_RUN_DIR) != 0)
             throw std::runtime_error("no run folder " ORV_RUN_DIR);
         // What the launcher registers before any template is read.
-        auto &registry = GL::PipelineTemplate::get_postprocessor_registry();
-        registry.register_type<DemoScene::FilmGrain>("film_grain");
-        registry.register_type<DemoScene::Vignette>("vignette");
+        DemoScene::register_screen_effects();
 
         startup_ms = 1000 * Bench::seconds([&] {
             resources = std::make_unique<Resources>("quendrix.ovp");

@@ -5,8 +5,7 @@
 // light it by their distance, the way it faces them and whether it lies
 // below them; then it fades into the haze with its distance. Where nothing
 // was drawn the night sky goes from the haze at the horizon to deep blue,
-// with stars and the moon where the shadow light comes from. The corners
-// darken a little.
+// with stars and the moon where the shadow light comes from.
 import postprocess;
 
 uniform sampler2D depth;
@@ -43,13 +42,6 @@ float city_hash(vec2 p)
 	return fract(sin(dot(p, vec2(12.9898, 78.233)))*43758.5453);
 }
 
-// A soft darkening toward the corners.
-float vignette()
-{
-	vec2 off = texcoord-0.5;
-	return 1.0-0.9*dot(off, off);
-}
-
 void main()
 {
 	vec4 color = texture(source, texcoord);
@@ -68,7 +60,7 @@ void main()
 		float towards = max(dot(view, moon), 0.0);
 		vec3 glow = vec3(0.7, 0.78, 1.0)*(pow(towards, 400.0)*0.4+pow(towards, 12.0)*0.05);
 		float disc = smoothstep(0.99975, 0.9998, towards);
-		frag_color = vec4((sky+glow+vec3(0.55, 0.6, 0.7)*star*(0.4+city_hash(cell+7.0))+vec3(1.3, 1.3, 1.2)*disc)*vignette(), 1.0);
+		frag_color = vec4((sky+glow+vec3(0.55, 0.6, 0.7)*star*(0.4+city_hash(cell+7.0))+vec3(1.3, 1.3, 1.2)*disc), 1.0);
 		return;
 	}
 	vec3 eye = eye_position(texcoord);
@@ -118,5 +110,5 @@ void main()
 	result += lamp_color*pool*(0.45+2.5*color.rgb)*2.2;
 	float clear = exp(eye.z*fog_density);
 	result = mix(fog_color, result, clear);
-	frag_color = vec4(result*vignette(), 1.0);
+	frag_color = vec4(result, 1.0);
 }

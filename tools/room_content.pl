@@ -662,8 +662,12 @@ place('Tavrin roll-up', 'Roll-up 2', [2.45, -1.3, 1.08], ['rotation', 55, 0, 0, 
     write_data($data, 'main_radiosity.txt', $probes);
 }
 
-write_data($data, 'main.pipe', $note . "// The monitor room, drawn through its radiosity map.\n"
-    . "multisample 0 4;\npass \"\" \"scene\"\n{\n\tdepth_test \"lequal\";\n};\n");
+write_data($data, 'main.pipe', $note . "// The monitor room, drawn through its radiosity map, seen through a\n"
+    . "// lens whose corners darken by 0.4 stop (the optical cut lies beyond\n"
+    . "// them) onto film with a light grain.\n"
+    . "multisample 0 4;\npass \"\" \"scene\"\n{\n\tdepth_test \"lequal\";\n};\n"
+    . "vignette\n{\n\toptical 2 0.5;\n\tnatural 1.15 0.4;\n};\n"
+    . "film_grain\n{\n\tcoarseness 3;\n\tstrength 0.07;\n};\n");
 write_data($data, 'main_radiosity.pipe', $note . "// The monitor room as a probe sees it: no post-processing.\n"
     . "pass \"\" \"scene\"\n{\n\tdepth_test \"lequal\";\n};\n");
 

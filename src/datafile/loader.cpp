@@ -124,6 +124,9 @@ void Loader::dispatch(const Statement &statement, Parser *stream, unsigned level
     Restore<bool> stream_scope(streamed, stream != nullptr);
     Restore<Parser *> parser_scope(current_parser, stream ? stream : current_parser);
     Restore<unsigned> level_scope(current_level, stream ? level : current_level);
+    // A statement an action on the direct path loads (a block it read whole)
+    // has its block in hand, not in the parser.
+    Restore<bool> direct_scope(direct, false);
     try {
         const StatementKey key{statement.keyword, statement.get_signature()};
         if (!auxiliary_loaders.empty() && !has_action(key)) {
@@ -233,8 +236,15 @@ void read_level(Parser &parser, unsigned level, std::list<Statement> &statements
 
 Statement Loader::get_whole_statement()
 {
-    if (direct)
-        throw std::logic_error("block read directly");
+    if (direct) {
+        Statement whole;
+        whole.valid = true;
+        whole.source = current_parser->get_source();
+        const unsigned level = current_level + 1;
+        while (current_parser->peek(level))
+            whole.sub.push_back(current_parser->parse());
+        return whole;
+    }
     Statement whole = get_statement();
     if (streamed) {
         read_level(*current_parser, current_level + 1, whole.sub);

@@ -120,9 +120,13 @@ public:
     // From inside an action: a copy of the statement being run with its
     // whole block, for an action that loads its block more than once (with
     // load_statement on each sub-statement). A streamed block is read to
-    // its end here, so load_sub_with finds nothing left of it afterwards.
-    // std::logic_error "no current statement" outside an action, "block
-    // read directly" on the direct path, which has no statements.
+    // its end here, and a binary one read into statements, so
+    // load_sub_with finds nothing left of it afterwards. On the direct
+    // path the copy holds only the block and the source (line 0): the
+    // action has its arguments in its store. Control statements of the
+    // block's own level are processed as the direct load would; deeper
+    // ones stay statements. std::logic_error "no current statement"
+    // outside an action.
     Statement get_whole_statement();
 
     // The statement being dispatched, and its source name: std::logic_error

@@ -67,6 +67,9 @@ public:
     // still held.
     unsigned skip_level(unsigned level);
 
+    // The source name statements are given now ("__src" renames it).
+    const std::string &get_source() const { return src; }
+
     bool good() const { return is_good; }
     // Good and more input to come.
     explicit operator bool() const { return is_good && in.has_more(); }

@@ -6,12 +6,10 @@
 #include "core/getopt.h"
 #include "core/time.h"
 #include "demoscene/demo.h"
-#include "demoscene/film_grain.h"
 #include "demoscene/info_screen.h"
-#include "demoscene/vignette.h"
+#include "demoscene/screen_effects.h"
 #include "gl/framebuffer.h"
 #include "gl/opengl.h"
-#include "gl/render/pipeline_template.h"
 #include "io/console.h"
 #include "io/file.h"
 #include "strings/lexical.h"
@@ -34,18 +32,6 @@ constexpr float int64_limit = 9223372036854775808.0f;
 bool fits_int64(float value)
 {
     return std::isfinite(value) && value < int64_limit && value >= -int64_limit;
-}
-
-void register_postprocessors()
-{
-    // The registry is the process's and refuses a keyword twice.
-    static const bool registered = [] {
-        auto &registry = GL::PipelineTemplate::get_postprocessor_registry();
-        registry.register_type<FilmGrain>("film_grain");
-        registry.register_type<Vignette>("vignette");
-        return true;
-    }();
-    static_cast<void>(registered);
 }
 
 } // namespace
@@ -159,7 +145,7 @@ LauncherBase::LauncherBase(int argc, char **argv):
             record_frame();
         }
     });
-    register_postprocessors();
+    register_screen_effects();
 }
 
 LauncherBase::~LauncherBase()

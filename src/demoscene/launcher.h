@@ -10,9 +10,9 @@
 // screen, the demo and the record file; the production must delete the
 // demo (destroy_demo) in its own destructor, while the resources the demo
 // uses still exist. Frame pacing busy-waits on the clock: an early tick
-// returns at once. Recording reads the back buffer after the swap (which
-// still holds the frame) and writes one frame of the size fixed at start
-// per demo tick. Main thread only.
+// returns at once. Recording reads the back buffer just before the swap
+// presents it and writes one frame of the size fixed at start per demo
+// tick. Main thread only.
 
 #include "app/application.h"
 #include "core/time_delta.h"

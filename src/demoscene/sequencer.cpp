@@ -1,15 +1,19 @@
 #include "demoscene/sequencer.h"
 
 #include "core/exceptions.h"
+#include "datafile/data_errors.h"
 #include "datafile/statement.h"
 #include "demoscene/animate.h"
 #include "demoscene/fade_overlay.h"
 #include "demoscene/stage.h"
+#include "strings/format.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <list>
+#include <stdexcept>
 
 namespace Orv::DemoScene {
 
@@ -208,10 +212,51 @@ void Sequencer::Loader::instant(float beat)
     load_segment(base + beat, base + beat);
 }
 
+namespace {
+
+// The count of a "repeat" statement as its action will take it; 0 for
+// arguments it will refuse.
+std::uint64_t repeat_count(const DataFile::Statement &st)
+{
+    if (st.args.size() != 3 || st.args[2].type != 'i')
+        return 0;
+    const long long count = st.args[2].get<long long>();
+    return count > 0 ? std::min<std::uint64_t>(static_cast<std::uint64_t>(count), UINT32_MAX) : 0;
+}
+
+// The segments and definitions one load of the statements makes, counted
+// up to above (any more give above).
+std::uint64_t actions_made(const std::list<DataFile::Statement> &statements, std::uint64_t above)
+{
+    std::uint64_t made = 0;
+    for (const DataFile::Statement &st: statements) {
+        std::uint64_t n = 0;
+        if (st.keyword == "segment" || st.keyword == "instant")
+            n = st.sub.size();
+        else if (st.keyword == "define_action")
+            n = 1;
+        else if (st.keyword == "base")
+            n = actions_made(st.sub, above);
+        else if (st.keyword == "repeat")
+            n = repeat_count(st) * actions_made(st.sub, above);
+        made = std::min(made + n, above);
+    }
+    return made;
+}
+
+} // namespace
+
 void Sequencer::Loader::repeat(float start, float interval, unsigned count)
 {
     // Taken whole: a streamed block could be read only once.
     const DataFile::Statement whole = get_whole_statement();
+    const std::uint64_t per_pass = actions_made(whole.sub, max_segments + 1);
+    if (get_object().segments.size() + count * per_pass > max_segments)
+        throw DataFile::data_error(whole.source, whole.line,
+                                   std::length_error(format("repeat: more than %u segments", max_segments)));
+    // Passes that make nothing do the same each time.
+    if (per_pass == 0)
+        count = std::min(count, 1u);
     BaseScope scope(base);
     const float first = base + start;
     for (unsigned i = 0; i < count; ++i) {

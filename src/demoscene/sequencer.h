@@ -198,9 +198,15 @@ private:
 //   "instant" beat { ... }           the same over [base + beat, base + beat]
 //   "define_action" name { ... }     one action, kept for "apply"
 // The base is put back after each block, also when loading fails. The
-// actions made belong to the sequencer.
+// actions made belong to the sequencer. A "repeat" that would bring the
+// timeline past max_segments segments (each definition in its block
+// counted as one) is refused before its first pass, as a data_error
+// naming it: std::length_error "repeat: more than 1000000 segments".
+// Binary files have no lines: the error names the file alone there.
 class Sequencer::Loader: public DataFile::ObjectLoader<Sequencer> {
 public:
+    static constexpr unsigned max_segments = 1000000;
+
     Loader(Sequencer &sequencer, Demo &demo);
 
 private:

@@ -232,7 +232,8 @@ TEST(LoaderInput, TextBlocksStreamIntoTheirActions)
 
 namespace {
 
-// "rep n" loads its block n times into itself, "a n" logs n with its line.
+// "rep n" loads its block n times into itself, "a n" logs n with its line
+// ("direct" for a statement loaded directly, which has none).
 class Repeater: public Loader {
 public:
     Repeater()
@@ -244,7 +245,15 @@ public:
     std::vector<std::string> log;
 
 private:
-    void a(int n) { log.push_back(std::to_string(n) + "@" + std::to_string(get_statement().line)); }
+    void a(int n)
+    {
+        std::string line = "direct";
+        try {
+            line = std::to_string(get_statement().line);
+        } catch (const std::logic_error &) {
+        }
+        log.push_back(std::to_string(n) + "@" + line);
+    }
     void rep(int count)
     {
         const Statement whole = get_whole_statement();
@@ -277,13 +286,39 @@ TEST(LoaderInput, WholeStatementForBlocksLoadedMoreThanOnce)
         EXPECT_EQ(loader.log, (std::vector<std::string>{"7@2", "7@2", "7@2", "8@3"}));
     }
     {
-        // The binary form loads its blocks directly, without statements.
+        // The binary twin: a block is read into statements once (binary
+        // statements have no lines), and what follows it loads directly.
         BinaryWriter writer;
-        writer.write(statement("rep", {arg(2)}, 0, {statement("a", {arg(1)}, 0)}));
+        {
+            Source source(text);
+            Parser parser(source.stream, "in");
+            for (Statement st = parser.parse(); st.valid; st = parser.parse())
+                writer.write(st);
+        }
         Source source(writer.bytes);
         Parser parser(source.stream, "bin");
         Repeater loader;
-        EXPECT_EQ(error_text([&] { loader.load(parser); }), "block read directly");
+        loader.load(parser);
+        EXPECT_EQ(loader.log, (std::vector<std::string>{"1@0", "2@0", "2@0", "1@0", "2@0", "2@0", "3@direct", "5@direct"}))
+            << "binary";
+    }
+    {
+        // A definition in the block, at the block's level, is made once as
+        // the direct load would make it; the statements after it use it.
+        BinaryWriter writer;
+        writer.write(statement("a", {arg(0)}, 0));
+        writer.write(statement("rep", {arg(3)}, 0));
+        // The "rep" just written had an empty block: reopen it with two
+        // statements, a redefinition of "a" under a new id and its use.
+        writer.bytes.pop_back();
+        writer.bytes += BinaryWriter::varint(2);
+        writer.kwd(7, "a", "i");
+        writer.bytes += BinaryWriter::varint(7) + BinaryWriter::varint(9) + BinaryWriter::varint(0);
+        Source source(writer.bytes);
+        Parser parser(source.stream, "bin");
+        Repeater loader;
+        loader.load(parser);
+        EXPECT_EQ(loader.log, (std::vector<std::string>{"0@direct", "9@0", "9@0", "9@0"})) << "binary definition";
     }
     Repeater idle;
     EXPECT_EQ(error_text([&] { idle.get_whole_statement(); }), "no current statement");

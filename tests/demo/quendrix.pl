@@ -163,6 +163,15 @@ END
     ($code, $out, $err) = run(folder('bounce', 'quendrix.seq' => $bounce), ['--windowed=320x180', '--no-vsync']);
     check($code == 124, "rasterbar_bounce: exit code $code");
     check($err =~ /quendrix\.seq:2\b/, "rasterbar_bounce: no 'quendrix.seq:2' in: $err");
+    # The production's sequence with a repeat that would make two billion
+    # segments: refused before its first pass, naming its line.
+    my $sequence = slurp("$run/data/quendrix.seq");
+    my $line = 1 + ($sequence =~ tr/\n//);
+    $sequence .= "repeat 0 1 2147483648 { instant 0 { fade { overlay \"top_fade\"; color 0 0 0 0; }; }; };\n";
+    ($code, $out, $err) = run(folder('huge', 'quendrix.seq' => $sequence), ['--windowed=320x180', '--no-vsync']);
+    check($code == 124, "huge repeat: exit code $code");
+    check($err =~ /quendrix\.seq:$line: std::length_error \(repeat: more than 1000000 segments\)/,
+          "huge repeat: no 'quendrix.seq:$line: std::length_error (repeat: more than 1000000 segments)' in: $err");
 };
 
 # Music on: the first frame opens the soundtrack beyond its end.

@@ -7,8 +7,10 @@
 #include "demo/city.h"
 #include "demo/city_layout.h"
 #include "demo/city_stage.h"
+#include "demoscene/screen_effects.h"
 
 #include "gl_harness.h"
+#include "lens_and_film.h"
 
 #include "datafile/directory_source.h"
 #include "datafile/load.h"
@@ -47,6 +49,8 @@ struct Data {
 
     Data()
     {
+        // As the launcher, before "city.pipe" is read.
+        Orv::DemoScene::register_screen_effects();
         directory.add_directory(Orv::FS::Path(ORV_SOURCE_DIR "/data"), false);
         resources.add_source(directory);
     }
@@ -221,7 +225,8 @@ TEST_F(CityContent, SignBoxesNeedPositionsOnly)
 }
 
 // The pipeline draws the city in one pass, lit by "city.lightn", and runs
-// the city post first, with at most four samples.
+// the city post first and the lens and film last, with at most four
+// samples.
 TEST_F(CityContent, PipelineLightingAndPost)
 {
     Data data;
@@ -237,6 +242,9 @@ TEST_F(CityContent, PipelineLightingAndPost)
     ASSERT_FALSE(pipe.get_postprocessors().empty());
     EXPECT_EQ(pipe.get_postprocessors()[0].slot_name, "citypost");
     EXPECT_EQ(pipe.get_postprocessors()[0].postproc_template, nullptr);
+    // Then bloom, and the lens and film last.
+    EXPECT_EQ(pipe.get_postprocessors().size(), 4U);
+    Orv::Testing::expect_lens_and_film(pipe);
 
     // Light 0 is the moon: directional, and low.
     const Lighting &lighting = *data.resources.get<Lighting>("city.lightn");

@@ -16,6 +16,7 @@
 #include "datafile/load.h"
 #include "demoscene/demo.h"
 #include "demoscene/fade_overlay.h"
+#include "demoscene/screen_effects.h"
 #include "demoscene/sequencer.h"
 #include "fs/path.h"
 #include "gl/bind_restore.h"
@@ -81,6 +82,8 @@ private:
 struct Data {
     Data()
     {
+        // As the launcher, before "city.pipe" is read.
+        Orv::DemoScene::register_screen_effects();
         resources.add_source(files);
         resources.add_source(folder);
     }

@@ -15,6 +15,7 @@
 #include "demo/monitor.h"
 #include "demoscene/fade_overlay.h"
 #include "demoscene/resources.h"
+#include "demoscene/screen_effects.h"
 #include "gl/pixel_store.h"
 #include "gl/programs/uniform.h"
 #include "gl/render/pipeline.h"
@@ -99,6 +100,8 @@ public:
     explicit RoomResources(const Texts &given = {}, const std::set<std::string> &hidden = {})
         : texts(given), room(data, hidden)
     {
+        // As the launcher, before "main.pipe" is read.
+        DemoScene::register_screen_effects();
         for (const auto &[name, text]: texts)
             builtins.add_object(name, text.data(), static_cast<unsigned>(text.size()));
         add_source(builtins);

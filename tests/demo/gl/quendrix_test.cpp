@@ -9,6 +9,7 @@
 #include "core/exceptions.h"
 #include "demo/resources.h"
 #include "demoscene/sequencer.h"
+#include "demoscene/screen_effects.h"
 #include "demoscene/stage.h"
 
 #include <GL/gl.h>
@@ -29,6 +30,8 @@ TEST_F(QuendrixDemo, NamesKeywordsAndTheOpeningBlack)
 {
     // The collection reads "data" in the working directory.
     ASSERT_EQ(chdir(ORV_RUN_DIR), 0);
+    // As the launcher, before any pipeline is read.
+    Orv::DemoScene::register_screen_effects();
     Resources resources("quendrix.ovp");
     ASSERT_FALSE(glIsEnabled(GL_TEXTURE_CUBE_MAP_SEAMLESS));
     Quendrix demo(screen().window, screen().context, resources);

@@ -5,9 +5,11 @@
 // shader's radiosity uniforms, the pipelines, cameras and animations.
 
 #include "gl_harness.h"
+#include "lens_and_film.h"
 
 #include "datafile/directory_source.h"
 #include "datafile/load.h"
+#include "demoscene/screen_effects.h"
 #include "gl/programs/program.h"
 #include "gl/programs/program_data.h"
 #include "gl/programs/uniform.h"
@@ -43,6 +45,8 @@ class DataResources: public Resources {
 public:
     DataResources()
     {
+        // As the launcher, before "main.pipe" is read.
+        DemoScene::register_screen_effects();
         data.add_directory(FS::Path(ORV_SOURCE_DIR "/data"), false);
         add_source(data);
     }
@@ -232,6 +236,8 @@ TEST_F(RoomData, ProbesLieInsideTheRoom)
     EXPECT_EQ(resources.get<Program>("room.glsl")->get_uniforms().count("env_eye_matrix"), 1u);
 }
 
+// Both pipelines draw the scene slot; the window's ends in the lens and
+// film, the probes' has no post-processing.
 TEST_F(RoomData, PipelinesDrawTheSceneSlot)
 {
     DataResources resources;
@@ -244,6 +250,9 @@ TEST_F(RoomData, PipelinesDrawTheSceneSlot)
         EXPECT_LE(pipe.get_max_multisample(), 4u);
     }
     EXPECT_TRUE(resources.get<PipelineTemplate>("main_radiosity.pipe")->get_postprocessors().empty());
+    const PipelineTemplate &room = *resources.get<PipelineTemplate>("main.pipe");
+    EXPECT_EQ(room.get_postprocessors().size(), 2u);
+    Testing::expect_lens_and_film(room);
 }
 
 // Every camera of the room clips near at 5 cm or more and takes its field

@@ -1,10 +1,11 @@
 #pragma once
-// What the screen-effect tests share: the post-processor types registered
-// once per process, pipelines from ".pipe" texts over a scene of one
-// colour, their pictures read back as bytes, and uniform values.
+// What the screen-effect tests share: pipelines from ".pipe" texts, read
+// after the framework's post-processor types are registered, over a scene
+// of one colour, their pictures read back as bytes, and uniform values.
 
 #include "datafile/parser.h"
 #include "demoscene/film_grain.h"
+#include "demoscene/screen_effects.h"
 #include "demoscene/vignette.h"
 #include "gl/bind_restore.h"
 #include "gl/framebuffer.h"
@@ -30,19 +31,6 @@
 #include <vector>
 
 namespace Orv::DemoScene::Testing {
-
-// "film_grain" then "vignette", as the launcher registers them, on the
-// first call.
-inline void register_screen_effects()
-{
-    static const bool registered = [] {
-        auto &registry = GL::PipelineTemplate::get_postprocessor_registry();
-        registry.register_type<FilmGrain>("film_grain");
-        registry.register_type<Vignette>("vignette");
-        return true;
-    }();
-    (void)registered;
-}
 
 inline std::unique_ptr<GL::PipelineTemplate> load_pipe(const std::string &text)
 {

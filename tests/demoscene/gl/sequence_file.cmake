@@ -5,6 +5,7 @@ orv_gl_scenarios(orv_demoscene_gl_tests LABEL demoscene
     CORE
     "SequenceFiles.BlocksPlaceSegments\;LSAN_OPTIONS=detect_leaks=0"
     "SequenceFiles.RepeatBaseInFloatInItsOrder\;LSAN_OPTIONS=detect_leaks=0"
+    "SequenceFiles.RepeatLimit\;LSAN_OPTIONS=detect_leaks=0"
     "SequenceFiles.EveryActionOfABlockIsASegment\;LSAN_OPTIONS=detect_leaks=0"
     "SequenceFiles.NamedActionServesEverySegment\;LSAN_OPTIONS=detect_leaks=0"
     "SequenceFiles.Errors\;LSAN_OPTIONS=detect_leaks=0"

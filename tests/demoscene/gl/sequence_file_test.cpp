@@ -6,10 +6,13 @@
 #include "support/thrown.h"
 
 #include "core/exceptions.h"
+#include "datafile/binary_writer.h"
 #include "datafile/data_errors.h"
 #include "datafile/load.h"
+#include "datafile/parser.h"
 #include "datafile/statement_key.h"
 #include "io/file.h"
+#include "io/memory.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +111,17 @@ protected:
         return thrown_text([&] { DataFile::load(demo->get_sequencer(), *resources, "x.seq", *demo); });
     }
 
+    // The file in the binary form, with the text's statements.
+    static std::string binary_twin(const std::string &text)
+    {
+        DataFileTest::BinaryWriter writer;
+        IO::Memory in(text.data(), static_cast<unsigned>(text.size()));
+        DataFile::Parser parser(in, "text");
+        for (DataFile::Statement st = parser.parse(); st.valid; st = parser.parse())
+            writer.write(st);
+        return writer.bytes;
+    }
+
     std::vector<std::pair<float, float>> ranges() const
     {
         std::vector<std::pair<float, float>> r;
@@ -147,14 +161,63 @@ TEST_F(SequenceFiles, BlocksPlaceSegments)
          "segment 0 1 { rec { }; };",
          {{0, 1}, {2, 2.5f}, {3, 3.5f}, {12, 13}, {13, 14}}},
         {"repeat 0 1 0 { segment 0 1 { rec { }; }; };", {}},
+        // Passes that make nothing are not run again and again.
+        {"repeat 0 1 4294967295 { base 1 { segment 0 1 { }; }; repeat 0 1 9 { }; };", {}},
+        {"define_action \"d\" { rec { }; };\nrepeat 0 2 2 { define_action \"e\" { rec { }; }; instant 1 { apply \"d\"; "
+         "apply \"e\"; }; };",
+         {{1, 1}, {1, 1}, {3, 3}, {3, 3}}},
         {"instant 3 { rec { }; };", {{3, 3}}},
         {"segment 1 2 { };", {}},
         {"", {}},
     };
+    // The binary twin loads the same segments.
     for (const Case &c: cases) {
-        renew();
-        EXPECT_EQ(load(c.text), nothing_thrown) << c.text;
-        EXPECT_EQ(ranges(), c.ranges) << c.text;
+        for (const std::string &file: {std::string(c.text), binary_twin(c.text)}) {
+            const char *const form = file == c.text ? "text: " : "binary: ";
+            renew();
+            EXPECT_EQ(load(file), nothing_thrown) << form << c.text;
+            EXPECT_EQ(ranges(), c.ranges) << form << c.text;
+        }
+    }
+}
+
+// A repeat may bring the timeline to a million segments, not beyond; the
+// count is checked before the first pass, nested repeats multiplied in.
+TEST_F(SequenceFiles, RepeatLimit)
+{
+    const std::string thousand_applies = [] {
+        std::string applies;
+        for (int i = 0; i < 1000; ++i)
+            applies += "apply \"d\"; ";
+        return applies;
+    }();
+    const std::string million = "repeat 0 1 1000 { instant 0 { " + thousand_applies + "}; };";
+    EXPECT_EQ(load("define_action \"d\" { rec { }; };\n" + million), nothing_thrown);
+    EXPECT_EQ(demo->get_sequencer().get_segments().size(), Sequencer::Loader::max_segments);
+
+    struct Case {
+        std::string text;
+        const char *line; // in the text form's message
+        unsigned segments;
+        int made;
+    };
+    const Case cases[] = {
+        {"define_action \"d\" { rec { }; };\nsegment 0 1 { apply \"d\"; };\n" + million, ":3", 1, 1},
+        {"repeat 0 1 2147483648 { instant 0 { fade { overlay \"top_fade\"; color 0 0 0 0; }; }; };", ":1", 0, 0},
+        {"base 1 {\n    repeat 0 1 1001 {\n        repeat 0 1 1000 { segment 0 1 { rec { }; }; };\n    };\n};", ":2",
+         0, 0},
+        // Definitions count: each pass makes one.
+        {"repeat 0 1 1000001 { define_action \"d\" { rec { }; }; };", ":1", 0, 0},
+    };
+    for (const Case &c: cases) {
+        // Binary statements have no lines.
+        for (const auto &[file, line]: {std::pair<std::string, std::string>{c.text, c.line}, {binary_twin(c.text), ""}}) {
+            renew();
+            Rec::made = 0;
+            EXPECT_EQ(load(file), "x.seq" + line + ": std::length_error (repeat: more than 1000000 segments)") << c.text;
+            EXPECT_EQ(demo->get_sequencer().get_segments().size(), c.segments) << c.text;
+            EXPECT_EQ(Rec::made, c.made) << c.text;
+        }
     }
 }
 
