@@ -396,8 +396,8 @@ TEST_F(MeshDrawing, RestoresWhenABatchThrows)
 {
     // Quads need the fixed-function API, which the scenario hides.
     Mesh mesh(ATTRIB2);
-    Orv::Testing::load_text(mesh, R"(vertices ATTRIB2_0 { attrib2 0 0.0 0.0; attrib2 0 1.0 0.0; attrib2 0 1.0 1.0;
-            attrib2 0 0.0 1.0; };
+    Orv::Testing::load_text(mesh, R"(vertices ATTRIB2_0 { attrib2 0 0.0 0.0; vertex 0 0; attrib2 0 1.0 0.0; vertex 0 0;
+            attrib2 0 1.0 1.0; vertex 0 0; attrib2 0 0.0 1.0; vertex 0 0; };
         batch TRIANGLES { indices 0 1 2; };
         batch QUADS { indices 0 1 2 3; };
         winding CLOCKWISE;)");
