@@ -3,7 +3,7 @@
 // loaders the demo uses: the collection over a "data" folder and the probe
 // file read as the monitor room reads it.
 
-#include "gl_harness.h"
+#include "data_folder.h"
 #include "radiosity_testing.h"
 
 #include "datafile/data_errors.h"
@@ -15,7 +15,6 @@
 #include "gl/scene/mesh.h"
 #include "gl/texture2d.h"
 #include "strings/format.h"
-#include "support/temp_dir.h"
 #include "support/thrown.h"
 
 #include <gtest/gtest.h>
@@ -63,24 +62,8 @@ std::string probe_file(unsigned points)
     return text;
 }
 
-// A "data" folder in a working directory of the test's own, for the test's
-// life.
-class DataLimits: public Testing::GLTest {
+class DataLimits: public Testing::DataFolderTest {
 protected:
-    void SetUp() override
-    {
-        GLTest::SetUp();
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(dir.path());
-        std::filesystem::create_directory(dir / "data");
-    }
-
-    void TearDown() override
-    {
-        std::filesystem::current_path(previous);
-        GLTest::TearDown();
-    }
-
     // Replaces data/ by the files given.
     void write_data(const std::map<std::string, std::string> &files)
     {
@@ -89,9 +72,6 @@ protected:
         for (const auto &[name, bytes]: files)
             std::ofstream(dir / ("data/" + name), std::ios::binary) << bytes;
     }
-
-    Testing::TempDir dir;
-    std::filesystem::path previous;
 };
 
 TEST_F(DataLimits, RefusedWhereTheyLoad)
