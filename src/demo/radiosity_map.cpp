@@ -9,10 +9,12 @@
 #include "gl/render/renderer.h"
 #include "gl/require.h"
 #include "gl/scene/mesh.h"
+#include "strings/format.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 
 using namespace Orv;
 using namespace Orv::GL;
@@ -129,6 +131,8 @@ void RadiosityMap::update_points()
 
 void RadiosityMap::set_points(const std::vector<Vector3> &new_points)
 {
+    if (new_points.size() > max_points)
+        throw std::out_of_range("RadiosityMap::set_points");
     points = new_points;
     update_points();
 }
@@ -294,5 +298,8 @@ void RadiosityMap::Loader::finish()
 
 void RadiosityMap::Loader::point(float x, float y, float z)
 {
+    if (get_object().points.size() >= max_points)
+        throw std::out_of_range(format("point %u is past the %u the probe shaders hold",
+                                       unsigned(get_object().points.size()) + 1, max_points));
     get_object().points.emplace_back(x, y, z);
 }

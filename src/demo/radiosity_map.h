@@ -19,7 +19,8 @@
 //
 // Errors: unsupported_extension for GL_EXT_framebuffer_object, then
 // GL_ARB_direct_state_access; framebuffer_incomplete for a capture face;
-// the collection's key_error for a missing item.
+// the collection's key_error for a missing item; std::out_of_range for
+// more than max_points points.
 
 #include "core/vector.h"
 #include "datafile/object_loader.h"
@@ -49,8 +50,12 @@ public:
     using Vector3 = Orv::LinAl::Vector<float, 3>;
 
     // "point" x y z appends a probe position; the end of the file sizes the
-    // arrays.
+    // arrays. A point past max_points is refused with std::out_of_range.
     class Loader;
+
+    // The length of "radiosity_points" in the room's shaders
+    // (room_probes.glsl): a point past it would be read out of bounds.
+    static constexpr unsigned max_points = 24;
 
     // capture_size is the edge of the capture cube ("main" uses 64).
     RadiosityMap(Orv::DataFile::Collection &collection, unsigned capture_size, Orv::GL::Pipeline &content);
@@ -60,6 +65,8 @@ public:
     // both are null. The render data keeps its old points when there are
     // none.
     void update_points();
+    // std::out_of_range "RadiosityMap::set_points" for more than max_points,
+    // changing nothing.
     void set_points(const std::vector<Vector3> &new_points);
 
     // Captures, blurs and copies on the first call of a frame only, with

@@ -1,6 +1,7 @@
 #include "gl/resources.h"
 
 #include "datafile/builtin_source.h"
+#include "datafile/data_errors.h"
 #include "fs/path_utils.h"
 #include "gl/resource_manager.h"
 #include "gl/shaderlib.h"
@@ -43,10 +44,18 @@ Texture2D *Resources::create_texture2d(const std::string &name)
     }
     texture->set_min_filter(default_filter);
     texture->set_max_anisotropy(default_anisotropy);
-    if (resource_manager)
+    if (resource_manager) {
         resource_manager->set_resource_location(*texture, *this, name);
-    else
+        return texture.release();
+    }
+    try {
         texture->image(img, srgb_conversion);
+    } catch (const DataFile::data_error &) {
+        throw;
+    } catch (const std::exception &error) {
+        // A picture too large for the driver is told by its file.
+        throw DataFile::data_error(name, 0, error);
+    }
     return texture.release();
 }
 

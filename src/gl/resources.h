@@ -65,7 +65,8 @@ public:
     // magnification LINEAR, another filter is the magnification filter too.
     // Decoded at once; with a resource manager, registered with it at the
     // item's location instead and decoded when it loads. Null when no
-    // source has the item.
+    // source has the item. An upload that fails (a picture larger than the
+    // driver's largest texture) throws a data_error naming the item.
     Texture2D *create_texture2d(const std::string &name);
     // With a resource manager, an empty mesh registered with it at the
     // item's location (loaded as the manager decides); without one, or

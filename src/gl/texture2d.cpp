@@ -1,10 +1,12 @@
 #include "gl/texture2d.h"
 
+#include "gl/calls.h"
 #include "gl/exceptions.h"
 #include "gl/resources.h"
 #include "gl/extensions/arb_direct_state_access.h"
 #include "gl/extensions/arb_texture_storage.h"
 #include "images/image.h"
+#include "strings/format.h"
 
 #include <algorithm>
 #include <cstring>
@@ -47,6 +49,15 @@ void Texture2D::storage(PixelFormat fmt, unsigned w, unsigned h, unsigned n)
         throw invalid_operation("Texture2D::storage");
     if (!w || !h)
         throw std::invalid_argument("Texture2D::storage");
+    // The driver would refuse the storage with an error nobody asks for, and
+    // the texture would sample black. Every context from GL 3.0 holds 1024,
+    // so smaller textures need no query.
+    if (std::max(w, h) > 1024) {
+        static const unsigned largest = unsigned(std::max(get_i(GL_MAX_TEXTURE_SIZE), 0));
+        if (std::max(w, h) > largest)
+            throw std::out_of_range(
+                Orv::format("%u x %u is larger than the driver's largest texture, %u", w, h, largest));
+    }
     set_internal_format(fmt);
     width = w;
     height = h;

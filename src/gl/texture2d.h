@@ -34,8 +34,11 @@ public:
     void unload() override;
 
     // invalid_operation "Texture2D::storage" when storage is set;
-    // std::invalid_argument "Texture2D::storage" for a zero side. levels 0
-    // (or more than the full chain) gives the full chain.
+    // std::invalid_argument "Texture2D::storage" for a zero side;
+    // std::out_of_range "16385 x 1 is larger than the driver's largest
+    // texture, 16384" past GL_MAX_TEXTURE_SIZE (asked once, and only for a
+    // side above 1024). levels 0 (or more than the full chain) gives the
+    // full chain.
     void storage(PixelFormat fmt, unsigned width, unsigned height, unsigned levels = 0);
     // GL storage for the level: invalid_operation "Texture2D::allocate"
     // without storage, std::invalid_argument "Texture2D::allocate" beyond

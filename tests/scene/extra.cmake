@@ -17,6 +17,7 @@ orv_gl_scenarios(orv_scene_gl_tests LABEL scene
     "MeshFiles.VerticesStatements"
     "MeshFiles.ManyBatchesKeepTheirIndices"
     "MeshFiles.DataSize"
+    "MeshFiles.IndicesPastTheVerticesAreRefused"
     "MeshBinding.BindsOnceAndUploadsChanges\;${scene_draws}"
     "MeshBindingClassic.BindsOnceAndUploadsChanges\;${scene_no_dsa}\;${scene_draws}"
     "SceneResources.ItemTypes"

@@ -101,6 +101,34 @@ TEST_F(FontLayout, LoaderSetsMetricsAndKeepsTheFirstGlyph)
                 testing::HasSubstr("no_collection (Orv::GL::Font)"));
 }
 
+// A rectangle outside the atlas draws another glyph's pixels or none: the
+// statement that gives it is refused, the edges 0 and 1 taken.
+TEST(FontFiles, TexcoordsOutsideTheAtlasAreRefused)
+{
+    struct Case {
+        const char *texcoords;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"0 0 1 1", nullptr},
+        {"0.75 0.5 0.76171875 0.714285714", nullptr},
+        {"-0.25 0 0.5 0.5", "text:3: std::out_of_range (texcoords -0.25 0 0.5 0.5 reach outside the atlas, 0 to 1)"},
+        {"0 -0.001 0.5 0.5", "text:3: std::out_of_range (texcoords 0 -0.001 0.5 0.5 reach outside the atlas, 0 to 1)"},
+        {"0.5 0 1.5 0.5", "text:3: std::out_of_range (texcoords 0.5 0 1.5 0.5 reach outside the atlas, 0 to 1)"},
+        {"0 0 0.5 2", "text:3: std::out_of_range (texcoords 0 0 0.5 2 reach outside the atlas, 0 to 1)"},
+    };
+    for (const Case &c: cases) {
+        Font font;
+        const std::string text = std::string("native_size 8;\nglyph 65 {\n\ttexcoords ") + c.texcoords +
+                                 ";\n\tadvance 0.5;\n};\n";
+        EXPECT_EQ(thrown_text<DataFile::data_error>([&] { load_text(font, text); }),
+                  c.error ? c.error : Testing::nothing_thrown)
+            << c.texcoords;
+        // A refused glyph is not kept.
+        EXPECT_EQ(font.get_glyph_advance('A', 0), c.error ? 0.0f : 0.5f) << c.texcoords;
+    }
+}
+
 TEST_F(FontLayout, StripPerGlyphInVertexOrder)
 {
     EXPECT_EQ(build("V"), std::vector<float>{0.1f});

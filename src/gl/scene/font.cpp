@@ -7,6 +7,7 @@
 #include "gl/scene/primitive_builder.h"
 #include "gl/texture2d.h"
 #include "gl/vertex_format.h"
+#include "strings/format.h"
 
 #include <memory>
 #include <stdexcept>
@@ -310,6 +311,10 @@ Font::Glyph::Loader::Loader(Glyph &glyph): ObjectLoader(glyph)
 
 void Font::Glyph::Loader::texcoords(float x1, float y1, float x2, float y2)
 {
+    // Written as a test of being inside, so that NaN is refused too.
+    for (float t: {x1, y1, x2, y2})
+        if (!(t >= 0 && t <= 1))
+            throw std::out_of_range(format("texcoords %g %g %g %g reach outside the atlas, 0 to 1", x1, y1, x2, y2));
     obj->x1 = x1;
     obj->y1 = y1;
     obj->x2 = x2;

@@ -14,7 +14,9 @@
 // The texture is owned when read inline from a font file; a named one or
 // one given to set_texture is only referred to. get_texture and draw_string
 // throw std::logic_error "No texture" without one; add_glyph of a present
-// code throws key_error, while the loader's "glyph" keeps the first.
+// code throws key_error, while the loader's "glyph" keeps the first. The
+// loader refuses "texcoords" outside the atlas (0 to 1) with
+// std::out_of_range: the glyph would draw from the wrong place or nothing.
 
 #include "core/ref_ptr.h"
 #include "datafile/collection_object_loader.h"

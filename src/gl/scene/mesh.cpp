@@ -1,5 +1,6 @@
 #include "gl/scene/mesh.h"
 
+#include "datafile/data_errors.h"
 #include "datafile/parser.h"
 #include "io/seekable.h"
 #include "gl/bind_restore.h"
@@ -15,6 +16,7 @@
 #include "gl/render/renderer.h"
 #include "gl/resource_manager.h"
 #include "gl/vertex_setup.h"
+#include "strings/format.h"
 
 #include <stdexcept>
 
@@ -283,7 +285,30 @@ void Mesh::Loader::batch(PrimitiveType type)
 {
     Batch batch(type);
     load_sub(batch);
+    if (!batch.empty()) {
+        LoadedBatch &loaded = loaded_batches.emplace_back(batch.get_max_index(), std::string(), 0);
+        try {
+            const DataFile::Statement &statement = get_statement();
+            loaded.source = statement.source;
+            loaded.line = statement.line;
+        } catch (const std::logic_error &) {
+            // Read directly: no statement to name.
+        }
+    }
     obj->add_batch(batch);
+}
+
+void Mesh::Loader::finish()
+{
+    const unsigned n_vertices = obj->get_n_vertices();
+    for (const LoadedBatch &b: loaded_batches) {
+        if (b.largest < n_vertices)
+            continue;
+        const std::out_of_range error(format("index %u is not below the vertex count %u", b.largest, n_vertices));
+        if (b.source.empty())
+            throw error;
+        throw DataFile::data_error(b.source, b.line, error);
+    }
 }
 
 void Mesh::Loader::vertices(const std::vector<VertexComponent> &components)

@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Orv::GL {
@@ -136,15 +137,32 @@ private:
 // ".mesh" statements: "batch" with a PrimitiveType and "indices" inside,
 // "vertices" with VertexComponents and vertex statements inside, "winding"
 // with CLOCKWISE or COUNTERCLOCKWISE.
-// std::invalid_argument "No vertex components" for "vertices" alone.
+// std::invalid_argument "No vertex components" for "vertices" alone. Once
+// the whole input is read, a batch statement with an index at or past the
+// mesh's vertex count is refused with a data_error at its line (the driver
+// would read past the vertex buffer): std::out_of_range "index 4 is not
+// below the vertex count 4".
 class Mesh::Loader: public DataFile::ObjectLoader<Mesh> {
 public:
     explicit Loader(Mesh &mesh);
 
+    void finish() override;
+
 private:
+    // A batch statement's largest index and where it stands; no source on
+    // the binary form's direct path.
+    struct LoadedBatch {
+        unsigned largest;
+        std::string source;
+        int line;
+    };
+
     void batch(PrimitiveType type);
     void vertices(const std::vector<VertexComponent> &components);
     void winding(FaceWinding w);
+
+    // Vertices may follow the batches, so indices are checked at the end.
+    std::vector<LoadedBatch> loaded_batches;
 };
 
 // Loads a mesh in four steps: 0 parses on the loading thread, 1 maps the

@@ -5,6 +5,7 @@ orv_gl_scenarios(orv_demo_gl_tests LABEL demo
     "RadiositySetup.SampleLevelPerCaptureSize"
     "RadiositySetup.ProbeFiles"
     "RadiositySetup.PointTakesThreeNumbers"
+    "RadiositySetup.PointsBeyondTheProbeShadersAreRefused"
     "RadiositySetup.SetPointsReplacesTheArrays"
     "RadiositySetup.MissingItems"
     "RadiositySetup.WithoutDirectStateAccess\;ORVGL_DISABLE_EXTENSIONS=GL_ARB_direct_state_access"

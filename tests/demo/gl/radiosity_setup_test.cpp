@@ -12,11 +12,14 @@
 #include "gl/extensions/ext_framebuffer_object.h"
 #include "gl/programs/uniform.h"
 #include "gl/render/pipeline.h"
+#include "strings/format.h"
 #include "support/thrown.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <numbers>
 
@@ -208,6 +211,38 @@ TEST_F(RadiositySetup, PointTakesThreeNumbers)
     EXPECT_EQ(thrown_text<DataFile::data_error>([&] { Testing::load_points(m.map, "point 0 0 0;\npoint 1 2;\n"); }),
               "main_radiosity.txt:2: Orv::DataFile::invalid_signature (point ii)");
     EXPECT_EQ(m.map.get_probe_array(0), nullptr);
+}
+
+// The room's shaders hold max_points probe positions; a point past them
+// would be read out of bounds. The file is refused at the first point too
+// many, set_points before it changes anything.
+TEST_F(RadiositySetup, PointsBeyondTheProbeShadersAreRefused)
+{
+    std::ifstream shader(ORV_SOURCE_DIR "/data/room_probes.glsl");
+    const std::string source{std::istreambuf_iterator<char>(shader), std::istreambuf_iterator<char>()};
+    EXPECT_NE(source.find(format("uniform vec3 radiosity_points[%u];", RadiosityMap::max_points)), std::string::npos);
+
+    std::string file;
+    for (unsigned i = 0; i < 30; ++i)
+        file += format("point %u 0 0;\n", i);
+    const std::size_t end_of_24 = file.find("point 24 ");
+    {
+        Map m;
+        Testing::load_points(m.map, file.substr(0, end_of_24));
+        EXPECT_EQ(int_of(m.map.get_render_data(), "n_radiosity_points"), 24);
+        EXPECT_EQ(m.map.get_points().size(), 24u);
+    }
+    Map m;
+    EXPECT_EQ(thrown_text<DataFile::data_error>([&] { Testing::load_points(m.map, file); }),
+              "main_radiosity.txt:25: std::out_of_range (point 25 is past the 24 the probe shaders hold)");
+    EXPECT_EQ(m.map.get_probe_array(0), nullptr);
+
+    m.map.set_points({{1, 2, 3}});
+    const std::vector<Vector3> too_many(25, Vector3(0, 0, 0));
+    EXPECT_EQ(thrown_text<std::out_of_range>([&] { m.map.set_points(too_many); }), "RadiosityMap::set_points");
+    ASSERT_EQ(m.map.get_points().size(), 1u);
+    EXPECT_EQ(int_of(m.map.get_render_data(), "n_radiosity_points"), 1);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(RadiositySetup, SetPointsReplacesTheArrays)

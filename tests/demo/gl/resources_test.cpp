@@ -3,14 +3,13 @@
 // are no noise, sizes refused before anything is made, and pictures that
 // still load.
 
-#include "gl_harness.h"
+#include "data_folder.h"
 
 #include "core/exceptions.h"
 #include "demo/resources.h"
 #include "gl/bind_restore.h"
 #include "gl/pixel_store.h"
 #include "gl/texture2d.h"
-#include "support/temp_dir.h"
 #include "support/thrown.h"
 
 #include <gtest/gtest.h>
@@ -30,28 +29,16 @@ using Bytes = std::vector<int>;
 
 // data/ with a texture file under a name that is no noise size, two
 // pictures, and the working directory on it for the test's life.
-class ProductionResources: public Testing::GLTest {
+class ProductionResources: public Testing::DataFolderTest {
 protected:
     void SetUp() override
     {
-        GLTest::SetUp();
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(dir.path());
-        std::filesystem::create_directory(dir / "data");
+        DataFolderTest::SetUp();
         std::ofstream(dir / "data/04x4.noise") << "storage RGB 2 1;\nraw_data \"ABCDEF\";\n";
         for (const char *name: {"8x8.png", "a.png"})
             std::filesystem::copy_file(ORV_SOURCE_DIR "/tests/gl/textures/files/gradient.png",
                                        dir / (std::string("data/") + name));
     }
-
-    void TearDown() override
-    {
-        std::filesystem::current_path(previous);
-        GLTest::TearDown();
-    }
-
-    Testing::TempDir dir;
-    std::filesystem::path previous;
 };
 
 int level_parameter(const Texture &texture, GLenum name)

@@ -230,6 +230,32 @@ void expect_storage_rules()
               "Texture2D::sub_image");
     EXPECT_EQ(thrown_text<std::invalid_argument>([&] { line.allocate(9); }), "Texture2D::allocate");
 
+    // A side past the driver's largest (16384 here) is refused before
+    // anything is recorded; the limit is asked once, and not for sides that
+    // every context holds.
+    CallLog log;
+    Texture2D held;
+    held.storage(RGBA, 1024, 1024);
+    EXPECT_EQ(log.count("glGetIntegerv", GL_MAX_TEXTURE_SIZE), 0);
+    struct Size {
+        unsigned width, height;
+        const char *error;
+    };
+    const Size sizes[] = {
+        {16384, 16384, nullptr},
+        {16385, 1, "16385 x 1 is larger than the driver's largest texture, 16384"},
+        {1, 16385, "1 x 16385 is larger than the driver's largest texture, 16384"},
+        {4294967295u, 4294967295u, "4294967295 x 4294967295 is larger than the driver's largest texture, 16384"},
+    };
+    for (const Size &s: sizes) {
+        Texture2D sized;
+        EXPECT_EQ(thrown_text<std::out_of_range>([&] { sized.storage(RGBA, s.width, s.height); }),
+                  s.error ? s.error : Testing::nothing_thrown)
+            << s.width << "x" << s.height;
+        EXPECT_EQ(sized.get_width(), s.error ? 0u : s.width);
+    }
+    EXPECT_EQ(log.count("glGetIntegerv", GL_MAX_TEXTURE_SIZE), 1);
+
     Texture1D strip;
     strip.storage(RGBA, 16);
     EXPECT_EQ(strip.get_levels(), 5u);

@@ -59,6 +59,15 @@ vertices VERTEX2 COLOR4_UBYTE
 batch TRIANGLES { indices 0 1 2 0 2 3; };
 )";
 
+// A "vertices" statement of n vertices, which indices below n may use.
+std::string vertices_for(unsigned n)
+{
+    std::string text = "vertices VERTEX2 {";
+    for (unsigned i = 0; i < n; ++i)
+        text += " vertex 0 0;";
+    return text + " };\n";
+}
+
 // Uploads what is dirty, as a draw would.
 void upload(Mesh &mesh)
 {
@@ -98,20 +107,23 @@ void expect_quad_picture()
 TEST_F(MeshFiles, BatchesJoinOrFollowInOneBuffer)
 {
     Mesh same;
-    Orv::Testing::load_text(same, "batch TRIANGLES { indices 0 1 2; }; batch TRIANGLES { indices 2 3 0; };");
+    Orv::Testing::load_text(same, vertices_for(4) + "batch TRIANGLES { indices 0 1 2; };"
+                                                    "batch TRIANGLES { indices 2 3 0; };");
     ASSERT_EQ(same.get_batches().size(), 1u);
     upload(same);
     EXPECT_EQ(index_contents(same), (Bytes{0, 1, 2, 2, 3, 0}));
 
     Mesh two;
-    Orv::Testing::load_text(two, "batch TRIANGLES { indices 0 1 2; }; batch TRIANGLE_STRIP { indices 3 4 5 6; };");
+    Orv::Testing::load_text(two, vertices_for(7) +
+                                     "batch TRIANGLES { indices 0 1 2; }; batch TRIANGLE_STRIP { indices 3 4 5 6; };");
     ASSERT_EQ(two.get_batches().size(), 2u);
     upload(two);
     EXPECT_EQ(index_contents(two), (Bytes{0, 1, 2, 3, 4, 5, 6}));
 
     // Three bytes, then a short batch at the next even offset.
     Mesh wide;
-    Orv::Testing::load_text(wide, "batch TRIANGLES { indices 0 1 2; }; batch LINES { indices 300 1; };");
+    Orv::Testing::load_text(wide,
+                            vertices_for(301) + "batch TRIANGLES { indices 0 1 2; }; batch LINES { indices 300 1; };");
     ASSERT_EQ(wide.get_batches().size(), 2u);
     const Batch &second = wide.get_batches()[1];
     EXPECT_EQ(second.get_data_type(), UNSIGNED_SHORT);
@@ -181,12 +193,51 @@ TEST_F(MeshFiles, ManyBatchesKeepTheirIndices)
     }
 }
 
+// An index the vertices do not reach would make the driver read past the
+// vertex buffer: refused once the whole file is read, at the line of the
+// batch statement that holds it, wherever the vertices stand in the file.
+TEST_F(MeshFiles, IndicesPastTheVerticesAreRefused)
+{
+    const std::string quad = "vertices VERTEX2 { vertex 0 0; vertex 1 0; vertex 1 1; vertex 0 1; };\n";
+    struct Case {
+        const char *what;
+        std::string text;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"largest index reached", quad + "batch TRIANGLES { indices 0 1 2 0 2 3; };", nullptr},
+        {"index at the count", quad + "batch TRIANGLE_STRIP { indices 0 1 2 4; };",
+         "text:2: std::out_of_range (index 4 is not below the vertex count 4)"},
+        {"vertices after the batches", "batch TRIANGLES { indices 0 1 3; };\n" + quad, nullptr},
+        {"fewer vertices after the batches",
+         "batch TRIANGLES { indices 0 1 2; };\nbatch TRIANGLES { indices 0 2 3; };\n"
+         "vertices VERTEX2 { vertex 0 0; vertex 1 0; vertex 1 1; };",
+         "text:2: std::out_of_range (index 3 is not below the vertex count 3)"},
+        {"joined onto a good batch",
+         quad + "batch TRIANGLES { indices 0 1 2; };\n\nbatch TRIANGLES { indices 1 2 70000; };",
+         "text:4: std::out_of_range (index 70000 is not below the vertex count 4)"},
+        {"no vertices", "batch POINTS { indices 0; };",
+         "text:1: std::out_of_range (index 0 is not below the vertex count 0)"},
+        {"empty batch without vertices", "batch POINTS { };", nullptr},
+        {"indices in a block", quad + "batch LINES\n{\n\tindices 0 1;\n\tindices 2 4294967295;\n};",
+         "text:2: std::out_of_range (index 4294967295 is not below the vertex count 4)"},
+    };
+    for (const Case &c: cases) {
+        Mesh mesh;
+        const std::string error =
+            Orv::Testing::thrown_text<DataFile::data_error>([&] { Orv::Testing::load_text(mesh, c.text); });
+        EXPECT_EQ(error, c.error ? c.error : Orv::Testing::nothing_thrown) << c.what;
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(MeshFiles, DataSize)
 {
     Mesh none;
     EXPECT_EQ(none.get_data_size(), 0u);
     none.use_buffers(false);
-    Orv::Testing::load_text(none, "batch TRIANGLES { indices 0 1 2; };");
+    Orv::Testing::load_text(none, "vertices VERTEX3 { vertex 0 0 0; vertex 1 0 0; vertex 1 1 0; };\n"
+                                  "batch TRIANGLES { indices 0 1 2; };");
     EXPECT_EQ(none.get_data_size(), 0u);
 
     Mesh quad;
@@ -345,8 +396,8 @@ TEST_F(MeshDrawing, RestoresWhenABatchThrows)
 {
     // Quads need the fixed-function API, which the scenario hides.
     Mesh mesh(ATTRIB2);
-    Orv::Testing::load_text(mesh, R"(vertices ATTRIB2_0 { attrib2 0 0.0 0.0; attrib2 0 1.0 0.0; attrib2 0 1.0 1.0;
-            attrib2 0 0.0 1.0; };
+    Orv::Testing::load_text(mesh, R"(vertices ATTRIB2_0 { attrib2 0 0.0 0.0; vertex 0 0; attrib2 0 1.0 0.0; vertex 0 0;
+            attrib2 0 1.0 1.0; vertex 0 0; attrib2 0 0.0 1.0; vertex 0 0; };
         batch TRIANGLES { indices 0 1 2; };
         batch QUADS { indices 0 1 2 3; };
         winding CLOCKWISE;)");
