@@ -69,12 +69,22 @@ bool ProgramBuilder::evaluate_flags(const char *condition) const
     for (const char *c = condition; *c; ++c) {
         if (*c >= 'a' && *c <= 'z') {
             const bool present = feature_flags.find(*c) != std::string::npos;
-            if (op == '|')
+            // A switch, not a chain of ifs: clang 14, with the fuzzer's
+            // coverage and UBSan's checks aborting, folded the chain's "|"
+            // and "!" tests to false.
+            switch (op) {
+            case '|':
                 result = result || present;
-            else if (op == '!')
+                break;
+            case '!':
                 result = result && !present;
-            else if (op == '&')
+                break;
+            case '&':
                 result = result && present;
+                break;
+            default:
+                break;
+            }
             op = '&';
         } else
             op = *c;
