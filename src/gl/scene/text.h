@@ -26,8 +26,10 @@
 
 namespace Orv::GL {
 
-enum HorizontalAlign { LEFT, CENTER, RIGHT };
-enum VerticalAlign { DESCENT, BASELINE, MIDDLE, ASCENT };
+// Fixed to int, so that a value out of the list (a cast from outside) is
+// defined and set_alignment can refuse it.
+enum HorizontalAlign: int { LEFT, CENTER, RIGHT };
+enum VerticalAlign: int { DESCENT, BASELINE, MIDDLE, ASCENT };
 
 class Text: public Renderable {
 public:
