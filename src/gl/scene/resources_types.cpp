@@ -86,9 +86,9 @@ Program *Resources::create_program(const std::string &name)
     ProgramCompiler compiler;
     compiler.compile(*stream, this, name);
     auto program = std::make_unique<Program>();
-    compiler.add_shaders(*program);
     // The driver's log names no file (an empty source links no stage).
     try {
+        compiler.add_shaders(*program);
         program->link();
     } catch (const compile_error &e) {
         throw compile_error(format("%s: %s", name, e.what()));
