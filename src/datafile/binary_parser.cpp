@@ -1,6 +1,5 @@
 #include "datafile/binary_parser.h"
 
-#include "core/keyed_lookup.h"
 #include "datafile/argument_store.h"
 #include "datafile/data_errors.h"
 #include "datafile/float_bits.h"
@@ -168,11 +167,19 @@ double BinaryParser::parse_float()
     return FloatBits::decompose(bits, float_precision, float_exponent_bits).to_double();
 }
 
+const std::string &BinaryParser::find_string(unsigned id) const
+{
+    auto it = strings.find(id);
+    if (it == strings.end())
+        throw undefined_id("string", id);
+    return it->second;
+}
+
 std::string BinaryParser::parse_string()
 {
     const int length = parse_int32();
     if (length < 0)
-        return get_item(strings, 0u - static_cast<unsigned>(length));
+        return find_string(0u - static_cast<unsigned>(length));
     const char *const p = in.window_begin();
     if (length > 0 && in.window_end() - p >= length) {
         std::string text(p, static_cast<std::size_t>(length));
@@ -188,7 +195,7 @@ std::string BinaryParser::parse_string()
 
 std::string BinaryParser::parse_symbol()
 {
-    return get_item(strings, static_cast<unsigned>(parse_int32()));
+    return find_string(static_cast<unsigned>(parse_int32()));
 }
 
 BinaryParser::InfoPtr BinaryParser::parse_keyword(bool required)
@@ -280,7 +287,10 @@ const BinaryParser::InfoPtr &BinaryParser::find_keyword(int id) const
     const auto index = static_cast<unsigned>(id);
     if (index < indexed_keywords.size() && indexed_keywords[index])
         return *indexed_keywords[index];
-    return get_item(keywords, id);
+    auto it = keywords.find(id);
+    if (it == keywords.end())
+        throw undefined_id("keyword", id);
+    return it->second;
 }
 
 const StatementInfo &BinaryParser::find_keyword_info()
@@ -323,20 +333,23 @@ const StatementKey *BinaryParser::peek(unsigned level)
 {
     if (level > sub_remaining.size())
         throw nesting_error("bad level");
-    while (sub_remaining.size() > level) {
-        while (sub_remaining.back() > 0)
-            parse_next(true);
-        cur_info.reset();
-        sub_remaining.pop_back();
-    }
-    if (level > 0 && sub_remaining.back() == 0) {
-        cur_info.reset();
-        return nullptr;
-    }
-    // Within an open block the input must hold what its count promised.
-    if (!cur_info)
-        cur_info = parse_keyword(level > 0);
-    return cur_info ? &cur_info->key : nullptr;
+    // The stream's faults name the place, as on the statement path.
+    return at_place(src, in, [&]() -> const StatementKey * {
+        while (sub_remaining.size() > level) {
+            while (sub_remaining.back() > 0)
+                parse_next(true);
+            cur_info.reset();
+            sub_remaining.pop_back();
+        }
+        if (level > 0 && sub_remaining.back() == 0) {
+            cur_info.reset();
+            return nullptr;
+        }
+        // Within an open block the input must hold what its count promised.
+        if (!cur_info)
+            cur_info = parse_keyword(level > 0);
+        return cur_info ? &cur_info->key : nullptr;
+    });
 }
 
 bool BinaryParser::parse_and_load(unsigned level, Loader &loader, const LoaderAction &action)
@@ -348,12 +361,15 @@ bool BinaryParser::parse_and_load(unsigned level, Loader &loader, const LoaderAc
     const InfoPtr info = std::move(cur_info);
     cur_info.reset();
     ArgumentStore store(*info);
-    parse_args(info->key.signature, [&store](unsigned i, char, auto value) { store.set(i, std::move(value)); });
-    if (!sub_remaining.empty() && sub_remaining.back() > 0)
-        --sub_remaining.back();
-    const unsigned count = parse_count();
-    check_depth(static_cast<unsigned>(sub_remaining.size()) + 1);
-    sub_remaining.push_back(count);
+    // The action's own errors pass as they are.
+    at_place(src, in, [&] {
+        parse_args(info->key.signature, [&store](unsigned i, char, auto value) { store.set(i, std::move(value)); });
+        if (!sub_remaining.empty() && sub_remaining.back() > 0)
+            --sub_remaining.back();
+        const unsigned count = parse_count();
+        check_depth(static_cast<unsigned>(sub_remaining.size()) + 1);
+        sub_remaining.push_back(count);
+    });
     action.execute(loader, store);
     return true;
 }

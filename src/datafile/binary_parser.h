@@ -54,10 +54,10 @@ public:
     }
     bool parse_bool();
     double parse_float();
-    // Inline bytes, or the table entry of a negative length (key_error for
+    // Inline bytes, or the table entry of a negative length (undefined_id for
     // the unsigned id when undefined).
     std::string parse_string();
-    // The table entry of an id (key_error for the unsigned id).
+    // The table entry of an id (undefined_id for the unsigned id).
     std::string parse_symbol();
 
 private:
@@ -88,7 +88,7 @@ private:
         return parse_long_count();
     }
     unsigned parse_long_count();
-    // The definition of the next statement's id (key_error for the int id
+    // The definition of the next statement's id (undefined_id for the int id
     // when undefined). At the end of the input: null, or parse_error when
     // a statement is required.
     InfoPtr parse_keyword(bool required);
@@ -118,8 +118,9 @@ private:
     template<class Put>
     void parse_args(const std::string &signature, Put put);
 
-    // The definition of an id; key_error when there is none.
+    // The definition of an id; undefined_id when there is none.
     const InfoPtr &find_keyword(int id) const;
+    const std::string &find_string(unsigned id) const;
 
     std::map<int, InfoPtr> keywords;
     // The entries of the low ids, found without a search.

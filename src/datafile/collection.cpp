@@ -2,6 +2,7 @@
 
 #include "core/exceptions.h"
 #include "datafile/collection_source.h"
+#include "datafile/data_errors.h"
 
 #include <algorithm>
 
@@ -55,6 +56,14 @@ const Variant &Collection::get_var(const std::string &name, const CollectionItem
     }
     if (const Variant *item = collection->find_item(name))
         return *item;
+    std::string where;
+    for (const CollectionSource *source: collection->sources) {
+        const std::string location = source->get_location();
+        if (!location.empty())
+            where += (where.empty() ? "" : ", ") + location;
+    }
+    if (!where.empty())
+        throw missing_item(where, name);
     throw key_error(name);
 }
 

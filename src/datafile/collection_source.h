@@ -34,6 +34,9 @@ public:
     // A new stream over the data of the name, owned by the caller; null
     // (never an error) when this source does not hold the name.
     virtual IO::Seekable *open(const std::string &name) = 0;
+    // Where this source looks, to name in the error for an item no source
+    // holds: its files or directories; empty for data built in.
+    virtual std::string get_location() const { return std::string(); }
 };
 
 } // namespace Orv::DataFile

@@ -33,6 +33,21 @@ data_error::data_error(const std::string &source, int line, const std::exception
 {
 }
 
+missing_item::missing_item(const std::string &where, const std::string &name)
+    : key_error(name), text(format("%s: no item %s", where, key_error_message(typeid(std::string), name)))
+{
+}
+
+undefined_id::undefined_id(const char *kind, int id)
+    : key_error(id), text(format("no %s defined with id %d", kind, id))
+{
+}
+
+undefined_id::undefined_id(const char *kind, unsigned id)
+    : key_error(id), text(format("no %s defined with id %u", kind, id))
+{
+}
+
 parse_error::parse_error(const std::string &token)
     : std::runtime_error(token_message("after '%s'", token))
 {

@@ -2,6 +2,8 @@
 // The exceptions with which the data-file subsystem reports bad data. Each
 // keeps its whole text as what().
 
+#include "core/exceptions.h"
+
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -22,6 +24,33 @@ public:
 
     std::string source;
     int line;
+};
+
+// An item that none of a collection's sources holds, where they name the
+// places they looked in: "<where>: no item "<name>"" (the name as a
+// key_error shows it). A key_error, which the lookup's callers expect.
+class missing_item: public key_error {
+public:
+    missing_item(const std::string &where, const std::string &name);
+
+    const char *what() const noexcept override { return text.c_str(); }
+
+private:
+    std::string text;
+};
+
+// An id of the binary form that no definition gave: a key_error for the
+// id, whose text says what the id was to name ("no keyword defined with id
+// 9", "no string defined with id 5").
+class undefined_id: public key_error {
+public:
+    undefined_id(const char *kind, int id);
+    undefined_id(const char *kind, unsigned id);
+
+    const char *what() const noexcept override { return text.c_str(); }
+
+private:
+    std::string text;
 };
 
 // A character the tokenizer cannot take: "after '<text so far>'", or
@@ -68,5 +97,20 @@ class no_collection: public std::runtime_error {
 public:
     explicit no_collection(const std::type_info &type);
 };
+
+// Runs read; any other exception than a data_error leaves it as one at the
+// input's line when it fails (binary data reports a line too: the line feeds
+// read so far).
+template<class Input, class F>
+auto at_place(const std::string &source, const Input &in, F read)
+{
+    try {
+        return read();
+    } catch (const data_error &) {
+        throw;
+    } catch (const std::exception &e) {
+        throw data_error(source, static_cast<int>(in.get_line()), e);
+    }
+}
 
 } // namespace Orv::DataFile

@@ -7,6 +7,8 @@
 #include "fs/file_system.h"
 #include "io/buffered_file.h"
 
+#include <algorithm>
+
 namespace Orv::DataFile {
 
 DirectorySource::DirectorySource() = default;
@@ -23,6 +25,8 @@ void DirectorySource::add_directory(const FS::Path &directory, bool replace)
         else
             files.try_emplace(name, directory / name);
     }
+    if (std::find(directories.begin(), directories.end(), directory.str()) == directories.end())
+        directories.push_back(directory.str());
 }
 
 bool DirectorySource::lookup_file(const std::string &name, FS::Path &path) const
@@ -60,6 +64,14 @@ IO::Seekable *DirectorySource::open(const std::string &name)
     if (!lookup_file(name, path))
         return nullptr;
     return new IO::BufferedFile(path.str(), IO::M_READ);
+}
+
+std::string DirectorySource::get_location() const
+{
+    std::string names;
+    for (const std::string &directory: directories)
+        names += (names.empty() ? "" : ", ") + directory;
+    return names;
 }
 
 } // namespace Orv::DataFile

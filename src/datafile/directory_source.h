@@ -3,6 +3,7 @@
 #include "datafile/collection_source.h"
 #include "fs/path.h"
 
+#include <list>
 #include <map>
 #include <string>
 
@@ -39,9 +40,12 @@ public:
     void load(Collection &collection, const CollectionItemTypeBase &type, const std::string &name) override;
     // A new buffered file open for reading.
     IO::Seekable *open(const std::string &name) override;
+    // The directories, in the order added.
+    std::string get_location() const override;
 
 private:
     std::map<std::string, FS::Path> files;
+    std::list<std::string> directories;
 };
 
 } // namespace Orv::DataFile

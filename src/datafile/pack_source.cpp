@@ -155,6 +155,14 @@ IO::Seekable *PackSource::open(const std::string &name)
     return open_file(*it->second).release();
 }
 
+std::string PackSource::get_location() const
+{
+    std::string names;
+    for (const Pack &pack: packs)
+        names += (names.empty() ? "" : ", ") + pack.filename;
+    return names;
+}
+
 RefPtr<IO::Seekable> PackSource::open_file(const File &file) const
 {
     const Pack &pack = *file.pack;

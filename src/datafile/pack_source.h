@@ -95,6 +95,8 @@ public:
     // A new stream over the member of that file name (collection items are
     // not members), owned by the caller.
     IO::Seekable *open(const std::string &name) override;
+    // The packs' names, in the order added.
+    std::string get_location() const override;
 
     // A new window over the member. std::invalid_argument "Slice" for a
     // window before the start of the pack or beyond the largest offset;

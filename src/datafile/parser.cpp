@@ -30,13 +30,10 @@ auto Parser::guarded(F read)
     if (!is_good)
         throw std::logic_error("Parser::parse() !good");
     try {
-        return read();
-    } catch (const data_error &) {
+        return at_place(src, in, read);
+    } catch (...) {
         is_good = false;
         throw;
-    } catch (const std::exception &e) {
-        is_good = false;
-        throw data_error(src, static_cast<int>(in.get_line()), e);
     }
 }
 
@@ -66,9 +63,11 @@ const StatementKey *Parser::peek(unsigned level)
         const StatementKey *key = mode->peek(level);
         if (!key || !key->keyword.starts_with("__"))
             return key;
-        Statement st = mode->parse();
-        st.control = true;
-        process_control_statement(st);
+        at_place(src, in, [&] {
+            Statement st = mode->parse();
+            st.control = true;
+            process_control_statement(st);
+        });
     }
     return nullptr;
 }

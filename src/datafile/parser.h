@@ -45,11 +45,15 @@ public:
     // at a nesting level (control statements met there are processed on the
     // way), or null when the form cannot look ahead, at the end of the
     // level or the input, and when the parser is not good. The key stays
-    // valid until the next call on the parser. Errors are not wrapped.
+    // valid until the next call on the parser. What the input fails to give
+    // comes as a data_error at the source and line; nesting_error "bad
+    // level" for a level that is not open.
     const StatementKey *peek(unsigned level);
 
     // Reads the next statement at the level straight into the action; false
-    // when the form cannot or nothing is left. Errors are not wrapped.
+    // when the form cannot or nothing is left. What the input fails to give
+    // comes as a data_error at the source and line; the action's own
+    // errors are not wrapped.
     bool parse_and_load(unsigned level, Loader &loader, const LoaderAction &action);
 
     // Streaming, for the forms that allow it (the text form): whether the

@@ -5,6 +5,7 @@
 #include "al/source.h"
 #include "al/streamer.h"
 #include "core/time.h"
+#include "datafile/data_errors.h"
 #include "demoscene/resources.h"
 #include "demoscene/stage.h"
 #include "io/seekable.h"
@@ -14,6 +15,21 @@
 #include <stdexcept>
 
 namespace Orv::DemoScene {
+
+namespace {
+
+// The soundtrack's decoding errors, named with its file.
+template<class F>
+void naming_music(const std::string &name, F f)
+{
+    try {
+        f();
+    } catch (const std::exception &e) {
+        throw DataFile::data_error(name, 0, e);
+    }
+}
+
+} // namespace
 
 Demo::AnimationAction::AnimationAction(GL::AnimationPlayer &player): player(&player) {}
 
@@ -57,7 +73,7 @@ void Demo::tick()
 
     sequencer.tick(step);
     if (music_streamer)
-        music_streamer->tick();
+        naming_music(music_name, [this] { music_streamer->tick(); });
     window_view.render();
 }
 
@@ -101,14 +117,18 @@ void Demo::play_music(const std::string &name)
     // No stream for the decoder to read.
     if (!file)
         throw key_error(name);
-    std::unique_ptr<AL::SoundDecoder> decoder = AL::SoundDecoder::open_io(*file);
-
-    const float beat = sequencer.get_current_beat();
-    if (beat != 0) {
-        const float seconds = beat * 60 / beats_per_minute(sequencer.get_beat_length());
-        const float rate = static_cast<float>(decoder->get_frequency() * AL::get_unit_size(decoder->get_format()));
-        decoder->seek(static_cast<unsigned>(seconds * rate));
-    }
+    std::unique_ptr<AL::SoundDecoder> decoder;
+    naming_music(name, [&] {
+        decoder = AL::SoundDecoder::open_io(*file);
+        const float beat = sequencer.get_current_beat();
+        if (beat != 0) {
+            const float seconds = beat * 60 / beats_per_minute(sequencer.get_beat_length());
+            const float rate =
+                static_cast<float>(decoder->get_frequency() * AL::get_unit_size(decoder->get_format()));
+            decoder->seek(static_cast<unsigned>(seconds * rate));
+        }
+    });
+    music_name = name;
     music_file = std::move(file);
     music_decoder = std::move(decoder);
     music_streamer->play(*music_decoder);

@@ -93,9 +93,11 @@ public:
     void enable_music();
     // Nothing until music is enabled. Otherwise the music plays from the
     // resources' file of the name, from the timeline's current position.
-    // key_error with the name when no source holds it, the decoder's error
-    // (AL::unsupported_sound) for a file of no known format; either leaves
-    // the music stopped with no file.
+    // key_error with the name when no source holds it; the decoder's errors
+    // (AL::unsupported_sound for a file of no known format, "no mp3 data",
+    // AL::mp3_error), here and when tick refills the music, as a
+    // DataFile::data_error naming the file. Either leaves the music stopped
+    // with no file.
     void play_music(const std::string &name);
     // To the beat of the time at the sequencer's tempo. std::logic_error
     // "Sequencer::seek" before the current beat.
@@ -140,6 +142,8 @@ protected:
     AnimationAction animation_action;
     std::unique_ptr<AL::Source> music_source;
     std::unique_ptr<AL::Streamer> music_streamer;
+    // The soundtrack's name in its errors.
+    std::string music_name;
     std::unique_ptr<IO::Seekable> music_file;
     std::unique_ptr<AL::SoundDecoder> music_decoder;
     // 0: no fixed frame rate.

@@ -12,6 +12,7 @@
 #include "gl/opengl.h"
 #include "io/console.h"
 #include "io/file.h"
+#include "strings/format.h"
 #include "strings/lexical.h"
 #include "strings/regex.h"
 
@@ -32,6 +33,65 @@ constexpr float int64_limit = 9223372036854775808.0f;
 bool fits_int64(float value)
 {
     return std::isfinite(value) && value < int64_limit && value >= -int64_limit;
+}
+
+// The X protocol's coordinates are signed 16-bit: no window side beyond.
+constexpr unsigned largest_window_side = 32767;
+
+[[noreturn]] void refuse_value(const char *option, const std::string &value, const std::string &range = "")
+{
+    throw usage_error(format("--%s=%s: out of range%s", option, value, range.empty() ? "" : " (" + range + ")"), "");
+}
+
+std::string side_range(unsigned largest)
+{
+    return format("1 to %u pixels a side", largest);
+}
+
+// A size for the option, refused when a side is 0 or beyond the largest;
+// a malformed text keeps parse_size's own error.
+void read_size(const char *option, const std::string &text, Graphics::WindowOptions &out)
+{
+    Graphics::WindowOptions size = out;
+    try {
+        LauncherBase::Options::parse_size(text, size);
+    } catch (const lexical_error &) {
+        refuse_value(option, text, side_range(largest_window_side));
+    }
+    if (size.width == 0 || size.height == 0 || size.width > largest_window_side || size.height > largest_window_side)
+        refuse_value(option, text, side_range(largest_window_side));
+    out = size;
+}
+
+// The largest window side the context's driver can draw: its viewport and
+// the textures the pipelines render into at the window's size.
+unsigned largest_drawable_side()
+{
+    GLint viewport[2] = {0, 0};
+    GLint texture = 0;
+    ::glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    ::glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    return static_cast<unsigned>(std::max(std::min({viewport[0], viewport[1], texture}), 0));
+}
+
+void check_drawable(const char *option, const Graphics::WindowOptions &size)
+{
+    const unsigned largest = largest_drawable_side();
+    if (size.width > largest || size.height > largest)
+        refuse_value(option, format("%ux%u", size.width, size.height), side_range(largest));
+}
+
+// The record file's system errors, named with the option and the file.
+template<class F>
+void recording(const std::string &file, F f)
+{
+    try {
+        f();
+    } catch (const system_error &e) {
+        system_error named(format("--record-frames=%s", file), e.what());
+        named.code = e.code;
+        throw named;
+    }
 }
 
 } // namespace
@@ -74,15 +134,16 @@ LauncherBase::Options::Options(const Graphics::Display &display, int argc, char 
     // A frame interval must fit the demo's microsecond count; 0 leaves the
     // rate free.
     if (!std::isfinite(fps) || fps < 0 || fps > 1000000 || (fps != 0 && !fits_int64(1000000.0f / fps)))
-        throw usage_error("--fps out of range", "");
+        refuse_value("fps", format("%g", fps));
+    // The demo's time runs forward only.
     const float seek_usec = 1000000.0f * seek_seconds;
-    if (!fits_int64(seek_usec))
-        throw usage_error("--seek out of range", "");
+    if (!fits_int64(seek_usec) || seek_seconds < 0)
+        refuse_value("seek", format("%g", seek_seconds));
     seek = Time::TimeDelta(static_cast<std::int64_t>(seek_usec));
 
     const Graphics::VideoMode &desktop = display.get_desktop_mode();
     if (!windowed_size.empty())
-        parse_size(windowed_size, windowed_options);
+        read_size("windowed", windowed_size, windowed_options);
     else if (desktop.width > 1920 && desktop.height > 1080) {
         windowed_options.width = 1920;
         windowed_options.height = 1080;
@@ -92,7 +153,7 @@ LauncherBase::Options::Options(const Graphics::Display &display, int argc, char 
     }
 
     if (!fullscreen_size.empty())
-        parse_size(fullscreen_size, fullscreen_options);
+        read_size("fullscreen", fullscreen_size, fullscreen_options);
     else {
         fullscreen_options.width = desktop.width;
         fullscreen_options.height = desktop.height;
@@ -124,6 +185,12 @@ LauncherBase::LauncherBase(int argc, char **argv):
     context(window, options.gl_options),
     keyboard(window)
 {
+    // Before the window is ever shown: a size the driver cannot draw is the
+    // command line's error.
+    if (options.start_mode != 1)
+        check_drawable("windowed", options.windowed_options);
+    if (options.start_mode != 0)
+        check_drawable("fullscreen", options.fullscreen_options);
     if (!options.no_music) {
         audio_device = std::make_unique<AL::Device>();
         audio_context = std::make_unique<AL::Context>(*audio_device);
@@ -219,8 +286,10 @@ void LauncherBase::start(bool fullscreen)
         if (options.record_file == "-")
             record_output = &IO::cout;
         else {
-            record_file = std::make_unique<IO::File>(options.record_file, IO::M_WRITE,
-                                                     IO::File::C_CREATE | IO::File::C_TRUNCATE);
+            recording(options.record_file, [this] {
+                record_file = std::make_unique<IO::File>(options.record_file, IO::M_WRITE,
+                                                         IO::File::C_CREATE | IO::File::C_TRUNCATE);
+            });
             record_output = record_file.get();
         }
         record_width = window.get_width();
@@ -267,14 +336,16 @@ void LauncherBase::record_frame()
     }
     // A short write leaves the error to the next one; one that makes no
     // progress at all would loop.
-    std::uint32_t done = 0;
-    while (done < frame_size) {
-        const unsigned written = record_output->write(reinterpret_cast<const char *>(frame_buffer.get()) + done,
-                                                      frame_size - done);
-        if (!written)
-            throw system_error("WriteFile", "short write");
-        done += written;
-    }
+    recording(options.record_file, [this] {
+        std::uint32_t done = 0;
+        while (done < frame_size) {
+            const unsigned written = record_output->write(
+                reinterpret_cast<const char *>(frame_buffer.get()) + done, frame_size - done);
+            if (!written)
+                throw system_error("WriteFile", "short write");
+            done += written;
+        }
+    });
 }
 
 bool LauncherBase::key_press(unsigned key)

@@ -62,9 +62,11 @@ public:
 
         // Reads the command line; the window sizes default from the
         // display's desktop mode. usage_error for an option error, "help",
-        // both --fullscreen and --windowed, and an fps or seek that no frame
-        // interval or microsecond count can hold; std::invalid_argument
-        // "Options::parse_size" for a bad size.
+        // both --fullscreen and --windowed, an fps that no frame interval
+        // can hold, a seek before 0 or beyond the microsecond count, and a
+        // size with a side of 0 or beyond X's 32767 ("--windowed=0x0: out
+        // of range (1 to 32767 pixels a side)"); std::invalid_argument
+        // "Options::parse_size" for a size that is no "<width>x<height>".
         Options(const Graphics::Display &display, int argc, char **argv);
 
         // "<width>x<height>" in decimal into out's size;
@@ -103,7 +105,9 @@ public:
     InfoScreen *get_info_screen() const { return info_screen.get(); }
 
 protected:
-    // Opens the display, reads the options, creates the window, context,
+    // Opens the display, reads the options, creates the window and
+    // context, refuses (usage_error) a window size beyond the driver's
+    // viewport or textures before the window is shown, creates the
     // keyboard and, unless "no-music", the audio device and context; sets
     // the swap interval (unavailable swap control is an error only with
     // vsync), connects close and keys, and registers the post-processor

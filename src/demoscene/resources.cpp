@@ -1,6 +1,7 @@
 #include "demoscene/resources.h"
 
 #include "datafile/builtin_source.h"
+#include "datafile/data_errors.h"
 #include "datafile/parser.h"
 #include "demoscene/builtin_shaders.h"
 #include "fs/file_system.h"
@@ -57,6 +58,12 @@ void Resources::add_sources(const std::string &pack_file)
 void Resources::set_ui_font(const std::string &font_name, const std::string &technique_name)
 {
     const GL::Font *font = get<GL::Font>(font_name);
+    // The countdown draws with its atlas: a file that gives none is at fault.
+    try {
+        font->get_texture();
+    } catch (const std::logic_error &e) {
+        throw DataFile::data_error(font_name, 0, e);
+    }
     const GL::Technique *technique = get<GL::Technique>(technique_name);
     ui_font = font;
     ui_text_technique = technique;

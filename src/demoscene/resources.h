@@ -47,7 +47,9 @@ public:
     // is then opened. Call once.
     void add_sources(const std::string &pack_file);
 
-    // Loads both items now; on a lookup error neither is set.
+    // Loads both items now; on a lookup error neither is set, nor for a
+    // font without a texture (DataFile::data_error "<font>: std::logic_error
+    // (No texture)").
     void set_ui_font(const std::string &font_name, const std::string &technique_name);
     // std::runtime_error "no ui font" / "no ui text technique" before
     // set_ui_font.

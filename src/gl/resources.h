@@ -75,7 +75,8 @@ public:
     Mesh *create_mesh(const std::string &name);
     // The program of a shading-language source item (not ".shader"),
     // compiled with imports resolved through this collection and linked.
-    // Null when no source has the item. Defined with the render layer.
+    // Null when no source has the item; the driver's compile_error comes
+    // with the item's name before its log. Defined with the render layer.
     Program *create_program(const std::string &name);
 
 private:

@@ -185,7 +185,7 @@ TEST(BinaryParser, NewlinesAfterTheSwitch)
     EXPECT_EQ(parse_dump("a;\n__bin;\n\n\n" + body), "a\nk\n");
     EXPECT_EQ(parse_dump("__bin;" + body), "k\n");
     // Only line feeds are skipped: a carriage return is data, here id 13.
-    EXPECT_EQ(parse_dump("__bin;\r\n" + body), "error: t:1: Orv::key_error (int(13))");
+    EXPECT_EQ(parse_dump("__bin;\r\n" + body), "error: t:1: Orv::DataFile::undefined_id (no keyword defined with id 13)");
 }
 
 TEST(BinaryParser, ParserControlStatements)
@@ -199,7 +199,7 @@ TEST(BinaryParser, ParserControlStatements)
     w.bytes += bytes({0x02, 0x01, 'g', 0x00, 0x03, 0x00});
     // "__bin" starts afresh: keyword 3 is gone.
     w.bytes += bytes({0x05, 0x00, 0x03, 0x00});
-    EXPECT_EQ(parse_dump(w.bytes, "p.ovp/s.scn"), "k\nerror: p.ovp/s.scn[g]:2: Orv::key_error (int(3))");
+    EXPECT_EQ(parse_dump(w.bytes, "p.ovp/s.scn"), "k\nerror: p.ovp/s.scn[g]:2: Orv::DataFile::undefined_id (no keyword defined with id 3)");
 
     BinaryWriter text;
     text.kwd(1, "__text", "");
@@ -241,9 +241,9 @@ TEST(BinaryParser, Errors)
     BinaryWriter kwd_x;
     kwd_x.kwd(5, "__kwd", "i");
     const Case cases[] = {
-        {"__bin;\n" + bytes({0x09, 0x00}), "t:2: Orv::key_error (int(9))"},
-        {one_statement("s", bytes({0x7B})), "t:2: Orv::key_error (unsigned int(5))"},
-        {one_statement("e", bytes({0x05})), "t:2: Orv::key_error (unsigned int(5))"},
+        {"__bin;\n" + bytes({0x09, 0x00}), "t:2: Orv::DataFile::undefined_id (no keyword defined with id 9)"},
+        {one_statement("s", bytes({0x7B})), "t:2: Orv::DataFile::undefined_id (no string defined with id 5)"},
+        {one_statement("e", bytes({0x05})), "t:2: Orv::DataFile::undefined_id (no string defined with id 5)"},
         {"__bin;\n" + bytes({0x7F, 0x00, 0x01, 'k', 0x00, 0x00}), "t:2: Orv::DataFile::bad_definition (__kwd)"},
         {"__bin;\n" + bytes({0x7F, 0x7F, 0x01, 'k', 0x00, 0x00}), "t:2: Orv::DataFile::bad_definition (__kwd)"},
         {"__bin;\n" + bytes({0x7F, 0x01, 0x01, 'k', 0x01, 'x', 0x00}), "t:2: Orv::DataFile::bad_definition (__kwd)"},

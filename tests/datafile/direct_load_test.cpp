@@ -212,8 +212,9 @@ TEST(DirectLoad, ControlStatementsOnlyAtTheLevelRead)
     Source skipped(w.bytes + body);
     Parser second(skipped.stream, "t");
     enter_binary(second);
-    EXPECT_EQ(DataFileTest::error_text([&] { load_level(second, 0, {}); }), "int(5)");
-    EXPECT_EQ(DataFileTest::parse_dump(w.bytes + body), "block {__kwd:iss 5 \"x\" \"\"}\nerror: t:2: Orv::key_error (int(5))");
+    EXPECT_EQ(DataFileTest::error_text([&] { load_level(second, 0, {}); }),
+              "t:2: Orv::DataFile::undefined_id (no keyword defined with id 5)");
+    EXPECT_EQ(DataFileTest::parse_dump(w.bytes + body), "block {__kwd:iss 5 \"x\" \"\"}\nerror: t:2: Orv::DataFile::undefined_id (no keyword defined with id 5)");
 }
 
 TEST(DirectLoad, BlockRedefinesItsOwnKeyword)
@@ -264,7 +265,8 @@ TEST(DirectLoad, BlocksCutShort)
             Source s(data);
             Parser parser(s.stream, "t");
             enter_binary(parser);
-            EXPECT_EQ(DataFileTest::error_text([&] { load_level(parser, 0, open); }), "at end of input");
+            EXPECT_EQ(DataFileTest::error_text([&] { load_level(parser, 0, open); }),
+                      "t:2: Orv::DataFile::parse_error (at end of input)");
         }
     }
 }

@@ -67,6 +67,25 @@ TEST_F(DirectorySources, ServeFilesByTheirExactNames)
     EXPECT_THROW(resources.get<Material>("A.mat"), Orv::key_error);
 }
 
+// A name no directory holds: the error names the directories looked in,
+// each once, and is still the lookup's key_error.
+TEST_F(DirectorySources, AMissingItemNamesTheDirectories)
+{
+    std::filesystem::create_directory(dir / "empty");
+    DirectorySource source;
+    source.add_directory(path("empty"), true);
+    Resources resources;
+    resources.add_source(source);
+    EXPECT_EQ(error_text([&] { resources.get<Material>("a.mat"); }),
+              path("empty").str() + ": no item \"a.mat\"");
+    source.add_directory(path("one"), true);
+    source.add_directory(path("empty"), true);
+    EXPECT_EQ(error_text([&] { resources.get<Material>("c.mat"); }),
+              path("empty").str() + ", " + path("one").str() + ": no item \"c.mat\"");
+    EXPECT_THROW(resources.get<Material>("c.mat"), Orv::key_error);
+    EXPECT_EQ(resources.get<Material>("a.mat")->r, 1.0f);
+}
+
 TEST_F(DirectorySources, ReplaceChoosesBetweenDirectories)
 {
     for (bool replace: {true, false}) {

@@ -157,6 +157,23 @@ TEST_P(PackSources, ErrorsInsideAMemberNameIt)
               shown("p.ovp") + "/bad.mat:3: Orv::DataFile::invalid_signature (color s)");
 }
 
+// A name no pack holds: the error names every pack looked in, an empty one
+// too, and is still the lookup's key_error.
+TEST_P(PackSources, AMissingItemNamesThePacks)
+{
+    PackSource source;
+    Resources resources;
+    resources.add_source(source);
+    EXPECT_EQ(error_text([&] { resources.get<Material>("a.mat"); }), "\"a.mat\"");
+    add(source, "empty.ovp", "");
+    EXPECT_EQ(error_text([&] { resources.get<Material>("a.mat"); }), shown("empty.ovp") + ": no item \"a.mat\"");
+    add(source, "p.ovp", sample_pack());
+    EXPECT_EQ(error_text([&] { resources.get<Material>("pallimo\tfont"); }),
+              shown("empty.ovp") + ", " + shown("p.ovp") + ": no item \"pallimo\\tfont\"");
+    EXPECT_THROW(resources.get<Material>("none.mat"), Orv::key_error);
+    EXPECT_EQ(resources.get<Material>("brick.mat")->r, 1.0f);
+}
+
 TEST_P(PackSources, TwoOpenMembersReadInTurns)
 {
     const std::string first(300, 'a'), second(300, 'b');

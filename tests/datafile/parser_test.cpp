@@ -37,7 +37,7 @@ TEST(Parser, FirstByteChoosesTheForm)
         {" [1]", "error: t:1: Orv::DataFile::parse_error (after '[')"},
         {"\n{}", "error: t:2: Orv::DataFile::syntax_error (at '{')"},
         {"\xEF\xBB\xBF[1]", "error: t:1: Orv::DataFile::parse_error (after '\xEF')"},
-        {"__bin;\n[1]", "error: t:2: Orv::key_error (int(-37))"},
+        {"__bin;\n[1]", "error: t:2: Orv::DataFile::undefined_id (no keyword defined with id -37)"},
     };
     DataFileTest::check_dumps(cases);
 }

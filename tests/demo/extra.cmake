@@ -8,7 +8,7 @@ include(${dir}/music.cmake)
 # the slow unwinder, far too slow for whole runs, tells them apart.
 if(TARGET quendrix)
     find_program(PERL perl REQUIRED)
-    foreach(case help missing_data record names seek_end escape)
+    foreach(case help missing_data damaged_data record names seek_end escape)
         add_test(NAME quendrix.${case}
                  COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x720x24"
                          ${PERL} ${dir}/quendrix.pl ${ORV_RUN_DIR} ${case})

@@ -119,6 +119,44 @@ $cases{missing_data} = sub {
     }
 };
 
+# One file damaged at a time: the run ends with a line that names the file
+# (or the folder or pack that lacks it) and what is wrong.
+$cases{damaged_data} = sub {
+    # An ID3 tag that claims 256 MiB, over a file of a few bytes.
+    my $tagged = "ID3\x04\0\0\x7f\x7f\x7f\x7fno frame";
+    my @rows = (
+        ['gb_demo.glsl', '', "gb_demo.glsl: error: no shaders attached to the program"],
+        ['pallimo.font', '', 'pallimo.font: std::logic_error (No texture)'],
+        ['effect2d.mesh', "__bin;\njunk",
+         '.\\data\\effect2d.mesh:2: Orv::DataFile::undefined_id (no keyword defined with id -22)'],
+        ['quendrixtheme-22.mp3', '', 'quendrixtheme-22.mp3: Orv::AL::unsupported_sound (00 00 00 00 00 00 00 00)'],
+        ['quendrixtheme-22.mp3', 'not an mp3', 'quendrixtheme-22.mp3: Orv::AL::unsupported_sound (6E 6F 74 20 61 6E 20 6D)'],
+        ['quendrixtheme-22.mp3', $tagged, 'quendrixtheme-22.mp3: std::runtime_error (no mp3 data)'],
+    );
+    my $n = 0;
+    for my $row (@rows) {
+        my ($file, $bytes, $text) = @$row;
+        my $dir = folder('damaged' . $n++, $file => $bytes);
+        my ($code, $out, $err) = run($dir, ['--windowed=320x180', '--no-vsync', '--fps', '10', '--seek', '100']);
+        check($code == 124, "damaged $file: exit code $code");
+        check(index($err, $text) >= 0, "damaged $file: no '$text' in: $err");
+    }
+    # Nothing to find: an empty data folder (a pack beside it is not read),
+    # and a pack of no bytes alone.
+    my $empty = "$tmp/empty data";
+    mkdir $empty and mkdir "$empty/data" or die "$empty: $!\n";
+    spew("$empty/quendrix.ovp", '');
+    my $pack = "$tmp/empty pack";
+    mkdir $pack or die "$pack: $!\n";
+    spew("$pack/quendrix.ovp", '');
+    for my $case ([$empty, '.\\data: no item "pallimo.font"'], [$pack, 'quendrix.ovp: no item "pallimo.font"']) {
+        my ($dir, $text) = @$case;
+        my ($code, $out, $err) = run($dir, ['--windowed', '--no-vsync']);
+        check($code == 124, "$dir: exit code $code");
+        check(index($err, $text) >= 0, "$dir: no '$text' in: $err");
+    }
+};
+
 $cases{record} = sub {
     my $dir = folder('twelve', 'quendrix.seq' => $twelve_beats);
     my @args = ('--windowed=320x180', @quick);

@@ -198,7 +198,7 @@ TEST(LauncherOptions, Values)
         const char *seek;
         long long usec;
     };
-    const Case cases[] = {{"1", 1000000}, {"0.1", 100000}, {"1e-7", 0}, {"-1", -1000000}, {"3000", 3000000000}};
+    const Case cases[] = {{"1", 1000000}, {"0.1", 100000}, {"1e-7", 0}, {"-0", 0}, {"3000", 3000000000}};
     for (const Case &c: cases) {
         const Read s = read({"-s", c.seek});
         ASSERT_EQ(s.error, nothing_thrown) << c.seek;
@@ -220,14 +220,17 @@ TEST(LauncherOptions, NumbersOutOfRange)
         {{"--fps", "0"}, nullptr},
         {{"--fps", "1000000"}, nullptr},
         {{"--fps", "0.001"}, nullptr},
-        {{"--fps", "1000001"}, "--fps out of range"},
-        {{"--fps", "-1"}, "--fps out of range"},
+        {{"--fps", "1000001"}, "--fps=1e+06: out of range"},
+        {{"--fps", "-1"}, "--fps=-1: out of range"},
         {{"--fps", "nan"}, "*"},
         {{"--fps", "inf"}, "*"},
-        {{"--fps", "1e-30"}, "--fps out of range"},
+        {{"--fps", "1e-30"}, "--fps=1e-30: out of range"},
         {{"--seek", "9e12"}, nullptr},
-        {{"--seek", "1e13"}, "--seek out of range"},
-        {{"--seek", "-1e13"}, "--seek out of range"},
+        {{"--seek", "0"}, nullptr},
+        {{"--seek", "1e13"}, "--seek=1e+13: out of range"},
+        {{"--seek", "-1e13"}, "--seek=-1e+13: out of range"},
+        {{"--seek", "-5"}, "--seek=-5: out of range"},
+        {{"--seek", "-1e-7"}, "--seek=-1e-07: out of range"},
         {{"--seek", "inf"}, "*"},
         {{"--seek", "nan"}, "*"},
     };
@@ -242,6 +245,39 @@ TEST(LauncherOptions, NumbersOutOfRange)
         else
             EXPECT_EQ(error, c.error ? c.error : nothing_thrown) << c.args[0] << " " << c.args[1];
     }
+}
+
+// A side of 0, or one no X window can have, is the command line's error,
+// named with the text given; the driver's own limit waits for its context.
+TEST(LauncherOptions, SizesOutOfRange)
+{
+    struct Case {
+        const char *arg;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"--windowed=1x1", nullptr},
+        {"--windowed=32767x32767", nullptr},
+        {"--fullscreen=32767x1", nullptr},
+        {"--windowed=0x0", "--windowed=0x0: out of range (1 to 32767 pixels a side)"},
+        {"--windowed=640x0", "--windowed=640x0: out of range (1 to 32767 pixels a side)"},
+        {"--windowed=0x480", "--windowed=0x480: out of range (1 to 32767 pixels a side)"},
+        {"--windowed=32768x1", "--windowed=32768x1: out of range (1 to 32767 pixels a side)"},
+        {"--windowed=100000x100000", "--windowed=100000x100000: out of range (1 to 32767 pixels a side)"},
+        {"--windowed=99999999999x1", "--windowed=99999999999x1: out of range (1 to 32767 pixels a side)"},
+        {"-w4294967296x1", "--windowed=4294967296x1: out of range (1 to 32767 pixels a side)"},
+        {"--fullscreen=0x0", "--fullscreen=0x0: out of range (1 to 32767 pixels a side)"},
+        {"-f1x40000", "--fullscreen=1x40000: out of range (1 to 32767 pixels a side)"},
+    };
+    for (const Case &c: cases) {
+        const std::string error = thrown_text<usage_error>([&] {
+            CommandLine line({c.arg});
+            Graphics::Display display(std::make_unique<Desktop>(1920, 1080));
+            Options options(display, line.argc(), line.argv.data());
+        });
+        EXPECT_EQ(error, c.error ? c.error : nothing_thrown) << c.arg;
+    }
+    EXPECT_EQ(usage_help({"--windowed=0x0"}), "");
 }
 
 TEST(LauncherOptions, Errors)

@@ -106,11 +106,20 @@ $cases{usage_errors} = sub {
     }
     ($code, $out, $err) = run(['--windowed', '--seek', '1e13', '--no-vsync']);
     check($code == 1, "--seek 1e13: exit code $code ($err)");
-    # A seek back in time keeps the sequencer's own failure.
-    ($code, $out, $err) = run(['--windowed', '--seek', '-1', @quick]);
-    check($code == 124 && $err =~ /Sequencer::seek/, "--seek -1: exit code $code ($err)");
-    ($code, $out, $err) = run(['--windowed=0x0', @quick]);
-    check($code == 124 && $err =~ /CreateWindowEx/, "--windowed=0x0: exit code $code ($err)");
+    # Values no window or clock can take, refused before a window shows:
+    # the last beyond llvmpipe's 16384 but within X's 32767.
+    my @refused = (
+        [['--windowed', '--seek', '-5'], '--seek=-5: out of range'],
+        [['--windowed=0x0'], '--windowed=0x0: out of range (1 to 32767 pixels a side)'],
+        [['--windowed=100000x100000'], '--windowed=100000x100000: out of range (1 to 32767 pixels a side)'],
+        [['--windowed=99999999999x1'], '--windowed=99999999999x1: out of range (1 to 32767 pixels a side)'],
+        [['--windowed=20000x300'], '--windowed=20000x300: out of range (1 to 16384 pixels a side)'],
+    );
+    for my $case (@refused) {
+        my ($args, $text) = @$case;
+        ($code, $out, $err) = run([@$args, @quick]);
+        check($code == 1 && $err eq "$text\n\n", "@$args: exit code $code ($err)");
+    }
 };
 
 $cases{record} = sub {
@@ -158,7 +167,16 @@ $cases{broken_pipe} = sub {
     my $code = $? >> 8;
     my $err = slurp("$tmp/err");
     check($code == 124, "broken pipe: exit code $code");
-    check($err =~ /WriteFile: Broken pipe/, "broken pipe: $err");
+    check($err =~ /--record-frames=-: WriteFile: Broken pipe/, "broken pipe: $err");
+    # A file that takes no byte, and one in no folder: the option and the file.
+    my @failing = (['/dev/full', 'WriteFile: No space left on device'],
+                   ["$tmp/none/out.rgb", "CreateFile\\($tmp/none/out.rgb\\): No such file or directory"]);
+    for my $case (@failing) {
+        my ($file, $text) = @$case;
+        ($code, my $out, $err) = run(['--windowed=320x180', @quick, "--record-frames=$file"]);
+        check($code == 124, "--record-frames=$file: exit code $code");
+        check($err =~ /\Q--record-frames=$file: \E$text/, "--record-frames=$file: $err");
+    }
 };
 
 # The windowed default follows the screen (xvfb-run's -screen).

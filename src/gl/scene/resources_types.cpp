@@ -8,6 +8,7 @@
 #include "fs/path_utils.h"
 #include "gl/programs/compiler/program_compiler.h"
 #include "gl/programs/program.h"
+#include "gl/programs/shader.h"
 #include "gl/render/lighting.h"
 #include "gl/render/material.h"
 #include "gl/render/pipeline_template.h"
@@ -27,6 +28,7 @@
 #include "gl/texture3d.h"
 #include "gl/texture_cube.h"
 #include "io/seekable.h"
+#include "strings/format.h"
 
 #include <memory>
 
@@ -84,8 +86,13 @@ Program *Resources::create_program(const std::string &name)
     ProgramCompiler compiler;
     compiler.compile(*stream, this, name);
     auto program = std::make_unique<Program>();
-    compiler.add_shaders(*program);
-    program->link();
+    // The driver's log names no file (an empty source links no stage).
+    try {
+        compiler.add_shaders(*program);
+        program->link();
+    } catch (const compile_error &e) {
+        throw compile_error(format("%s: %s", name, e.what()));
+    }
     return program.release();
 }
 

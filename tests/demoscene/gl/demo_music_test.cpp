@@ -14,6 +14,7 @@
 #include "al/source.h"
 #include "al/wave_output.h"
 #include "core/exceptions.h"
+#include "datafile/data_errors.h"
 #include "platform/glx_context.h"
 
 #include <gtest/gtest.h>
@@ -101,8 +102,8 @@ TEST_F(DemoMusic, PlayByName)
     demo->tick();
     EXPECT_EQ(source->get_state(), AL_STOPPED);
 
-    EXPECT_EQ(thrown_text<AL::unsupported_sound>([&] { demo->play_music("notes.txt"); }),
-              "6E 6F 20 73 6F 75 6E 64");
+    EXPECT_EQ(thrown_text<DataFile::data_error>([&] { demo->play_music("notes.txt"); }),
+              "notes.txt: Orv::AL::unsupported_sound (6E 6F 20 73 6F 75 6E 64)");
     EXPECT_EQ(demo->music_decoder, nullptr);
     EXPECT_EQ(demo->music_file, nullptr);
 
@@ -111,6 +112,31 @@ TEST_F(DemoMusic, PlayByName)
     EXPECT_EQ(source->get_state(), AL_PLAYING);
     demo->tick();
     EXPECT_EQ(alGetError(), AL_NO_ERROR);
+}
+
+// What no decoder takes: the error names the file, and the music stays off.
+TEST_F(DemoMusic, ErrorsNameTheFile)
+{
+    // An ID3 tag that claims 256 MiB, over a file of a few bytes.
+    add_file("tagged.mp3", std::string("ID3\x04\0\0\x7f\x7f\x7f\x7f", 10) + "no frame");
+    add_file("empty.mp3", "");
+    add_file("random.mp3", std::string("\xff\xfb\x01\x02\x03\x04\x05\x06\x07\x08", 10));
+    struct Case {
+        const char *name;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"tagged.mp3", "tagged.mp3: std::runtime_error (no mp3 data)"},
+        {"empty.mp3", "empty.mp3: Orv::AL::unsupported_sound (00 00 00 00 00 00 00 00)"},
+        {"random.mp3", "random.mp3: std::runtime_error (no mp3 data)"},
+    };
+    std::unique_ptr<TestDemo> demo = make_demo();
+    demo->enable_music();
+    for (const Case &c: cases) {
+        EXPECT_EQ(thrown_text<DataFile::data_error>([&] { demo->play_music(c.name); }), c.error) << c.name;
+        EXPECT_EQ(demo->music_decoder, nullptr) << c.name;
+        EXPECT_EQ(demo->music_file, nullptr) << c.name;
+    }
 }
 
 TEST_F(DemoMusic, DestroyedWhilePlaying)

@@ -156,20 +156,35 @@ TEST_F(DemoResources, PackWithoutDataDirectory)
     write_file(dir / "garbage.ovp", "garbage {{{");
     EXPECT_NE(thrown_text<DataFile::data_error>([] { Resources bad("garbage.ovp"); }), Orv::Testing::nothing_thrown);
     EXPECT_NE(thrown_text<IO::file_not_found>([] { Resources missing("missing.ovp"); }), Orv::Testing::nothing_thrown);
+
+    // A pack of no bytes holds nothing, and says so.
+    write_file(dir / "empty.ovp", "");
+    Resources empty("empty.ovp");
+    EXPECT_EQ(thrown_text<key_error>([&] { empty.get<GL::Font>("pallimo.font"); }),
+              "empty.ovp: no item \"pallimo.font\"");
 }
 
 TEST_F(DemoResources, UiFontAndTechnique)
 {
     std::filesystem::create_directory(dir / "data");
-    write_file(dir / "data/ui.font", "ascent 16; descent -4;\n");
+    std::filesystem::copy_file(ORV_SOURCE_DIR "/tests/gl/textures/files/gradient.png", dir / "data/gradient.png");
+    write_file(dir / "data/ui.font", "ascent 16; descent -4; texture \"gradient.png\";\n");
+    write_file(dir / "data/bare.font", "ascent 16; descent -4;\n");
+    write_file(dir / "data/empty.font", "");
     write_file(dir / "data/ui.tech", "pass \"\" { };\n");
     Resources res("quendrix.ovp");
     EXPECT_EQ(thrown_text<std::runtime_error>([&] { res.get_ui_font(); }), "no ui font");
     EXPECT_EQ(thrown_text<std::runtime_error>([&] { res.get_ui_text_technique(); }), "no ui text technique");
 
-    // Either name missing leaves both unset.
-    EXPECT_EQ(thrown_text<key_error>([&] { res.set_ui_font("missing.font", "ui.tech"); }), "\"missing.font\"");
-    EXPECT_EQ(thrown_text<key_error>([&] { res.set_ui_font("ui.font", "missing.tech"); }), "\"missing.tech\"");
+    // Either name missing, or a font with no atlas to draw from, leaves
+    // both unset; the error names the folder or the font file.
+    EXPECT_EQ(thrown_text<key_error>([&] { res.set_ui_font("missing.font", "ui.tech"); }),
+              ".\\data: no item \"missing.font\"");
+    EXPECT_EQ(thrown_text<key_error>([&] { res.set_ui_font("ui.font", "missing.tech"); }),
+              ".\\data: no item \"missing.tech\"");
+    for (const char *font: {"bare.font", "empty.font"})
+        EXPECT_EQ(thrown_text<DataFile::data_error>([&] { res.set_ui_font(font, "ui.tech"); }),
+                  std::string(font) + ": std::logic_error (No texture)");
     EXPECT_EQ(thrown_text<std::runtime_error>([&] { res.get_ui_font(); }), "no ui font");
     EXPECT_EQ(thrown_text<std::runtime_error>([&] { res.get_ui_text_technique(); }), "no ui text technique");
 

@@ -408,6 +408,7 @@ TEST_F(ResourcePrograms, SourcesFilesAndErrors)
                                           "\tgl_Position = vec4(0.0)\n"
                                           "}\n";
     std::ofstream(dir / "importer.glsl") << "import broken;\n";
+    std::ofstream(dir / "empty.glsl");
     // Passes the dialect compiler; the driver refuses the return type.
     std::ofstream(dir / "shade.glsl") << "#pragma ORV stage(fragment)\n"
                                          "vec4 shade()\n"
@@ -437,8 +438,11 @@ TEST_F(ResourcePrograms, SourcesFilesAndErrors)
         EXPECT_EQ(thrown_text([&] { res.get<Program>(name); }),
                   "broken.glsl:5: Syntax error at '}': expected an operator")
             << name;
-    // Mesa's log lines keep their own form, "0:6(2): error: ...".
-    EXPECT_NE(thrown_text<compile_error>([&] { res.get<Program>("driver.glsl"); }), Testing::nothing_thrown);
+    // Mesa's log lines keep their own form, "0:6(2): error: ...", after the
+    // name of the source; an empty source leaves the driver nothing to link.
+    EXPECT_TRUE(thrown_text<compile_error>([&] { res.get<Program>("driver.glsl"); }).starts_with("driver.glsl: 0:"));
+    EXPECT_EQ(thrown_text<compile_error>([&] { res.get<Program>("empty.glsl"); }),
+              "empty.glsl: error: no shaders attached to the program\n");
     EXPECT_EQ(res.get_status("driver.glsl", *res.get_type<Program>("driver.glsl")), 2);
     EXPECT_EQ(res.get_status("broken.glsl", *res.get_type<Program>("broken.glsl")), 2);
 
