@@ -167,8 +167,8 @@ TEST_F(DemoResources, PackWithoutDataDirectory)
 TEST_F(DemoResources, UiFontAndTechnique)
 {
     std::filesystem::create_directory(dir / "data");
-    std::filesystem::copy_file(ORV_SOURCE_DIR "/tests/gl/textures/files/gradient.png", dir / "data/gradient.png");
-    write_file(dir / "data/ui.font", "ascent 16; descent -4; texture \"gradient.png\";\n");
+    // An atlas of its own: a picture would generate mipmaps, which draws.
+    write_file(dir / "data/ui.font", "ascent 16; descent -4; texture { storage RGB 1 1; };\n");
     write_file(dir / "data/bare.font", "ascent 16; descent -4;\n");
     write_file(dir / "data/empty.font", "");
     write_file(dir / "data/ui.tech", "pass \"\" { };\n");
