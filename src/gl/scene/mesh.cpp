@@ -286,7 +286,7 @@ void Mesh::Loader::batch(PrimitiveType type)
     Batch batch(type);
     load_sub(batch);
     if (!batch.empty()) {
-        LoadedBatch &loaded = loaded_batches.emplace_back(batch.get_max_index(), std::string(), 0);
+        LoadedBatch &loaded = loaded_batches.emplace_back(LoadedBatch{batch.get_max_index(), std::string(), 0});
         try {
             const DataFile::Statement &statement = get_statement();
             loaded.source = statement.source;
