@@ -6,6 +6,7 @@
 #include "demo/city_stage.h"
 
 #include "gl_harness.h"
+#include "support/missing_item.h"
 #include "support/thrown.h"
 
 #include "core/exceptions.h"
@@ -46,17 +47,20 @@
 namespace {
 
 using namespace Orv::GL;
+using Orv::Testing::missing_item_text;
 using Orv::Testing::thrown_text;
 
 using CityText = Orv::Testing::GLTest;
 using CityPostPass = Orv::Testing::GLTest;
 using CityStageTest = Orv::Testing::GLTest;
 
+const char *const data_dir = ORV_SOURCE_DIR "/data";
+
 // The production's data folder, but for the names hidden, under files
 // given in memory, which come first.
 class DataFolder: public Orv::DataFile::DirectorySource {
 public:
-    DataFolder() { add_directory(Orv::FS::Path(ORV_SOURCE_DIR "/data"), false); }
+    DataFolder() { add_directory(Orv::FS::Path(data_dir), false); }
 
     bool is_loadable(const Orv::DataFile::CollectionItemTypeBase &type, const std::string &name) const override
     {
@@ -337,10 +341,10 @@ TEST_F(CityStageTest, MissingItemsStopConstruction)
         const char *text;
         std::string error;
     } cases[] = {
-        {"city.pipe", "", "", Orv::key_error(std::string("city.pipe")).what()},
-        {"city.lightn", "city.pipe", unlit_pipe, Orv::key_error(std::string("city.lightn")).what()},
+        {"city.pipe", "", "", missing_item_text({data_dir}, "city.pipe")},
+        {"city.lightn", "city.pipe", unlit_pipe, missing_item_text({data_dir}, "city.lightn")},
         {"", "city.lightn", "light 1 { position 0 0 1 0; };", "no light 0 in city.lightn"},
-        {"citypost.glsl", "", "", Orv::key_error(std::string("citypost.glsl")).what()},
+        {"citypost.glsl", "", "", missing_item_text({data_dir}, "citypost.glsl")},
         // IO::file_not_found, whose text is the name.
         {"city_text.txt", "", "", "city_text.txt"},
     };

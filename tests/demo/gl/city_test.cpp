@@ -4,6 +4,7 @@
 #include "demo/city.h"
 
 #include "gl_harness.h"
+#include "support/missing_item.h"
 #include "support/thrown.h"
 
 #include "core/exceptions.h"
@@ -36,6 +37,7 @@
 namespace {
 
 using namespace Orv::GL;
+using Orv::Testing::missing_item_text;
 using Orv::Testing::thrown_text;
 using Vector3 = Matrix::Vector3;
 
@@ -44,12 +46,14 @@ using CityScene = Orv::Testing::GLTest;
 const unsigned stage_sizes[CityLayout::N_TILES] = {207,   46,    108,   36,  1196, 10177, 10104, 10061, 10201,
                                                    10401, 10264, 425,   387, 3092, 600,   400,   216,   205};
 
+const char *const data_dir = ORV_SOURCE_DIR "/data";
+
 // The production's data folder, but for the names hidden.
 class DataFolder: public Orv::DataFile::DirectorySource {
 public:
     explicit DataFolder(std::vector<std::string> hidden = {}): hidden(std::move(hidden))
     {
-        add_directory(Orv::FS::Path(ORV_SOURCE_DIR "/data"), false);
+        add_directory(Orv::FS::Path(data_dir), false);
     }
 
     bool is_loadable(const Orv::DataFile::CollectionItemTypeBase &type, const std::string &name) const override
@@ -224,8 +228,8 @@ TEST_F(CityScene, MissingItemsStopConstruction)
     for (const char *name: {"Short street.object", "Roof with penthouse.object", "Neon A.object",
                             "Neon slash.object", "neon_sign_bg.tech"}) {
         Data data({name});
-        const std::string expected = Orv::key_error(std::string(name)).what();
-        EXPECT_EQ(thrown_text<Orv::key_error>([&] { City city(data.resources, 170, 70, 4, 4); }), expected);
+        EXPECT_EQ(thrown_text<Orv::key_error>([&] { City city(data.resources, 170, 70, 4, 4); }),
+                  missing_item_text({data_dir}, name));
     }
 }
 

@@ -17,6 +17,7 @@
 #include "gl/render/pipeline.h"
 #include "gl/render_target.h"
 #include "gl/scene/offscreen_view.h"
+#include "support/missing_item.h"
 #include "support/thrown.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,8 @@ namespace {
 
 using namespace Orv;
 using Orv::Testing::MiniDemoResources;
+using Orv::Testing::minidemo_fixtures;
+using Orv::Testing::missing_item_text;
 using Orv::Testing::nothing_thrown;
 using Orv::Testing::ScreenObject;
 using Orv::Testing::Texts;
@@ -151,9 +154,11 @@ TEST_F(MiniDemoStage, Errors)
 
     MiniDemoResources bare({}, false);
     const GL::Technique &green = *bare.get<GL::Technique>("green_demo.tech");
-    EXPECT_EQ(thrown_text<key_error>([&] { MiniDemo made(bare, green); }), "\"effect2d.pipe\"");
+    EXPECT_EQ(thrown_text<key_error>([&] { MiniDemo made(bare, green); }),
+              missing_item_text({minidemo_fixtures}, "effect2d.pipe"));
     bare.add_text("effect2d.pipe", "pass \"\" \"effect\";");
-    EXPECT_EQ(thrown_text<key_error>([&] { MiniDemo made(bare, green); }), "\"effect2d.mesh\"");
+    EXPECT_EQ(thrown_text<key_error>([&] { MiniDemo made(bare, green); }),
+              missing_item_text({minidemo_fixtures}, "effect2d.mesh"));
 }
 
 class PlainStage: public DemoScene::Stage {

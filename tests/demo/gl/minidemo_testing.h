@@ -26,6 +26,9 @@ namespace Orv::Testing {
 
 using Texts = std::map<std::string, std::string>;
 
+// The fixtures' folder.
+inline const char *const minidemo_fixtures = ORV_SOURCE_DIR "/tests/demo/gl/minidemo";
+
 class MiniDemoResources: public DemoScene::Resources {
 public:
     // Without data, only the texts and the fixtures.
@@ -34,7 +37,7 @@ public:
         for (const auto &[name, text]: given)
             add_text(name, text);
         add_source(builtins);
-        files.add_directory(FS::Path(ORV_SOURCE_DIR "/tests/demo/gl/minidemo"), false);
+        files.add_directory(FS::Path(minidemo_fixtures), false);
         if (with_data)
             files.add_directory(FS::Path(ORV_SOURCE_DIR "/data"), false);
         add_source(files);

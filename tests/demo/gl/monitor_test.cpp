@@ -19,6 +19,7 @@
 #include "gl/scene/window_view.h"
 #include "platform/glx_context.h"
 #include "support/leak_check.h"
+#include "support/missing_item.h"
 #include "support/thrown.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,8 @@ namespace {
 using namespace Orv;
 using Orv::Testing::level_parameter;
 using Orv::Testing::MiniDemoResources;
+using Orv::Testing::minidemo_fixtures;
+using Orv::Testing::missing_item_text;
 using Orv::Testing::nothing_thrown;
 using Orv::Testing::ScreenObject;
 using Orv::Testing::thrown_text;
@@ -179,7 +182,7 @@ TEST_F(MonitorState, ObjectsRefused)
     MiniDemoResources bare_resources({}, false);
     ScreenObject screen(resources);
     EXPECT_EQ(thrown_text<key_error>([&] { Monitor m(bare_resources, screen.object, 64, 64); }),
-              "\"screen.glsl\"");
+              missing_item_text({minidemo_fixtures}, "screen.glsl"));
 }
 
 TEST_F(MonitorState, ProgramOfEachPass)

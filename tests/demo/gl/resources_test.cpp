@@ -10,6 +10,7 @@
 #include "gl/bind_restore.h"
 #include "gl/pixel_store.h"
 #include "gl/texture2d.h"
+#include "support/missing_item.h"
 #include "support/thrown.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 namespace Orv::GL {
 namespace {
 
+using Testing::missing_item_text;
 using Testing::thrown_text;
 
 using Bytes = std::vector<int>;
@@ -124,8 +126,9 @@ TEST_F(ProductionResources, NamesWithoutASizeAreNoNoise)
     ::Resources resources("quendrix.ovp");
     const char *const no_size[] = {"0x4.noise", "04x8.noise", "x4.noise",  "4x0.noise",
                                    "4x.noise",  "4x04.noise", "a4x4.noise"};
+    // The folder as the production names it, under the working directory.
     for (const char *name: no_size)
-        EXPECT_EQ(thrown_text<key_error>([&] { resources.get<Texture2D>(name); }), std::string("\"") + name + "\"")
+        EXPECT_EQ(thrown_text<key_error>([&] { resources.get<Texture2D>(name); }), missing_item_text({"data"}, name))
             << name;
     // A source's file of such a name is read as a texture file.
     const Texture2D &file = *resources.get<Texture2D>("04x4.noise");

@@ -24,6 +24,7 @@
 #include "gl/scene/object.h"
 #include "gl/texture2d.h"
 #include "stringcodec/codec_error.h"
+#include "support/missing_item.h"
 #include "support/thrown.h"
 
 #include <gtest/gtest.h>
@@ -40,10 +41,14 @@
 namespace Orv::GL {
 namespace {
 
+using Testing::missing_item_text;
 using Testing::nothing_thrown;
 using Testing::thrown_text;
 
 using Texts = std::map<std::string, std::string>;
+
+const char *const fixtures_dir = ORV_SOURCE_DIR "/tests/demo/gl/wall_scroller";
+const char *const data_dir = ORV_SOURCE_DIR "/data";
 
 constexpr unsigned strip_width = 350;
 constexpr unsigned strip_height = 19;
@@ -66,8 +71,8 @@ public:
             builtins.add_object(name, text.data(), static_cast<unsigned>(text.size()));
         add_source(builtins);
         if (!data_only)
-            files.add_directory(FS::Path(ORV_SOURCE_DIR "/tests/demo/gl/wall_scroller"), false);
-        files.add_directory(FS::Path(ORV_SOURCE_DIR "/data"), false);
+            files.add_directory(FS::Path(fixtures_dir), false);
+        files.add_directory(FS::Path(data_dir), false);
         add_source(files);
 
         auto noise = std::make_unique<Texture2D>();
@@ -600,7 +605,7 @@ TEST_F(WallScrollerActions, LoadingErrors)
 {
     struct Case {
         const char *text;
-        const char *error;
+        std::string error;
     };
     const Case cases[] = {
         {"segment 0 1 {\n    scroll { speed 1; };\n};", "seq:2: std::logic_error (null scroller)"},
@@ -611,7 +616,7 @@ TEST_F(WallScrollerActions, LoadingErrors)
         {"segment 0 1 {\n    set_scroll_text {\n        scroller \"nosuch\";\n    };\n};",
          "seq:3: Orv::key_error (\"nosuch\")"},
         {"segment 0 1 {\n    set_scroll_background {\n        shader \"nosuch.glsl\";\n    };\n};",
-         "seq:3: Orv::key_error (\"nosuch.glsl\")"},
+         "seq:3: Orv::DataFile::missing_item (" + missing_item_text({fixtures_dir, data_dir}, "nosuch.glsl") + ")"},
     };
     for (const Case &c: cases) {
         std::string error = load(c.text);

@@ -19,6 +19,7 @@
 #include "gl/texture_cube.h"
 #include "datafile/parser.h"
 #include "io/memory.h"
+#include "support/missing_item.h"
 #include "support/temp_dir.h"
 #include "support/thrown.h"
 
@@ -30,6 +31,7 @@ namespace Orv::GL {
 namespace {
 
 using Testing::CallLog;
+using Testing::missing_item_text;
 using Testing::thrown_text;
 
 class TextureFiles: public Testing::GLTest {
@@ -203,7 +205,8 @@ TEST_F(TextureResources, Kinds)
     EXPECT_EQ(resources->get<Texture>("sky.texcb"), resources->get<TextureCube>("sky.texcb"));
     // A texture file goes to its loader, not to the picture decoder.
     EXPECT_EQ(resources->get<Texture2D>("linear_then_image.tex2d")->get_levels(), 1u);
-    EXPECT_EQ(thrown_text<key_error>([&] { resources->get<Texture>("missing.png"); }), "\"missing.png\"");
+    EXPECT_EQ(thrown_text<key_error>([&] { resources->get<Texture>("missing.png"); }),
+              missing_item_text({Testing::fixture(""), pictures.path()}, "missing.png"));
 
     // Collection files name each kind by its keyword.
     const std::string text = "texture1d \"k1\" { storage RGB 1; };\n"

@@ -22,6 +22,7 @@
 #include "gl/texturing.h"
 #include "gl/texunit.h"
 #include "io/memory.h"
+#include "support/missing_item.h"
 #include "support/thrown.h"
 
 #include <gtest/gtest.h>
@@ -35,12 +36,22 @@ namespace Orv::GL {
 namespace {
 
 using Orv::Testing::CallLog;
+using Orv::Testing::missing_item_text;
 using Orv::Testing::thrown_text;
 using PassLoad = Orv::Testing::GLTest;
 using PassDraw = Orv::Testing::GLTest;
 using PassLegacy = Orv::Testing::GLTest;
 using TechniqueLoad = Orv::Testing::GLTest;
 using TechniquePicture = Orv::Testing::GLTest;
+
+const char *const techniques_dir = ORV_SOURCE_DIR "/tests/render/gl/techniques";
+
+// What a load of "text" reports for an item missing from the techniques
+// folder, asked for on line 1.
+std::string missing_at_line_1(const std::string &name)
+{
+    return "text:1: Orv::DataFile::missing_item (" + missing_item_text({techniques_dir}, name) + ")";
+}
 
 struct Data {
     DataFile::DirectorySource directory;
@@ -49,7 +60,7 @@ struct Data {
 
     Data()
     {
-        directory.add_directory(ORV_SOURCE_DIR "/tests/render/gl/techniques", false);
+        directory.add_directory(techniques_dir, false);
         resources.add_source(directory);
         resources.add_source(files);
     }
@@ -127,13 +138,13 @@ TEST_F(PassLoad, Errors)
     const struct {
         const char *text;
         bool collection;
-        const char *message;
+        std::string message;
     } cases[] = {
         {"back_faces false;\nuniforms { };", true, "text:2: Orv::GL::invalid_operation (RenderPass::Loader::uniforms)"},
         {"shader \"textured.glsl\";", false, "text:1: Orv::DataFile::no_collection (Orv::GL::RenderPass)"},
         {"material \"grey.mat\";", false, "text:1: Orv::DataFile::no_collection (Orv::GL::RenderPass)"},
         {"texunit 0 { texture \"red.png\"; };", false, "text:1: Orv::DataFile::no_collection (Orv::GL::Texturing)"},
-        {"shader \"missing.glsl\";", true, "text:1: Orv::key_error (\"missing.glsl\")"},
+        {"shader \"missing.glsl\";", true, missing_at_line_1("missing.glsl")},
         {"shader \"textured.glsl\"; uniforms { uniform \"nosuch\" 1.0; };", true, "text:1: Orv::key_error (\"nosuch\")"},
         // The unit count of llvmpipe; the inline texture is freed.
         {"texunit 192 { texture2d { storage RGBA 1 1; }; };", false,
@@ -293,8 +304,7 @@ TEST_F(TechniqueLoad, PassesAndInherit)
     EXPECT_FALSE(plain.has_shaders());
     EXPECT_EQ(load_error(plain, "inherit \"base.tech\";", nullptr),
               "text:1: Orv::DataFile::no_collection (Orv::GL::Technique)");
-    EXPECT_EQ(load_error(plain, "inherit \"missing.tech\";", &d.resources),
-              "text:1: Orv::key_error (\"missing.tech\")");
+    EXPECT_EQ(load_error(plain, "inherit \"missing.tech\";", &d.resources), missing_at_line_1("missing.tech"));
 }
 
 // Three passes that share one material object, and two with a slot.
@@ -335,7 +345,7 @@ TEST_F(TechniqueLoad, InheritMaterial)
     EXPECT_EQ(load_error(t, "inherit \"shared.tech\" { material \"x\" \"blue.mat\"; };", &d.resources),
               "text:1: Orv::key_error (Orv::GL::Tag())");
     EXPECT_EQ(load_error(t, "inherit \"shared.tech\" { material \"s\" \"missing.mat\"; };", &d.resources),
-              "text:1: Orv::key_error (\"missing.mat\")");
+              missing_at_line_1("missing.mat"));
 }
 
 float scalar(const Uniform &u)

@@ -35,6 +35,7 @@
 #include "gl/texture3d.h"
 #include "gl/texture_cube.h"
 #include "io/seekable.h"
+#include "support/missing_item.h"
 #include "support/temp_dir.h"
 #include "support/thrown.h"
 
@@ -50,6 +51,7 @@ namespace Orv::GL {
 namespace {
 
 using Testing::level_parameter;
+using Testing::missing_item_text;
 using Testing::texture_parameter;
 using Testing::thrown_text;
 
@@ -297,7 +299,8 @@ TEST_F(ResourceItems, TexturesBySuffix)
     EXPECT_EQ(stack->get_depth(), 3u);
     // The item stays the type it was made as.
     EXPECT_THROW(res.get<Texture2D>("sky.texcb"), type_mismatch);
-    EXPECT_EQ(thrown_text<key_error>([&] { res.get<Texture>("none.png"); }), "\"none.png\"");
+    EXPECT_EQ(thrown_text<key_error>([&] { res.get<Texture>("none.png"); }),
+              missing_item_text({dir.path(), data_dir}, "none.png"));
     // A picture that fails to decode adds nothing and leaks nothing.
     for (int i = 0; i < 2; ++i)
         EXPECT_NE(thrown_text([&] { res.get<Texture>("bad.png"); }), Testing::nothing_thrown);
@@ -353,7 +356,8 @@ TEST_F(ResourceMeshes, AtOnceOrThroughTheManager)
     {
         Resources &res = open();
         EXPECT_TRUE(res.get<Mesh>("quad.mesh")->is_loaded());
-        EXPECT_EQ(thrown_text<key_error>([&] { res.get<Mesh>("none.mesh"); }), "\"none.mesh\"");
+        EXPECT_EQ(thrown_text<key_error>([&] { res.get<Mesh>("none.mesh"); }),
+                  missing_item_text({data_dir}, "none.mesh"));
         resources.reset();
     }
 
@@ -384,7 +388,8 @@ TEST_F(ResourceMeshes, AtOnceOrThroughTheManager)
     manager.resource_used(*later);
     EXPECT_TRUE(later->is_loaded());
     EXPECT_EQ(later->get_n_vertices(), 4u);
-    EXPECT_EQ(thrown_text<key_error>([&] { res.get<Mesh>("none.mesh"); }), "\"none.mesh\"");
+    EXPECT_EQ(thrown_text<key_error>([&] { res.get<Mesh>("none.mesh"); }),
+              missing_item_text({data_dir, copy.path()}, "none.mesh"));
 
     // Pictures too, with the collection's settings; decoded when loaded.
     res.set_default_texture_filter(NEAREST);
