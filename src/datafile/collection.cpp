@@ -57,11 +57,8 @@ const Variant &Collection::get_var(const std::string &name, const CollectionItem
     if (const Variant *item = collection->find_item(name))
         return *item;
     std::string where;
-    for (const CollectionSource *source: collection->sources) {
-        const std::string location = source->get_location();
-        if (!location.empty())
-            where += (where.empty() ? "" : ", ") + location;
-    }
+    for (const CollectionSource *source: collection->sources)
+        append_location(where, source->get_location());
     if (!where.empty())
         throw missing_item(where, name);
     throw key_error(name);

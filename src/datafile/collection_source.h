@@ -39,4 +39,12 @@ public:
     virtual std::string get_location() const { return std::string(); }
 };
 
+// Adds a place to a list of places as get_location gives them: ", "
+// between them, an empty one left out.
+inline void append_location(std::string &list, const std::string &place)
+{
+    if (!place.empty())
+        list += (list.empty() ? "" : ", ") + place;
+}
+
 } // namespace Orv::DataFile

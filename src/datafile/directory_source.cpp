@@ -70,7 +70,7 @@ std::string DirectorySource::get_location() const
 {
     std::string names;
     for (const std::string &directory: directories)
-        names += (names.empty() ? "" : ", ") + directory;
+        append_location(names, directory);
     return names;
 }
 

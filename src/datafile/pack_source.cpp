@@ -159,7 +159,7 @@ std::string PackSource::get_location() const
 {
     std::string names;
     for (const Pack &pack: packs)
-        names += (names.empty() ? "" : ", ") + pack.filename;
+        append_location(names, pack.filename);
     return names;
 }
 
