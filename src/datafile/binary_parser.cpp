@@ -51,6 +51,16 @@ BinaryParser::BinaryParser(Input &in, const std::string &src): ParserMode(in, sr
 
 namespace {
 
+// What the stream defined under an id; undefined_id names the kind.
+template<class Map>
+const typename Map::mapped_type &defined(const Map &map, const typename Map::key_type &id, const char *kind)
+{
+    const auto it = map.find(id);
+    if (it == map.end())
+        throw undefined_id(kind, id);
+    return it->second;
+}
+
 // Two's complement over the bits read; from 64 bits up the low 64 bits
 // already are.
 long long varint_value(std::uint64_t value, unsigned bits)
@@ -169,10 +179,7 @@ double BinaryParser::parse_float()
 
 const std::string &BinaryParser::find_string(unsigned id) const
 {
-    auto it = strings.find(id);
-    if (it == strings.end())
-        throw undefined_id("string", id);
-    return it->second;
+    return defined(strings, id, "string");
 }
 
 std::string BinaryParser::parse_string()
@@ -287,10 +294,7 @@ const BinaryParser::InfoPtr &BinaryParser::find_keyword(int id) const
     const auto index = static_cast<unsigned>(id);
     if (index < indexed_keywords.size() && indexed_keywords[index])
         return *indexed_keywords[index];
-    auto it = keywords.find(id);
-    if (it == keywords.end())
-        throw undefined_id("keyword", id);
-    return it->second;
+    return defined(keywords, id, "keyword");
 }
 
 const StatementInfo &BinaryParser::find_keyword_info()
